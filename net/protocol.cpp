@@ -1,0 +1,104 @@
+#include "net/protocol.h"
+
+namespace tivaro {
+
+TProtocol::~TProtocol() {
+    SetCommunicationElement(nullptr);
+}
+
+TNotifySocketEvent TProtocol::relay(TNotifySocketEvent TProtocol::*event) {
+    return [this, event](ICommElement* sender, Socket socket) {
+        if (!(this->*event)) return;
+        try {
+            (this->*event)(sender, socket);
+        } catch (...) {
+            // A connection handler's failure must not reach the transport's event loop.
+        }
+    };
+}
+
+void TProtocol::SetCommunicationElement(std::shared_ptr<ICommElement> Element) {
+    if (element_ && element_ != Element) {
+        // The transport may outlive us (shared ownership): leave it no callback into this codec.
+        element_->SetRead({});
+        element_->SetOnConnect({});
+        element_->SetOnConnecting({});
+        element_->SetOnDisconnect({});
+        element_->SetOnClose({});
+    }
+    element_ = std::move(Element);
+    if (!element_) return;
+    element_->SetRead([this](Socket socket, std::string_view msg) { Decode(socket, msg); });
+    element_->SetOnConnect(relay(&TProtocol::OnConnect));
+    element_->SetOnConnecting(relay(&TProtocol::OnConnecting));
+    element_->SetOnDisconnect(relay(&TProtocol::OnDisconnect));
+    element_->SetOnClose(relay(&TProtocol::OnClose));
+}
+
+void TProtocol::Connect(const std::string& Host, int Port) {
+    if (!element_) throw EProtocolError(ConnectionErrorText::CannotActivate);
+    try {
+        element_->Connect(Host, Port);
+    } catch (const EConnectionError& e) {
+        throw EProtocolError(e.what());
+    }
+}
+
+void TProtocol::sendText(Socket socket, const std::string& text) {
+    if (!element_) throw EConnectionError(ConnectionErrorText::SendWhileInactive);
+    element_->SendMsg(socket, text);
+}
+
+void TProtocol::SendRequestConnect(Socket s, char Client_type, std::string_view Login, std::string_view Pass,
+                                   std::string_view Body) {
+    Send(s, RequestConnectMsg{Client_type, std::string(Login), std::string(Pass), std::string(Body)});
+}
+
+void TProtocol::SendRequestDisconnect(Socket s) {
+    Send(s, RequestDisconnectMsg{});
+}
+
+void TProtocol::SendMessage(Socket s, std::int32_t Number, std::int32_t Destiny, std::string_view Msg) {
+    Send(s, ChatMsg{Destiny, Number, std::string(Msg)});
+}
+
+void TProtocol::SendPos(Socket s, std::int32_t Flow, char Elem_type, std::int32_t Number, std::int32_t Group,
+                        std::int32_t PosX, std::int32_t PosY, std::int32_t PosZ, std::int32_t AxisX,
+                        std::int32_t AxisY, std::int32_t AxisZ) {
+    Send(s, PosMsg{Flow, Elem_type, Number, Group, PosX, PosY, PosZ, AxisX, AxisY, AxisZ});
+}
+
+void TProtocol::SendReloc(Socket s, char Elem_type, std::int32_t Number, std::int32_t Group,
+                          std::int32_t PosX, std::int32_t PosY, std::int32_t PosZ, std::int32_t AxisX,
+                          std::int32_t AxisY, std::int32_t AxisZ) {
+    Send(s, RelocMsg{Elem_type, Number, Group, PosX, PosY, PosZ, AxisX, AxisY, AxisZ});
+}
+
+void TProtocol::SendMove(Socket s, char Elem_type, std::int32_t Number, std::int32_t Group,
+                         std::int32_t Speed) {
+    Send(s, MoveMsg{Elem_type, Number, Group, Speed});
+}
+
+void TProtocol::SendTurn(Socket s, char Elem_type, std::int32_t Number, std::int32_t Group,
+                         std::int32_t Speed) {
+    Send(s, TurnMsg{Elem_type, Number, Group, Speed});
+}
+
+void TProtocol::SendAction(Socket s, char Elem_type, std::int32_t Number, std::int32_t Action) {
+    Send(s, ActionMsg{Elem_type, Number, Action});
+}
+
+void TProtocol::SendGen(Socket s, std::int32_t Destiny, std::int32_t Number, char Elem_type,
+                        std::string_view Msg) {
+    Send(s, GenMsg{Destiny, Number, Elem_type, std::string(Msg)});
+}
+
+void TProtocol::Decode(Socket socket, std::string_view Msg) noexcept {
+    try {
+        dispatchMessage(Msg, socket, *this);
+    } catch (...) {
+        // A handler's failure drops its message only; the next one is decoded as usual.
+    }
+}
+
+} // namespace tivaro

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package Tivaro needs to build, test, fuzz and run.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config clang-format
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # user interface and network
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev
+  # 3D engine, sound, downloads
+  libirrlicht-dev libsdl2-mixer-dev timgm6mb-soundfont libcurl4-openssl-dev
+  # headless and on-screen tests
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  # the reference server's assistant: dictionaries
+  dict-freedict-por-eng wordnet-base
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
