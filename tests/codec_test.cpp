@@ -1,8 +1,10 @@
 #include "net/gen_forms.h"
 #include "net/message_layouts.h"
 #include "net/protocol.h"
+#include "sample_messages.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -172,33 +174,13 @@ TEST_F(Codec, LongerMessagesKeepTheirFixedFields) {
 }
 
 TEST_F(Codec, EveryMessageOfTheTableRoundTripsToItsOwnEvent) {
-    const std::string binary = bytes({0, 10, 13, 255, 'x', 0});
-    const std::vector<AnyMessage> samples = {
-        AcceptMsg{"Ana:user", 'A'},
-        RequestConnectMsg{'C', "Ana:user", "prumo", "bela"},
-        RequestDisconnectMsg{},
-        RelocMsg{'O', 4, 0, -150, 225, 0, 0, 0, 100},
-        GenMsg{3, -1, 'U', "Gbox;foto.jpg"},
-        EnterUserMsg{0, 2, "Zod:bia", "zod"},
-        EnterObjMsg{7, 1, "beaker1:obj", "beaker"},
-        LogMsg{5, 'U', -7},
-        ChatMsg{0, -1, "ol\xE1 " + binary},
-        SoundMsg{1, -1, "Wnovamsg.wav"},
-        UrlMsg{0, -1, {"Tivaro", "http://127.0.0.1/", "", "mailto:a@b"}},
-        ActionMsg{'U', 2, 13},
-        ExitUserMsg{1},
-        ExitObjMsg{16777215},
-        PosMsg{9, 'U', 2, 9, -16777215, 16777215, -1, 100, -100, 0},
-        ReconnectMsg{"127.0.0.1:2001"},
-        StatusMsg{0, 'O', 3, -42},
-        TurnMsg{'U', 0, 0, -600},
-        MoveMsg{'U', 2, 0, 20000},
-    };
-    ASSERT_EQ(samples.size(), std::tuple_size_v<wire::LayoutTable>) << "a message of the table has no sample";
+    const std::vector<AnyMessage> samples = testing_support::sampleMessages();
+    std::set<std::size_t> kinds;
+    for (const AnyMessage& sample : samples) kinds.insert(sample.index());
+    ASSERT_EQ(kinds.size(), std::tuple_size_v<wire::LayoutTable>) << "a message of the table has no sample";
     for (const AnyMessage& sample : samples) {
         recorder.got.clear();
-        const std::string text = std::visit([](const auto& m) { return encodeMessage(m); }, sample);
-        receive(text);
+        receive(testing_support::encodeAny(sample));
         ASSERT_EQ(recorder.got.size(), 1u) << sample;
         EXPECT_EQ(recorder.got[0], sample);
         EXPECT_EQ(recorder.got[0].index(), sample.index()) << sample;
