@@ -6,7 +6,6 @@
 #include "net/message_layouts.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -36,7 +35,8 @@ struct Workload {
             std::string m;
             if (n < 40) {
                 m = encodeMessage(PosMsg{0, 'U', user, 0, static_cast<std::int32_t>(rng() % 200000) - 100000,
-                                         static_cast<std::int32_t>(rng() % 200000) - 100000, 1500, 100, 0, 0});
+                                         static_cast<std::int32_t>(rng() % 200000) - 100000, 1500, 100, 0,
+                                         0});
             } else if (n < 65) {
                 m = encodeMessage(MoveMsg{'U', user, 0, n % 2 ? 20000 : 0});
             } else if (n < 85) {
@@ -45,14 +45,16 @@ struct Workload {
                 const std::size_t len = 10 + rng() % 70;
                 m = encodeMessage(ChatMsg{0, user, words.substr(rng() % 20, len % (words.size() - 20))});
             } else {
-                m = encodeMessage(EnterUserMsg{0, user, "visitante" + std::to_string(user) + ":user", "bela"});
+                m = encodeMessage(
+                    EnterUserMsg{0, user, "visitante" + std::to_string(user) + ":user", "bela"});
             }
             stream += m;
             stream += MessageTerminator;
             ++messages;
         }
         bytes = stream.size();
-        for (std::size_t at = 0; at < stream.size(); at += ReadSize) reads.push_back(stream.substr(at, ReadSize));
+        for (std::size_t at = 0; at < stream.size(); at += ReadSize)
+            reads.push_back(stream.substr(at, ReadSize));
     }
 };
 
@@ -69,7 +71,9 @@ struct Sink {
         events.OnPos = [this](Socket, const PosMsg& m) { total += m.PosX; };
         events.OnMove = [this](Socket, const MoveMsg& m) { total += m.Speed; };
         events.OnTurn = [this](Socket, const TurnMsg& m) { total += m.Speed; };
-        events.OnMessage = [this](Socket, const ChatMsg& m) { total += static_cast<std::int64_t>(m.Msg.size()); };
+        events.OnMessage = [this](Socket, const ChatMsg& m) {
+            total += static_cast<std::int64_t>(m.Msg.size());
+        };
         events.OnEnterUser = [this](Socket, const EnterUserMsg& m) {
             total += static_cast<std::int64_t>(m.Login.size());
         };
@@ -145,7 +149,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs)
+            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -166,9 +171,12 @@ int main(int argc, char** argv) {
     const Workload& w = workload();
     std::cout << "\nworkload: " << w.messages << " messages, " << w.bytes / (1024.0 * 1024.0) << " MiB in "
               << w.reads.size() << " reads of 1 MiB\n";
-    if (ours > 0 && floor > 0) std::cout << "framing+decoding vs bare terminator scan: " << ours / floor << "x slower (target <= 10x)\n";
+    if (ours > 0 && floor > 0)
+        std::cout << "framing+decoding vs bare terminator scan: " << ours / floor
+                  << "x slower (target <= 10x)\n";
     if (ours > 0 && original > 0)
-        std::cout << "original algorithm vs framing+decoding: " << original / ours << "x slower (target >= 100x)\n";
+        std::cout << "original algorithm vs framing+decoding: " << original / ours
+                  << "x slower (target >= 100x)\n";
     benchmark::Shutdown();
     return 0;
 }

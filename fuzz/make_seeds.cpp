@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     std::string all;
     int i = 0;
     for (const auto& m : tivaro::testing_support::sampleMessages()) {
-        const std::string frame = tivaro::testing_support::encodeAny(m) + std::string(tivaro::MessageTerminator);
+        const std::string frame =
+            tivaro::testing_support::encodeAny(m) + std::string(tivaro::MessageTerminator);
         std::ofstream(dir / ("seed-" + std::to_string(i++)), std::ios::binary) << frame;
         all += frame;
     }

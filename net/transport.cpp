@@ -122,6 +122,7 @@ void TCommunicationElementClient::SendMsg(Socket, std::string_view Msg) {
 }
 
 void TCommunicationElementClient::onConnected() {
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1); // a step must not wait for Nagle's timer
     active_ = true;
     raise(onConnect_);
 }

@@ -176,7 +176,8 @@ TEST_F(Codec, LongerMessagesKeepTheirFixedFields) {
 TEST_F(Codec, EveryMessageOfTheTableRoundTripsToItsOwnEvent) {
     const std::vector<AnyMessage> samples = testing_support::sampleMessages();
     std::set<std::size_t> kinds;
-    for (const AnyMessage& sample : samples) kinds.insert(sample.index());
+    for (const AnyMessage& sample : samples)
+        kinds.insert(sample.index());
     ASSERT_EQ(kinds.size(), std::tuple_size_v<wire::LayoutTable>) << "a message of the table has no sample";
     for (const AnyMessage& sample : samples) {
         recorder.got.clear();

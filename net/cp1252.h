@@ -1,0 +1,14 @@
+#pragma once
+// Text is cp1252 bytes on the wire and in the media files; these convert at the boundary with UTF-8.
+
+#include <string>
+#include <string_view>
+
+namespace tivaro {
+
+//! Every byte has a meaning; the five bytes cp1252 leaves undefined become U+FFFD.
+std::string cp1252ToUtf8(std::string_view bytes);
+//! Characters cp1252 cannot hold, and malformed UTF-8, become "?".
+std::string utf8ToCp1252(std::string_view utf8);
+
+} // namespace tivaro

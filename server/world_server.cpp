@@ -1,0 +1,367 @@
+#include "server/world_server.h"
+
+#include "net/cp1252.h"
+#include "net/gen_forms.h"
+#include "server/client_link.h"
+
+#include <QLoggingCategory>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcServer, "tivaro.server")
+
+namespace tivaro::server {
+
+namespace {
+
+std::string nicknameOf(const std::string& login) {
+    std::string nick = login.substr(0, login.find(':'));
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!nick.empty() && blank(nick.back()))
+        nick.pop_back();
+    while (!nick.empty() && blank(nick.front()))
+        nick.erase(0, 1);
+    return nick;
+}
+
+bool sameNickname(const std::string& a, const std::string& b) {
+    return QString::fromStdString(cp1252ToUtf8(a))
+               .compare(QString::fromStdString(cp1252ToUtf8(b)), Qt::CaseInsensitive) == 0;
+}
+
+QString printable(const std::string& wire) {
+    return QString::fromStdString(cp1252ToUtf8(wire));
+}
+
+template <class M> Placement placementOf(const M& m) {
+    return Placement{{m.PosX, m.PosY, m.PosZ}, {m.AxisX, m.AxisY, m.AxisZ}};
+}
+
+PosMsg posOf(char elemType, std::size_t number, const Placement& p) {
+    return PosMsg{0,
+                  elemType,
+                  static_cast<std::int32_t>(number),
+                  0,
+                  p.location[0],
+                  p.location[1],
+                  p.location[2],
+                  p.direction[0],
+                  p.direction[1],
+                  p.direction[2]};
+}
+
+} // namespace
+
+WorldServer::WorldServer(ServerOptions options, WorldDefinition world, const Assistant* assistant,
+                         QObject* parent)
+    : QObject(parent)
+    , options_(options)
+    , world_(std::move(world))
+    , assistant_(assistant)
+    , listener_(new QTcpServer(this)) {
+    events_.OnRequestConnect = [this](Socket s, const RequestConnectMsg& m) { handleRequestConnect(s, m); };
+    events_.OnRequestDisconnect = [this](Socket s, const RequestDisconnectMsg& m) {
+        handleRequestDisconnect(s, m);
+    };
+    events_.OnMove = [this](Socket s, const MoveMsg& m) { relayOwn(s, m); };
+    events_.OnTurn = [this](Socket s, const TurnMsg& m) { relayOwn(s, m); };
+    events_.OnAction = [this](Socket s, const ActionMsg& m) { relayOwn(s, m); };
+    events_.OnPos = [this](Socket s, const PosMsg& m) { handlePos(s, m); };
+    events_.OnReloc = [this](Socket s, const RelocMsg& m) { handleReloc(s, m); };
+    events_.OnMessage = [this](Socket s, const ChatMsg& m) { handleChat(s, m); };
+    events_.OnGen = [this](Socket s, const GenMsg& m) { handleGen(s, m); };
+
+    if (options_.assistant) {
+        users_.push_back(User{world_.assistantLogin, nicknameOf(world_.assistantLogin),
+                              world_.assistantAvatar, world_.assistantPlacement, nullptr});
+    }
+    connect(listener_, &QTcpServer::newConnection, this, &WorldServer::acceptConnections);
+}
+
+WorldServer::~WorldServer() {
+    // Links are children; make sure none calls back into a server being destroyed.
+    for (ClientLink* link : links_)
+        link->disconnect(this);
+    links_.clear();
+}
+
+bool WorldServer::listen(QString& error) {
+    listener_->setMaxPendingConnections(64);
+    if (!listener_->listen(options_.address, options_.port)) {
+        error = QStringLiteral("cannot listen on %1:%2: %3")
+                    .arg(options_.address.toString())
+                    .arg(options_.port)
+                    .arg(listener_->errorString());
+        return false;
+    }
+    qCInfo(lcServer).noquote() << "world" << printable(world_.name) << "listening on"
+                               << QStringLiteral("%1:%2").arg(options_.address.toString()).arg(port())
+                               << "with" << world_.objects.size() << "objects";
+    return true;
+}
+
+quint16 WorldServer::port() const {
+    return listener_->serverPort();
+}
+
+void WorldServer::acceptConnections() {
+    while (QTcpSocket* socket = listener_->nextPendingConnection()) {
+        if (static_cast<int>(links_.size()) >= options_.maxClients) {
+            qCInfo(lcServer).noquote() << "refused" << socket->peerAddress().toString() << ": server full";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* link = new ClientLink(
+            socket, [this](ClientLink& l, std::string_view bytes) { onMessage(l, bytes); },
+            [this](ClientLink& l, const QString& reason) { onClosed(l, reason); }, this);
+        links_.push_back(link);
+        qCInfo(lcServer).noquote() << "connection from" << link->peer();
+        // A socket that never logs in is not kept.
+        QTimer::singleShot(options_.loginTimeout, link, [this, link] {
+            if (!indexOf(link))
+                link->close(QStringLiteral("no login within %1 ms").arg(options_.loginTimeout.count()));
+        });
+    }
+}
+
+void WorldServer::onMessage(ClientLink& link, std::string_view bytes) {
+    current_ = bytes;
+    if (!dispatchMessage(bytes, link.id(), events_) && !bytes.empty()) {
+        qCDebug(lcServer).noquote() << "dropped an undecodable message from" << link.peer();
+    }
+    current_ = {};
+}
+
+void WorldServer::onClosed(ClientLink& link, const QString& reason) {
+    std::erase(links_, &link);
+    const auto index = indexOf(&link);
+    qCInfo(lcServer).noquote()
+        << "closed" << link.peer()
+        << (index ? QStringLiteral("(user %1 %2)").arg(*index).arg(printable(users_[*index].nickname))
+                  : QString())
+        << "-" << reason;
+    if (index) removeUser(*index);
+}
+
+std::optional<std::size_t> WorldServer::indexOf(const ClientLink* link) const {
+    for (std::size_t i = 0; i < users_.size(); ++i)
+        if (users_[i].link == link) return i;
+    return std::nullopt;
+}
+
+void WorldServer::removeUser(std::size_t index) {
+    users_.erase(users_.begin() + static_cast<std::ptrdiff_t>(index));
+    broadcast(ExitUserMsg{static_cast<std::int32_t>(index)});
+}
+
+template <WireMessage M> void WorldServer::sendTo(ClientLink* link, const M& msg) {
+    if (link) link->send(encodeMessage(msg));
+}
+
+template <WireMessage M> void WorldServer::broadcast(const M& msg, const ClientLink* except) {
+    relay(encodeMessage(msg), except);
+}
+
+void WorldServer::relay(std::string_view bytes, const ClientLink* except) {
+    for (const User& u : users_)
+        if (u.link && u.link != except) u.link->send(bytes);
+}
+
+void WorldServer::refuseLogin(ClientLink& link, const std::string& why) {
+    qCInfo(lcServer).noquote() << "refused login from" << link.peer() << "-" << printable(why);
+    link.send(encodeMessage(ChatMsg{0, -1, why}));
+    link.close(QStringLiteral("login refused"));
+}
+
+void WorldServer::handleRequestConnect(Socket socket, const RequestConnectMsg& m) {
+    ClientLink& link = *ClientLink::fromId(socket);
+    if (indexOf(&link)) return; // one login per connection
+    const std::string nickname = nicknameOf(m.Login);
+    if (nickname.empty()) return refuseLogin(link, utf8ToCp1252("Apelido inválido: escolha um apelido."));
+    for (const User& u : users_) {
+        if (sameNickname(u.nickname, nickname))
+            return refuseLogin(link, utf8ToCp1252("O apelido ") + nickname +
+                                         utf8ToCp1252(" já está em uso neste mundo. Escolha outro apelido."));
+    }
+
+    const std::size_t index = users_.size();
+    Placement spawn = world_.spawn;
+    spawn.location[1] += static_cast<std::int32_t>(index % 5) * 8000; // side by side, not inside each other
+    users_.push_back(User{m.Login, nickname, m.Body, spawn, &link});
+    qCInfo(lcServer).noquote() << "user" << index << printable(nickname) << "logged in from" << link.peer()
+                               << "as" << printable(m.Body);
+
+    sendTo(&link, AcceptMsg{m.Login, 'A'});
+    for (std::size_t i = 0; i < users_.size(); ++i)
+        sendTo(&link, EnterUserMsg{0, static_cast<std::int32_t>(i), users_[i].login, users_[i].avatar});
+    for (std::size_t i = 0; i < world_.objects.size(); ++i)
+        sendTo(&link,
+               EnterObjMsg{0, static_cast<std::int32_t>(i), world_.objects[i].name, world_.objects[i].model});
+    for (std::size_t i = 0; i < users_.size(); ++i)
+        sendTo(&link, posOf('U', i, users_[i].placement));
+    for (std::size_t i = 0; i < world_.objects.size(); ++i) {
+        const WorldObject& o = world_.objects[i];
+        sendTo(&link, posOf('O', i, o.placement));
+        if (o.status != 0) sendTo(&link, StatusMsg{0, 'O', static_cast<std::int32_t>(i), o.status});
+    }
+
+    broadcast(EnterUserMsg{0, static_cast<std::int32_t>(index), m.Login, m.Body}, &link);
+    broadcast(posOf('U', index, spawn), &link);
+}
+
+void WorldServer::handleRequestDisconnect(Socket socket, const RequestDisconnectMsg&) {
+    ClientLink::fromId(socket)->close(QStringLiteral("left the world"));
+}
+
+std::optional<std::size_t> WorldServer::senderSpeakingFor(Socket socket, char elemType, std::int32_t number,
+                                                          const char* what) {
+    const ClientLink* link = ClientLink::fromId(socket);
+    const auto index = indexOf(link);
+    if (!index) return std::nullopt; // not logged in: ignored
+    if (elemType != 'U' || number != static_cast<std::int32_t>(*index)) {
+        qCWarning(lcServer).noquote() << "dropped" << what << "from user" << *index << "speaking for"
+                                      << QString(QChar::fromLatin1(elemType)) << number;
+        return std::nullopt;
+    }
+    return index;
+}
+
+template <class M> void WorldServer::relayOwn(Socket socket, const M& m) {
+    if (senderSpeakingFor(socket, m.Elem_type, m.Number, messageName<M>()))
+        relay(current_, ClientLink::fromId(socket));
+}
+
+void WorldServer::handlePos(Socket socket, const PosMsg& m) {
+    if (const auto index = senderSpeakingFor(socket, m.Elem_type, m.Number, "Pos")) {
+        users_[*index].placement = placementOf(m);
+        relay(current_, ClientLink::fromId(socket));
+    }
+}
+
+void WorldServer::handleReloc(Socket socket, const RelocMsg& m) {
+    const ClientLink* link = ClientLink::fromId(socket);
+    if (m.Elem_type != 'U') {
+        // A user let go of an object it dragged.
+        if (!indexOf(link)) return;
+        if (m.Number < 0 || static_cast<std::size_t>(m.Number) >= world_.objects.size()) {
+            qCWarning(lcServer) << "dropped Reloc of object" << m.Number << "that does not exist";
+            return;
+        }
+        world_.objects[static_cast<std::size_t>(m.Number)].placement = placementOf(m);
+        relay(current_, link);
+        return;
+    }
+    if (const auto index = senderSpeakingFor(socket, m.Elem_type, m.Number, "Reloc")) {
+        users_[*index].placement = placementOf(m);
+        relay(current_, link);
+    }
+}
+
+void WorldServer::handleChat(Socket socket, const ChatMsg& m) {
+    const auto index = senderSpeakingFor(socket, 'U', m.Number, "Chat");
+    if (!index) return;
+    ClientLink* link = ClientLink::fromId(socket);
+    if (m.Destiny == 0) return relay(current_, link);
+    const auto to = static_cast<std::size_t>(m.Destiny - 1);
+    if (m.Destiny < 0 || to >= users_.size()) {
+        qCInfo(lcServer) << "dropped Chat from user" << *index << "to user" << m.Destiny - 1
+                         << "who is not here";
+        return;
+    }
+    if (users_[to].link) return users_[to].link->send(current_);
+    // Addressed to the assistant: it answers the asker alone.
+    const std::string answer = assistant_ ? assistant_->answer(m.Msg) : "I don't know.";
+    sendTo(link, ChatMsg{static_cast<std::int32_t>(*index + 1), static_cast<std::int32_t>(to), answer});
+}
+
+void WorldServer::handleGen(Socket socket, const GenMsg& m) {
+    const auto index = senderSpeakingFor(socket, m.Elem_type, m.Number, "Gen");
+    if (!index) return;
+    ClientLink* link = ClientLink::fromId(socket);
+    if (m.Destiny == 0) return relay(current_, link);
+    const auto to = static_cast<std::size_t>(m.Destiny - 1);
+    if (m.Destiny < 0 || to >= users_.size()) return;
+    if (users_[to].link) return users_[to].link->send(current_);
+    if (m.Msg == GenInfoRequest) {
+        // The assistant introduces itself.
+        const InfoBlock zod{utf8ToCp1252("Assistente de palavras: pergunte-me o que uma palavra significa."),
+                            utf8ToCp1252(world_.name),
+                            "1",
+                            "01/01/2000",
+                            1,
+                            1};
+        sendTo(link, GenMsg{static_cast<std::int32_t>(*index + 1), static_cast<std::int32_t>(to), 'U',
+                            EncodeInfoReply(zod)});
+    }
+}
+
+// ---- administrator ----------------------------------------------------------------------------------
+
+std::optional<std::size_t> WorldServer::findUser(const QString& key) const {
+    bool isNumber = false;
+    const int n = key.toInt(&isNumber);
+    if (isNumber)
+        return n >= 0 && static_cast<std::size_t>(n) < users_.size() ? std::optional<std::size_t>(n)
+                                                                     : std::nullopt;
+    for (std::size_t i = 0; i < users_.size(); ++i)
+        if (sameNickname(users_[i].nickname, utf8ToCp1252(key.toStdString()))) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> WorldServer::findObject(const QString& key) const {
+    bool isNumber = false;
+    const int n = key.toInt(&isNumber);
+    if (isNumber)
+        return n >= 0 && static_cast<std::size_t>(n) < world_.objects.size() ? std::optional<std::size_t>(n)
+                                                                             : std::nullopt;
+    const std::string wanted = utf8ToCp1252(key.toStdString());
+    for (std::size_t i = 0; i < world_.objects.size(); ++i) {
+        const std::string& name = world_.objects[i].name;
+        if (name == wanted || name.substr(0, name.find(':')) == wanted) return i;
+    }
+    return std::nullopt;
+}
+
+void WorldServer::say(const std::string& text) {
+    broadcast(ChatMsg{0, -1, text});
+}
+
+void WorldServer::playSound(char kind, const std::string& file) {
+    broadcast(SoundMsg{0, -1, kind + file});
+}
+
+void WorldServer::sendLinks(const StringList& items) {
+    broadcast(UrlMsg{0, -1, items});
+}
+
+void WorldServer::setObjectStatus(std::size_t object, std::int32_t status) {
+    world_.objects.at(object).status = status;
+    broadcast(StatusMsg{0, 'O', static_cast<std::int32_t>(object), status});
+}
+
+void WorldServer::moveObject(std::size_t object, const Placement& to) {
+    world_.objects.at(object).placement = to;
+    broadcast(RelocMsg{'O', static_cast<std::int32_t>(object), 0, to.location[0], to.location[1],
+                       to.location[2], to.direction[0], to.direction[1], to.direction[2]});
+}
+
+void WorldServer::placeObject(std::size_t object, const Placement& to) {
+    world_.objects.at(object).placement = to;
+    broadcast(posOf('O', object, to));
+}
+
+void WorldServer::showPicture(const std::string& objectName, const std::string& file) {
+    broadcast(GenMsg{0, -1, 'U', "G" + objectName + ";" + file});
+}
+
+void WorldServer::reconnectUser(std::size_t user, const std::string& place) {
+    sendTo(users_.at(user).link, ReconnectMsg{place});
+}
+
+void WorldServer::kickUser(std::size_t user) {
+    if (ClientLink* link = users_.at(user).link) link->close(QStringLiteral("kicked by the administrator"));
+}
+
+} // namespace tivaro::server
