@@ -1,7 +1,6 @@
+#include "loopback.h"
 #include "net/transport.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
@@ -15,22 +14,8 @@ namespace {
 
 const std::string T(MessageTerminator);
 
-bool spinUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void spinFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testing_support::spinFor;
+using testing_support::spinUntil;
 
 //! A loopback peer and a client transport that records every event in order.
 struct Transport : testing::Test {
