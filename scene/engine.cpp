@@ -1,0 +1,897 @@
+#include "scene/engine.h"
+
+#include <irrlicht/irrlicht.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace tivaro::scene {
+
+using namespace irr;
+namespace isc = irr::scene; // tivaro::scene would hide Irrlicht's
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double AdvanceStep = 1.0 / 30.0; // seconds: one chase step
+
+// ---- vectors in our z-up space, and the one place that meets Irrlicht's y-up space ----------------------
+
+Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double length(Vec3 a) { return std::sqrt(dot(a, a)); }
+Vec3 normalized(Vec3 a) {
+    const double l = length(a);
+    return l > 1e-12 ? a * (1.0 / l) : Vec3{};
+}
+
+core::vector3df toIrr(Vec3 v) {
+    return {static_cast<f32>(v.x), static_cast<f32>(v.z), static_cast<f32>(v.y)};
+}
+Vec3 fromIrr(const core::vector3df& v) { return {v.X, v.Z, v.Y}; }
+
+//! Own axes in world coordinates; the facing direction is -x.
+struct Basis {
+    Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+
+    Vec3 facing() const { return x * -1.0; }
+    Vec3 toWorld(Vec3 local) const { return x * local.x + y * local.y + z * local.z; }
+    Vec3 toLocal(Vec3 world) const { return {dot(world, x), dot(world, y), dot(world, z)}; }
+
+    //! Faces d, keeping "up" as close to world z as d allows.
+    static Basis facingTo(Vec3 d, const Basis& previous) {
+        Vec3 f = normalized(d);
+        if (length(f) == 0) return previous;
+        Basis b;
+        b.x = f * -1.0;
+        Vec3 up = Vec3{0, 0, 1} - b.x * dot(Vec3{0, 0, 1}, b.x);
+        if (length(up) < 1e-6) up = previous.z - b.x * dot(previous.z, b.x); // looking straight up or down
+        b.z = normalized(up);
+        b.y = cross(b.z, b.x);
+        return b;
+    }
+    //! Turned by degrees about its own axis (axis 1 = y, 2 = z).
+    Basis rotated(int axis, double degrees) const {
+        const double a = degrees * Pi / 180.0, c = std::cos(a), s = std::sin(a);
+        Basis b = *this;
+        if (axis == 2) {
+            b.x = x * c + y * s;
+            b.y = y * c - x * s;
+        } else {
+            // About y: a positive angle lifts the facing direction (-x) toward z.
+            b.x = x * c - z * s;
+            b.z = z * c + x * s;
+        }
+        return b;
+    }
+    //! Euler rotation for Irrlicht: the images of Irrlicht's x, y (up) and z axes are x, z and y own.
+    core::vector3df irrRotation() const {
+        core::matrix4 m;
+        const core::vector3df ex = toIrr(x), ey = toIrr(z), ez = toIrr(y);
+        m[0] = ex.X, m[1] = ex.Y, m[2] = ex.Z;
+        m[4] = ey.X, m[5] = ey.Y, m[6] = ey.Z;
+        m[8] = ez.X, m[9] = ez.Y, m[10] = ez.Z;
+        return m.getRotationDegrees();
+    }
+};
+
+struct Chase {
+    int type = 0;
+    Handle target = 0;
+    Vec3 offset;          // objects: in the target's own axes
+    double distance = 0;  // cameras
+    double softness = 0;
+    Vec3 relativeFacing;  // objects: own facing in the target's axes
+    bool hasRelativeFacing = false;
+};
+
+struct ObjectEntry {
+    isc::ISceneNode* node = nullptr;
+    isc::ITriangleSelector* selector = nullptr;
+    std::string name;
+    Vec3 location;
+    Basis basis;
+    Vec3 scale{1, 1, 1};
+    Chase chase;
+    Handle animation = 0;
+    bool world = false; // belongs to the loaded world file
+};
+
+struct CameraEntry {
+    isc::ICameraSceneNode* node = nullptr;
+    std::string name;
+    Vec3 location;
+    Basis basis;
+    Chase chase;
+};
+
+struct BitmapEntry {
+    video::ITexture* texture = nullptr;
+    bool keyed = false;
+};
+
+struct AnimationEntry {
+    Handle object = 0;
+    std::map<std::string, Handle> sequences;
+};
+
+struct SequenceEntry {
+    Handle animation = 0;
+    s32 begin = 0, end = 0;
+    double speed = 0;
+    bool cyclic = true;
+};
+
+using Entry = std::variant<ObjectEntry, CameraEntry, BitmapEntry, AnimationEntry, SequenceEntry>;
+
+//! Reads the palette entry a transparent index names, for 8-bit BMP files; nullopt otherwise.
+std::optional<video::SColor> bmpPaletteColour(const std::string& path, int index) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char header[54];
+    if (!f.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M')
+        return std::nullopt;
+    const auto u32 = [&](int at) {
+        return static_cast<std::uint32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24);
+    };
+    const std::uint32_t infoSize = u32(14);
+    const int bits = header[28] | header[29] << 8;
+    if (bits != 8 || index < 0 || index > 255) return std::nullopt;
+    f.seekg(14 + infoSize + 4 * index);
+    unsigned char bgra[4];
+    if (!f.read(reinterpret_cast<char*>(bgra), 4)) return std::nullopt;
+    return video::SColor(255, bgra[2], bgra[1], bgra[0]);
+}
+
+} // namespace
+
+struct Engine::Impl {
+    EngineOptions options;
+    IrrlichtDevice* device = nullptr;
+    video::IVideoDriver* driver = nullptr;
+    isc::ISceneManager* smgr = nullptr;
+    std::map<Handle, Entry> entries; // ordered by handle: creation order, which chasing relies on
+    Handle next = 1;
+    Handle defaultCamera = 0;
+    Handle lastCamera = 0;
+    bool worldLoaded = false;
+    u32 lastAdvance = 0;
+    bool manualTime = false;
+
+    template <class T> T* get(Handle h) {
+        if (!device || h == 0) return nullptr;
+        const auto it = entries.find(h);
+        return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
+    }
+    Handle add(Entry e) {
+        const Handle h = next++;
+        entries.emplace(h, std::move(e));
+        return h;
+    }
+
+    void apply(ObjectEntry& o) {
+        o.node->setPosition(toIrr(o.location));
+        o.node->setRotation(o.basis.irrRotation());
+        o.node->setScale(core::vector3df(static_cast<f32>(o.scale.x), static_cast<f32>(o.scale.z),
+                                         static_cast<f32>(o.scale.y)));
+        o.node->updateAbsolutePosition();
+    }
+    void apply(CameraEntry& c) {
+        c.node->setPosition(toIrr(c.location));
+        c.node->setUpVector(toIrr(c.basis.z));
+        c.node->setTarget(toIrr(c.location + c.basis.facing() * 100.0));
+        c.node->updateAbsolutePosition();
+    }
+
+    Handle handleOfNode(isc::ISceneNode* node) {
+        for (auto& [h, e] : entries)
+            if (auto* o = std::get_if<ObjectEntry>(&e); o && o->node == node) return h;
+        // A node of the world file that nobody named yet.
+        ObjectEntry o;
+        o.node = node;
+        o.node->grab();
+        o.name = node->getName();
+        o.location = fromIrr(node->getAbsolutePosition());
+        o.world = true;
+        const core::vector3df s = node->getScale();
+        o.scale = {s.X, s.Z, s.Y};
+        core::matrix4 m;
+        m.setRotationDegrees(node->getRotation());
+        core::vector3df ex(1, 0, 0), ey(0, 1, 0), ez(0, 0, 1);
+        m.rotateVect(ex), m.rotateVect(ey), m.rotateVect(ez);
+        o.basis.x = fromIrr(ex), o.basis.z = fromIrr(ey), o.basis.y = fromIrr(ez);
+        if (auto* sel = node->getTriangleSelector()) {
+            o.selector = sel;
+            sel->grab();
+        }
+        return add(std::move(o));
+    }
+
+    //! Geometry for collisions: the world's meshes get octree selectors once, at load time.
+    void giveWorldSelectors(isc::ISceneNode* node) {
+        for (isc::ISceneNode* child : node->getChildren()) {
+            if (child->getType() == isc::ESNT_MESH) {
+                auto* meshNode = static_cast<isc::IMeshSceneNode*>(child);
+                if (meshNode->getMesh()) {
+                    isc::ITriangleSelector* sel = smgr->createOctreeTriangleSelector(meshNode->getMesh(), meshNode);
+                    meshNode->setTriangleSelector(sel);
+                    sel->drop();
+                }
+            }
+            giveWorldSelectors(child);
+        }
+    }
+
+    void giveOwnSelector(ObjectEntry& o) {
+        if (o.selector) o.selector->drop(), o.selector = nullptr;
+        isc::ITriangleSelector* sel = nullptr;
+        if (o.node->getType() == isc::ESNT_ANIMATED_MESH) {
+            sel = smgr->createTriangleSelectorFromBoundingBox(o.node);
+        } else if (o.node->getType() == isc::ESNT_MESH) {
+            auto* meshNode = static_cast<isc::IMeshSceneNode*>(o.node);
+            if (meshNode->getMesh()) sel = smgr->createTriangleSelector(meshNode->getMesh(), meshNode);
+        }
+        o.node->setTriangleSelector(sel);
+        o.selector = sel; // our reference
+    }
+
+    bool chasesInto(Handle chaser, Handle target) {
+        for (int guard = 0; chaser && guard < 64; ++guard) {
+            auto* o = get<ObjectEntry>(chaser);
+            if (!o || o->chase.type != 3) return false;
+            if (o->chase.target == target) return true;
+            chaser = o->chase.target;
+        }
+        return false;
+    }
+
+    //! Every selector in the scene but those of `except` and its chasers.
+    isc::IMetaTriangleSelector* collisionSet(Handle except) {
+        isc::IMetaTriangleSelector* meta = smgr->createMetaTriangleSelector();
+        std::vector<isc::ISceneNode*> skip;
+        for (auto& [h, e] : entries)
+            if (auto* o = std::get_if<ObjectEntry>(&e); o && (h == except || (except && chasesInto(h, except))))
+                skip.push_back(o->node);
+        std::vector<isc::ISceneNode*> stack{smgr->getRootSceneNode()};
+        while (!stack.empty()) {
+            isc::ISceneNode* n = stack.back();
+            stack.pop_back();
+            if (std::find(skip.begin(), skip.end(), n) != skip.end()) continue;
+            if (n->getTriangleSelector() && n->isVisible()) meta->addTriangleSelector(n->getTriangleSelector());
+            for (isc::ISceneNode* c : n->getChildren()) stack.push_back(c);
+        }
+        return meta;
+    }
+
+    void advanceChasers(double seconds) {
+        for (auto& [h, e] : entries) {
+            if (auto* o = std::get_if<ObjectEntry>(&e); o && o->chase.type == 3) {
+                auto* t = get<ObjectEntry>(o->chase.target);
+                if (!t) continue;
+                const Vec3 want = t->location + t->basis.toWorld(o->chase.offset);
+                o->location = o->location + (want - o->location) * follow(o->chase.softness, seconds);
+                if (o->chase.hasRelativeFacing) o->basis = Basis::facingTo(t->basis.toWorld(o->chase.relativeFacing), o->basis);
+                apply(*o);
+            }
+        }
+        for (auto& [h, e] : entries) {
+            if (auto* c = std::get_if<CameraEntry>(&e); c && c->chase.type == 3) {
+                auto* t = get<ObjectEntry>(c->chase.target);
+                if (!t) continue;
+                const Vec3 want = t->location + t->basis.x * c->chase.distance;
+                c->location = c->location + (want - c->location) * follow(c->chase.softness, seconds);
+                c->basis = Basis::facingTo(t->basis.facing(), c->basis);
+                apply(*c);
+            }
+        }
+    }
+    static double follow(double softness, double seconds) {
+        const double keep = std::clamp(0.9 * softness, 0.0, 0.999);
+        if (keep <= 0) return 1.0;
+        return 1.0 - std::pow(keep, seconds / AdvanceStep);
+    }
+
+    isc::ICameraSceneNode* viewCamera() {
+        auto* c = get<CameraEntry>(lastCamera);
+        if (!c) c = get<CameraEntry>(defaultCamera);
+        if (!c) return nullptr;
+        c->node->updateAbsolutePosition();
+        c->node->render(); // brings its matrices and frustum up to date, even if nothing was drawn yet
+        return c->node;
+    }
+
+    void removeNode(ObjectEntry& o) {
+        if (o.selector) o.selector->drop();
+        o.node->remove();
+        o.node->drop();
+    }
+};
+
+Engine::Engine(const EngineOptions& options) : d(std::make_unique<Impl>()) {
+    d->options = options;
+    SIrrlichtCreationParameters p;
+    p.DriverType = options.driver == Driver::Null       ? video::EDT_NULL
+                   : options.driver == Driver::Software ? video::EDT_BURNINGSVIDEO
+                                                        : video::EDT_OPENGL;
+    p.WindowSize = core::dimension2d<u32>(static_cast<u32>(options.width), static_cast<u32>(options.height));
+    p.WindowId = reinterpret_cast<void*>(options.windowId);
+    p.Vsync = options.vsync;
+    p.IgnoreInput = options.windowId != 0; // input comes from the host toolkit
+    p.LoggingLevel = ELL_WARNING;
+    p.Bits = 24;
+    d->device = createDeviceEx(p);
+    if (!d->device) return;
+    d->driver = d->device->getVideoDriver();
+    d->smgr = d->device->getSceneManager();
+    d->device->setWindowCaption(L"Tivaro");
+    d->smgr->setAmbientLight(video::SColorf(1.0f, 1.0f, 1.0f));
+    d->driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
+
+    CameraEntry cam;
+    cam.node = d->smgr->addCameraSceneNode(nullptr);
+    cam.node->grab();
+    cam.node->setName("default");
+    cam.node->setNearValue(5.0f);
+    cam.node->setFarValue(60000.0f);
+    cam.name = "default";
+    cam.location = {0, 0, 1000};
+    cam.basis = Basis::facingTo({1, 0, -0.3}, Basis{});
+    d->apply(cam);
+    d->defaultCamera = d->add(std::move(cam));
+    d->lastAdvance = d->device->getTimer()->getTime();
+}
+
+Engine::~Engine() { engine_close(); }
+
+bool Engine::valid() const { return d->device != nullptr; }
+
+void Engine::engine_close() {
+    if (!d->device) return;
+    for (auto& [h, e] : d->entries) {
+        if (auto* o = std::get_if<ObjectEntry>(&e)) {
+            if (o->selector) o->selector->drop();
+            o->node->drop();
+        } else if (auto* c = std::get_if<CameraEntry>(&e)) {
+            c->node->drop();
+        }
+    }
+    d->entries.clear();
+    d->device->closeDevice();
+    d->device->run();
+    d->device->drop();
+    d->device = nullptr;
+    d->driver = nullptr;
+    d->smgr = nullptr;
+}
+
+// ---- world ------------------------------------------------------------------------------------------
+
+int Engine::engine_load_world(const std::string& worldFile, const std::string&, const std::string& bitmapsDir, int) {
+    if (!d->device) return 0;
+    io::IFileSystem* fs = d->device->getFileSystem();
+    if (!bitmapsDir.empty()) fs->addFileArchive(bitmapsDir.c_str(), true, false, io::EFAT_FOLDER);
+    // Meshes and textures are named relative to the world file's folder.
+    const std::string folder = worldFile.substr(0, worldFile.find_last_of('/') + 1);
+    if (!folder.empty()) fs->addFileArchive(folder.c_str(), true, false, io::EFAT_FOLDER);
+    if (!d->smgr->loadScene(worldFile.c_str())) return 0;
+    d->giveWorldSelectors(d->smgr->getRootSceneNode());
+    // A camera in the world file is where the world is first seen from.
+    core::array<isc::ISceneNode*> cameras;
+    d->smgr->getSceneNodesFromType(isc::ESNT_CAMERA, cameras);
+    for (u32 i = 0; i < cameras.size(); ++i) {
+        auto* def = d->get<CameraEntry>(d->defaultCamera);
+        if (cameras[i] == def->node) continue;
+        def->location = fromIrr(cameras[i]->getAbsolutePosition());
+        auto* wc = static_cast<isc::ICameraSceneNode*>(cameras[i]);
+        def->basis = Basis::facingTo(fromIrr(wc->getTarget() - wc->getAbsolutePosition()), def->basis);
+        d->apply(*def);
+        cameras[i]->remove();
+        break;
+    }
+    d->worldLoaded = true;
+    return 1;
+}
+
+Handle Engine::camera_get_default_camera() { return d->device ? d->defaultCamera : 0; }
+
+void Engine::group_remove_light(Handle) {
+    if (!d->device) return;
+    core::array<isc::ISceneNode*> lights;
+    d->smgr->getSceneNodesFromType(isc::ESNT_LIGHT, lights);
+    for (u32 i = 0; i < lights.size(); ++i) lights[i]->remove();
+}
+
+int Engine::engine_is_engine_empty() { return d->device && d->worldLoaded ? 0 : 1; }
+
+int Engine::engine_render(void*, Handle camera) {
+    if (!d->device || !d->device->run()) return 1;
+    const u32 now = d->device->getTimer()->getTime();
+    d->advanceChasers(static_cast<double>(now - d->lastAdvance) / 1000.0);
+    d->lastAdvance = now;
+    auto* cam = d->get<CameraEntry>(camera);
+    if (!cam) cam = d->get<CameraEntry>(d->defaultCamera), camera = d->defaultCamera;
+    d->smgr->setActiveCamera(cam->node);
+    d->lastCamera = camera;
+    if (!d->driver->beginScene(true, true, video::SColor(255, 150, 190, 235))) return 2;
+    d->smgr->drawAll();
+    return d->driver->endScene() ? 0 : 3;
+}
+
+// ---- objects ----------------------------------------------------------------------------------------
+
+Handle Engine::object_get_object_using_name(const std::string& name) {
+    if (!d->device) return 0;
+    for (auto& [h, e] : d->entries)
+        if (auto* o = std::get_if<ObjectEntry>(&e); o && o->name == name) return h;
+    isc::ISceneNode* node = d->smgr->getSceneNodeFromName(name.c_str());
+    if (!node || node->getType() == isc::ESNT_CAMERA) return 0;
+    return d->handleOfNode(node);
+}
+
+Handle Engine::object_create_from_file(const std::string& path) {
+    if (!d->device) return 0;
+    isc::IAnimatedMesh* mesh = d->smgr->getMesh(path.c_str());
+    if (!mesh) return 0;
+    ObjectEntry o;
+    if (mesh->getFrameCount() > 1 || mesh->getMeshType() == isc::EAMT_MD2) {
+        auto* node = d->smgr->addAnimatedMeshSceneNode(mesh);
+        node->setAnimationSpeed(0);
+        o.node = node;
+    } else {
+        o.node = d->smgr->addMeshSceneNode(mesh->getMesh(0));
+    }
+    o.node->grab();
+    o.node->setMaterialFlag(video::EMF_LIGHTING, true);
+    o.name = path;
+    d->giveOwnSelector(o);
+    d->apply(o);
+    return d->add(std::move(o));
+}
+
+Handle Engine::object_create(const std::string& name) {
+    if (!d->device) return 0;
+    ObjectEntry o;
+    o.node = d->smgr->addEmptySceneNode();
+    o.node->grab();
+    o.node->setName(name.c_str());
+    o.name = name;
+    d->apply(o);
+    return d->add(std::move(o));
+}
+
+Handle Engine::object_duplicate(Handle object, int) {
+    auto* src = d->get<ObjectEntry>(object);
+    if (!src) return 0;
+    ObjectEntry o;
+    o.node = src->node->clone(d->smgr->getRootSceneNode());
+    if (!o.node) return 0;
+    o.node->grab();
+    o.node->drop(); // clone() gave one reference, the parent holds another
+    o.name = src->name;
+    o.location = src->location;
+    o.basis = src->basis;
+    o.scale = src->scale;
+    d->giveOwnSelector(o); // a clone would share its original's selector
+    d->apply(o);
+    return d->add(std::move(o));
+}
+
+void Engine::object_delete(Handle object) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o) return;
+    // Its animation and sequences go with it.
+    if (auto* a = d->get<AnimationEntry>(o->animation)) {
+        for (auto& [name, seq] : a->sequences) d->entries.erase(seq);
+        d->entries.erase(o->animation);
+    }
+    d->removeNode(*o);
+    d->entries.erase(object);
+}
+
+void Engine::object_set_location(Handle object, double x, double y, double z) {
+    if (auto* o = d->get<ObjectEntry>(object)) {
+        o->location = {x, y, z};
+        d->apply(*o);
+    }
+}
+
+Vec3 Engine::object_get_location(Handle object) {
+    auto* o = d->get<ObjectEntry>(object);
+    return o ? o->location : Vec3{};
+}
+
+void Engine::object_set_direction(Handle object, double x, double y, double z) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o) return;
+    o->basis = Basis::facingTo({x, y, z}, o->basis);
+    if (auto* t = d->get<ObjectEntry>(o->chase.target)) o->chase.relativeFacing = t->basis.toLocal(o->basis.facing());
+    d->apply(*o);
+}
+
+Vec3 Engine::object_get_direction(Handle object) {
+    auto* o = d->get<ObjectEntry>(object);
+    return o ? o->basis.facing() : Vec3{};
+}
+
+void Engine::object_move(Handle object, int space, double dx, double dy, double dz) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o) return;
+    Vec3 delta{dx, dy, dz};
+    if (space == 1) {
+        delta = o->basis.toWorld(delta);
+    } else if (space == 2) {
+        auto* c = d->get<CameraEntry>(d->lastCamera);
+        if (!c) c = d->get<CameraEntry>(d->defaultCamera);
+        delta = c->basis.toWorld(delta);
+    }
+    o->location = o->location + delta;
+    d->apply(*o);
+}
+
+void Engine::object_rotate_z(Handle object, double degrees, int) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o) return;
+    o->basis = o->basis.rotated(2, degrees);
+    d->apply(*o);
+}
+
+void Engine::object_set_scale(Handle object, double x, double y, double z) {
+    if (auto* o = d->get<ObjectEntry>(object)) {
+        o->scale = {x, y, z};
+        d->apply(*o);
+    }
+}
+
+Vec3 Engine::object_get_scale(Handle object) {
+    auto* o = d->get<ObjectEntry>(object);
+    return o ? o->scale : Vec3{};
+}
+
+bool Engine::object_get_bounding_box(Handle object, Vec3& min, Vec3& max) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o) {
+        min = max = {};
+        return false;
+    }
+    o->node->updateAbsolutePosition();
+    const core::aabbox3df box = o->node->getTransformedBoundingBox();
+    min = fromIrr(box.MinEdge);
+    max = fromIrr(box.MaxEdge);
+    return true;
+}
+
+void Engine::object_set_visible(Handle object, bool visible) {
+    if (auto* o = d->get<ObjectEntry>(object)) o->node->setVisible(visible);
+}
+
+// ---- looks ------------------------------------------------------------------------------------------
+
+Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
+    if (!d->device || path.empty()) return 0;
+    std::ifstream probe(path, std::ios::binary);
+    if (!probe) return 0; // only files on disk, never a name looked up in the engine's archives
+    // Each load is a texture of its own: a name tag redrawn under the same file name must show anew.
+    const std::string unique = path + "#" + std::to_string(d->next);
+    video::IImage* image = d->driver->createImageFromFile(path.c_str());
+    if (!image) return 0;
+    video::ITexture* tex = d->driver->addTexture(unique.c_str(), image);
+    video::SColor key = image->getPixel(0, 0);
+    image->drop();
+    if (!tex) return 0;
+    BitmapEntry b{tex, transparentIndex >= 0};
+    if (b.keyed) {
+        if (const auto c = bmpPaletteColour(path, transparentIndex)) key = *c;
+        key.setAlpha(255);
+        d->driver->makeColorKeyTexture(tex, key);
+    }
+    return d->add(b);
+}
+
+void Engine::bitmap_unload(Handle bitmap) {
+    auto* b = d->get<BitmapEntry>(bitmap);
+    if (!b) return;
+    d->driver->removeTexture(b->texture);
+    d->entries.erase(bitmap);
+}
+
+void Engine::object_set_bitmap(Handle object, Handle bitmap) {
+    auto* o = d->get<ObjectEntry>(object);
+    auto* b = d->get<BitmapEntry>(bitmap);
+    if (!o || !b) return;
+    o->node->setMaterialTexture(0, b->texture);
+    o->node->setMaterialType(b->keyed ? video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF : video::EMT_SOLID);
+}
+
+void Engine::object_set_light(Handle object, int red, int green, int blue) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o) return;
+    const video::SColor c(255, static_cast<u32>(std::clamp(red, 0, 255)), static_cast<u32>(std::clamp(green, 0, 255)),
+                          static_cast<u32>(std::clamp(blue, 0, 255)));
+    for (u32 i = 0; i < o->node->getMaterialCount(); ++i) o->node->getMaterial(i).EmissiveColor = c;
+}
+
+void Engine::object_remove_light(Handle object) { object_set_light(object, 0, 0, 0); }
+
+// ---- animation --------------------------------------------------------------------------------------
+
+Handle Engine::object_get_3D_animation(Handle object) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o || o->node->getType() != isc::ESNT_ANIMATED_MESH) return 0;
+    if (o->animation) return o->animation;
+    const Handle a = d->add(AnimationEntry{object, {}});
+    d->get<ObjectEntry>(object)->animation = a;
+    return a;
+}
+
+Handle Engine::sequence_get_using_name(Handle animation, const std::string& name) {
+    auto* a = d->get<AnimationEntry>(animation);
+    if (!a) return 0;
+    if (const auto it = a->sequences.find(name); it != a->sequences.end()) return it->second;
+    auto* o = d->get<ObjectEntry>(a->object);
+    auto* node = static_cast<isc::IAnimatedMeshSceneNode*>(o->node);
+    if (!node->getMesh() || node->getMesh()->getMeshType() != isc::EAMT_MD2) return 0;
+    SequenceEntry s;
+    s.animation = animation;
+    s32 fps = 0;
+    if (!static_cast<isc::IAnimatedMeshMD2*>(node->getMesh())->getFrameLoop(name.c_str(), s.begin, s.end, fps))
+        return 0;
+    s.speed = fps;
+    const Handle h = d->add(s);
+    d->get<AnimationEntry>(animation)->sequences.emplace(name, h);
+    return h;
+}
+
+void Engine::object_set_3D_sequence(Handle object, Handle sequence, int) {
+    auto* o = d->get<ObjectEntry>(object);
+    auto* s = d->get<SequenceEntry>(sequence);
+    if (!o || !s || o->node->getType() != isc::ESNT_ANIMATED_MESH) return;
+    auto* node = static_cast<isc::IAnimatedMeshSceneNode*>(o->node);
+    node->setLoopMode(s->cyclic);
+    node->setAnimationSpeed(static_cast<f32>(s->speed));
+    node->setFrameLoop(s->begin, s->end);
+    node->setCurrentFrame(static_cast<f32>(s->begin));
+}
+
+void Engine::sequence_set_speed(Handle sequence, double framesPerSecond) {
+    if (auto* s = d->get<SequenceEntry>(sequence)) s->speed = framesPerSecond;
+}
+
+void Engine::sequence_set_cyclic(Handle sequence, int cyclic) {
+    if (auto* s = d->get<SequenceEntry>(sequence)) s->cyclic = cyclic != 0;
+}
+
+double Engine::object_get_frame(Handle object) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o || o->node->getType() != isc::ESNT_ANIMATED_MESH) return 0;
+    return static_cast<isc::IAnimatedMeshSceneNode*>(o->node)->getFrameNr();
+}
+
+// ---- chasing and cameras ----------------------------------------------------------------------------
+
+void Engine::object_set_chase_type(Handle object, int type) {
+    if (auto* o = d->get<ObjectEntry>(object)) o->chase.type = type;
+}
+
+void Engine::object_set_object_to_chase(Handle object, Handle chased) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o || chased == object) return;
+    o->chase.target = chased;
+    if (auto* t = d->get<ObjectEntry>(chased)) {
+        o->chase.relativeFacing = t->basis.toLocal(o->basis.facing());
+        o->chase.hasRelativeFacing = true;
+    }
+}
+
+void Engine::object_set_chase_offset(Handle object, double x, double y, double z) {
+    if (auto* o = d->get<ObjectEntry>(object)) o->chase.offset = {x, y, z};
+}
+
+void Engine::object_set_chase_softness(Handle object, double softness) {
+    if (auto* o = d->get<ObjectEntry>(object)) o->chase.softness = softness;
+}
+
+Handle Engine::camera_create(const std::string& name) {
+    if (!d->device) return 0;
+    CameraEntry c;
+    c.node = d->smgr->addCameraSceneNode(nullptr);
+    c.node->grab();
+    c.node->setName(name.c_str());
+    c.node->setNearValue(5.0f);
+    c.node->setFarValue(60000.0f);
+    c.name = name;
+    d->apply(c);
+    return d->add(std::move(c));
+}
+
+Handle Engine::camera_get_using_name(const std::string& name) {
+    if (!d->device) return 0;
+    for (auto& [h, e] : d->entries)
+        if (auto* c = std::get_if<CameraEntry>(&e); c && c->name == name) return h;
+    return 0;
+}
+
+void Engine::camera_delete(Handle camera) {
+    auto* c = d->get<CameraEntry>(camera);
+    if (!c || camera == d->defaultCamera) return;
+    if (d->smgr->getActiveCamera() == c->node) d->smgr->setActiveCamera(d->get<CameraEntry>(d->defaultCamera)->node);
+    c->node->remove();
+    c->node->drop();
+    d->entries.erase(camera);
+    if (d->lastCamera == camera) d->lastCamera = d->defaultCamera;
+}
+
+void Engine::camera_set_object_to_chase(Handle camera, Handle object) {
+    if (auto* c = d->get<CameraEntry>(camera)) c->chase.target = object;
+}
+
+void Engine::camera_set_chase_type(Handle camera, int type) {
+    if (auto* c = d->get<CameraEntry>(camera)) c->chase.type = type;
+}
+
+void Engine::camera_set_chase_distance(Handle camera, double distance) {
+    if (auto* c = d->get<CameraEntry>(camera)) c->chase.distance = distance;
+}
+
+double Engine::camera_get_chase_distance(Handle camera) {
+    auto* c = d->get<CameraEntry>(camera);
+    return c ? c->chase.distance : 0.0;
+}
+
+void Engine::camera_set_chase_softness(Handle camera, double softness) {
+    if (auto* c = d->get<CameraEntry>(camera)) c->chase.softness = softness;
+}
+
+void Engine::camera_set_location(Handle camera, double x, double y, double z) {
+    if (auto* c = d->get<CameraEntry>(camera)) {
+        c->location = {x, y, z};
+        d->apply(*c);
+    }
+}
+
+Vec3 Engine::camera_get_location(Handle camera) {
+    auto* c = d->get<CameraEntry>(camera);
+    return c ? c->location : Vec3{};
+}
+
+void Engine::camera_set_direction(Handle camera, double x, double y, double z) {
+    if (auto* c = d->get<CameraEntry>(camera)) {
+        c->basis = Basis::facingTo({x, y, z}, c->basis);
+        d->apply(*c);
+    }
+}
+
+Vec3 Engine::camera_get_direction(Handle camera) {
+    auto* c = d->get<CameraEntry>(camera);
+    return c ? c->basis.facing() : Vec3{};
+}
+
+void Engine::camera_rotate_y(Handle camera, double degrees, int) {
+    if (auto* c = d->get<CameraEntry>(camera)) {
+        c->basis = c->basis.rotated(1, degrees);
+        d->apply(*c);
+    }
+}
+
+void Engine::camera_advance_all() {
+    if (d->device) d->advanceChasers(AdvanceStep);
+}
+
+// ---- picking and movement ---------------------------------------------------------------------------
+
+int Engine::object_is_movement_possible(Handle object, const Vec3& from, const Vec3& to, Vec3& point, int& polygon,
+                                        Handle& hitObject) {
+    point = to;
+    polygon = 0;
+    hitObject = 0;
+    if (!d->device) return 0;
+    isc::IMetaTriangleSelector* meta = d->collisionSet(object);
+    core::vector3df hit;
+    core::triangle3df triangle;
+    isc::ISceneNode* node = nullptr;
+    const bool blocked = d->smgr->getSceneCollisionManager()->getCollisionPoint(
+        core::line3df(toIrr(from), toIrr(to)), meta, hit, triangle, node);
+    meta->drop();
+    if (!blocked) return 1;
+    point = fromIrr(hit);
+    if (node) hitObject = d->handleOfNode(node);
+    return 0;
+}
+
+double Engine::math_get_distance(const Vec3& p, const Vec3& q) { return length(p - q); }
+
+int Engine::engine_2D_point_to_3D(int x, int y, Vec3& point, Handle& object, int& polygon) {
+    object = 0;
+    polygon = 0;
+    if (!d->device) return 1;
+    isc::ICameraSceneNode* cam = d->viewCamera();
+    if (!cam) return 1;
+    isc::ISceneCollisionManager* cm = d->smgr->getSceneCollisionManager();
+    const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(x, y), cam);
+    isc::IMetaTriangleSelector* meta = d->collisionSet(0);
+    core::vector3df hit;
+    core::triangle3df triangle;
+    isc::ISceneNode* node = nullptr;
+    const bool found = cm->getCollisionPoint(ray, meta, hit, triangle, node);
+    meta->drop();
+    if (!found) return 1;
+    point = fromIrr(hit);
+    object = node ? d->handleOfNode(node) : 0;
+    return 0;
+}
+
+namespace {
+bool rayPlane(const core::line3df& ray, const core::plane3df& plane, core::vector3df& out) {
+    core::vector3df dir = ray.getVector();
+    if (std::fabs(plane.Normal.dotProduct(dir.normalize())) < 1e-3f) return false;
+    return plane.getIntersectionWithLine(ray.start, ray.getVector(), out);
+}
+} // namespace
+
+void Engine::engine_translate_movement_on_screen_to_world(const Vec3& p, Vec3& out, int dx, int dy) {
+    out = p;
+    if (!d->device) return;
+    isc::ICameraSceneNode* cam = d->viewCamera();
+    if (!cam) return;
+    isc::ISceneCollisionManager* cm = d->smgr->getSceneCollisionManager();
+    const core::position2di s = cm->getScreenCoordinatesFrom3DPosition(toIrr(p), cam);
+    const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(s.X + dx, s.Y + dy), cam);
+    core::vector3df hit;
+    if (rayPlane(ray, core::plane3df(toIrr(p), core::vector3df(0, 1, 0)), hit) ||
+        rayPlane(ray, core::plane3df(toIrr(p), (cam->getTarget() - cam->getAbsolutePosition()).normalize()), hit))
+        out = fromIrr(hit);
+}
+
+void Engine::engine_translate_movement_on_screen_to_movement_in_world(const Vec3& p, Vec3& out, int dx, int dy) {
+    out = p;
+    if (!d->device) return;
+    isc::ICameraSceneNode* cam = d->viewCamera();
+    if (!cam) return;
+    isc::ISceneCollisionManager* cm = d->smgr->getSceneCollisionManager();
+    const core::position2di s = cm->getScreenCoordinatesFrom3DPosition(toIrr(p), cam);
+    const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(s.X + dx, s.Y + dy), cam);
+    core::vector3df hit;
+    if (rayPlane(ray, core::plane3df(toIrr(p), (cam->getTarget() - cam->getAbsolutePosition()).normalize()), hit))
+        out = fromIrr(hit);
+}
+
+// ---- beyond the original calls ----------------------------------------------------------------------
+
+bool Engine::save_screenshot(const std::string& path) {
+    if (!d->device || d->options.driver == Driver::Null) return false;
+    video::IImage* shot = d->driver->createScreenShot();
+    if (!shot) return false;
+    const bool ok = d->driver->writeImageToFile(shot, path.c_str());
+    shot->drop();
+    return ok;
+}
+
+void Engine::set_time(std::uint32_t milliseconds) {
+    if (!d->device) return;
+    ITimer* timer = d->device->getTimer();
+    if (!d->manualTime) {
+        timer->stop();
+        d->manualTime = true;
+        d->lastAdvance = milliseconds;
+    }
+    timer->setTime(milliseconds);
+}
+
+std::uint32_t Engine::time() const { return d->device ? d->device->getTimer()->getTime() : 0; }
+
+void Engine::resize(int width, int height) {
+    if (!d->device || width <= 0 || height <= 0) return;
+    d->driver->OnResize(core::dimension2d<u32>(static_cast<u32>(width), static_cast<u32>(height)));
+    for (auto& [h, e] : d->entries)
+        if (auto* c = std::get_if<CameraEntry>(&e)) c->node->setAspectRatio(static_cast<f32>(width) / static_cast<f32>(height));
+}
+
+std::size_t Engine::handle_count() const { return d->entries.size(); }
+
+} // namespace tivaro::scene
