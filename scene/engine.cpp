@@ -1,10 +1,9 @@
 #include "scene/engine.h"
 
-#include <irrlicht/irrlicht.h>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <irrlicht/irrlicht.h>
 #include <map>
 #include <optional>
 #include <variant>
@@ -22,12 +21,24 @@ constexpr double AdvanceStep = 1.0 / 30.0; // seconds: one chase step
 
 // ---- vectors in our z-up space, and the one place that meets Irrlicht's y-up space ----------------------
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator*(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double length(Vec3 a) { return std::sqrt(dot(a, a)); }
+Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 operator*(Vec3 a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+double dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double length(Vec3 a) {
+    return std::sqrt(dot(a, a));
+}
 Vec3 normalized(Vec3 a) {
     const double l = length(a);
     return l > 1e-12 ? a * (1.0 / l) : Vec3{};
@@ -36,7 +47,9 @@ Vec3 normalized(Vec3 a) {
 core::vector3df toIrr(Vec3 v) {
     return {static_cast<f32>(v.x), static_cast<f32>(v.z), static_cast<f32>(v.y)};
 }
-Vec3 fromIrr(const core::vector3df& v) { return {v.X, v.Z, v.Y}; }
+Vec3 fromIrr(const core::vector3df& v) {
+    return {v.X, v.Z, v.Y};
+}
 
 //! Own axes in world coordinates; the facing direction is -x.
 struct Basis {
@@ -86,10 +99,10 @@ struct Basis {
 struct Chase {
     int type = 0;
     Handle target = 0;
-    Vec3 offset;          // objects: in the target's own axes
-    double distance = 0;  // cameras
+    Vec3 offset;         // objects: in the target's own axes
+    double distance = 0; // cameras
     double softness = 0;
-    Vec3 relativeFacing;  // objects: own facing in the target's axes
+    Vec3 relativeFacing; // objects: own facing in the target's axes
     bool hasRelativeFacing = false;
 };
 
@@ -139,7 +152,8 @@ std::optional<video::SColor> bmpPaletteColour(const std::string& path, int index
     if (!f.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M')
         return std::nullopt;
     const auto u32 = [&](int at) {
-        return static_cast<std::uint32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24);
+        return static_cast<std::uint32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
+                                          header[at + 3] << 24);
     };
     const std::uint32_t infoSize = u32(14);
     const int bits = header[28] | header[29] << 8;
@@ -220,7 +234,8 @@ struct Engine::Impl {
             if (child->getType() == isc::ESNT_MESH) {
                 auto* meshNode = static_cast<isc::IMeshSceneNode*>(child);
                 if (meshNode->getMesh()) {
-                    isc::ITriangleSelector* sel = smgr->createOctreeTriangleSelector(meshNode->getMesh(), meshNode);
+                    isc::ITriangleSelector* sel =
+                        smgr->createOctreeTriangleSelector(meshNode->getMesh(), meshNode);
                     meshNode->setTriangleSelector(sel);
                     sel->drop();
                 }
@@ -257,15 +272,18 @@ struct Engine::Impl {
         isc::IMetaTriangleSelector* meta = smgr->createMetaTriangleSelector();
         std::vector<isc::ISceneNode*> skip;
         for (auto& [h, e] : entries)
-            if (auto* o = std::get_if<ObjectEntry>(&e); o && (h == except || (except && chasesInto(h, except))))
+            if (auto* o = std::get_if<ObjectEntry>(&e);
+                o && (h == except || (except && chasesInto(h, except))))
                 skip.push_back(o->node);
         std::vector<isc::ISceneNode*> stack{smgr->getRootSceneNode()};
         while (!stack.empty()) {
             isc::ISceneNode* n = stack.back();
             stack.pop_back();
             if (std::find(skip.begin(), skip.end(), n) != skip.end()) continue;
-            if (n->getTriangleSelector() && n->isVisible()) meta->addTriangleSelector(n->getTriangleSelector());
-            for (isc::ISceneNode* c : n->getChildren()) stack.push_back(c);
+            if (n->getTriangleSelector() && n->isVisible())
+                meta->addTriangleSelector(n->getTriangleSelector());
+            for (isc::ISceneNode* c : n->getChildren())
+                stack.push_back(c);
         }
         return meta;
     }
@@ -277,7 +295,8 @@ struct Engine::Impl {
                 if (!t) continue;
                 const Vec3 want = t->location + t->basis.toWorld(o->chase.offset);
                 o->location = o->location + (want - o->location) * follow(o->chase.softness, seconds);
-                if (o->chase.hasRelativeFacing) o->basis = Basis::facingTo(t->basis.toWorld(o->chase.relativeFacing), o->basis);
+                if (o->chase.hasRelativeFacing)
+                    o->basis = Basis::facingTo(t->basis.toWorld(o->chase.relativeFacing), o->basis);
                 apply(*o);
             }
         }
@@ -314,7 +333,8 @@ struct Engine::Impl {
     }
 };
 
-Engine::Engine(const EngineOptions& options) : d(std::make_unique<Impl>()) {
+Engine::Engine(const EngineOptions& options)
+    : d(std::make_unique<Impl>()) {
     d->options = options;
     SIrrlichtCreationParameters p;
     p.DriverType = options.driver == Driver::Null       ? video::EDT_NULL
@@ -348,9 +368,13 @@ Engine::Engine(const EngineOptions& options) : d(std::make_unique<Impl>()) {
     d->lastAdvance = d->device->getTimer()->getTime();
 }
 
-Engine::~Engine() { engine_close(); }
+Engine::~Engine() {
+    engine_close();
+}
 
-bool Engine::valid() const { return d->device != nullptr; }
+bool Engine::valid() const {
+    return d->device != nullptr;
+}
 
 void Engine::engine_close() {
     if (!d->device) return;
@@ -373,7 +397,8 @@ void Engine::engine_close() {
 
 // ---- world ------------------------------------------------------------------------------------------
 
-int Engine::engine_load_world(const std::string& worldFile, const std::string&, const std::string& bitmapsDir, int) {
+int Engine::engine_load_world(const std::string& worldFile, const std::string&, const std::string& bitmapsDir,
+                              int) {
     if (!d->device) return 0;
     io::IFileSystem* fs = d->device->getFileSystem();
     if (!bitmapsDir.empty()) fs->addFileArchive(bitmapsDir.c_str(), true, false, io::EFAT_FOLDER);
@@ -399,16 +424,21 @@ int Engine::engine_load_world(const std::string& worldFile, const std::string&, 
     return 1;
 }
 
-Handle Engine::camera_get_default_camera() { return d->device ? d->defaultCamera : 0; }
+Handle Engine::camera_get_default_camera() {
+    return d->device ? d->defaultCamera : 0;
+}
 
 void Engine::group_remove_light(Handle) {
     if (!d->device) return;
     core::array<isc::ISceneNode*> lights;
     d->smgr->getSceneNodesFromType(isc::ESNT_LIGHT, lights);
-    for (u32 i = 0; i < lights.size(); ++i) lights[i]->remove();
+    for (u32 i = 0; i < lights.size(); ++i)
+        lights[i]->remove();
 }
 
-int Engine::engine_is_engine_empty() { return d->device && d->worldLoaded ? 0 : 1; }
+int Engine::engine_is_engine_empty() {
+    return d->device && d->worldLoaded ? 0 : 1;
+}
 
 int Engine::engine_render(void*, Handle camera) {
     if (!d->device || !d->device->run()) return 1;
@@ -472,8 +502,7 @@ Handle Engine::object_duplicate(Handle object, int) {
     ObjectEntry o;
     o.node = src->node->clone(d->smgr->getRootSceneNode());
     if (!o.node) return 0;
-    o.node->grab();
-    o.node->drop(); // clone() gave one reference, the parent holds another
+    o.node->grab(); // the parent holds the clone's only reference; this one is ours
     o.name = src->name;
     o.location = src->location;
     o.basis = src->basis;
@@ -488,7 +517,8 @@ void Engine::object_delete(Handle object) {
     if (!o) return;
     // Its animation and sequences go with it.
     if (auto* a = d->get<AnimationEntry>(o->animation)) {
-        for (auto& [name, seq] : a->sequences) d->entries.erase(seq);
+        for (auto& [name, seq] : a->sequences)
+            d->entries.erase(seq);
         d->entries.erase(o->animation);
     }
     d->removeNode(*o);
@@ -511,7 +541,8 @@ void Engine::object_set_direction(Handle object, double x, double y, double z) {
     auto* o = d->get<ObjectEntry>(object);
     if (!o) return;
     o->basis = Basis::facingTo({x, y, z}, o->basis);
-    if (auto* t = d->get<ObjectEntry>(o->chase.target)) o->chase.relativeFacing = t->basis.toLocal(o->basis.facing());
+    if (auto* t = d->get<ObjectEntry>(o->chase.target))
+        o->chase.relativeFacing = t->basis.toLocal(o->basis.facing());
     d->apply(*o);
 }
 
@@ -612,12 +643,16 @@ void Engine::object_set_bitmap(Handle object, Handle bitmap) {
 void Engine::object_set_light(Handle object, int red, int green, int blue) {
     auto* o = d->get<ObjectEntry>(object);
     if (!o) return;
-    const video::SColor c(255, static_cast<u32>(std::clamp(red, 0, 255)), static_cast<u32>(std::clamp(green, 0, 255)),
+    const video::SColor c(255, static_cast<u32>(std::clamp(red, 0, 255)),
+                          static_cast<u32>(std::clamp(green, 0, 255)),
                           static_cast<u32>(std::clamp(blue, 0, 255)));
-    for (u32 i = 0; i < o->node->getMaterialCount(); ++i) o->node->getMaterial(i).EmissiveColor = c;
+    for (u32 i = 0; i < o->node->getMaterialCount(); ++i)
+        o->node->getMaterial(i).EmissiveColor = c;
 }
 
-void Engine::object_remove_light(Handle object) { object_set_light(object, 0, 0, 0); }
+void Engine::object_remove_light(Handle object) {
+    object_set_light(object, 0, 0, 0);
+}
 
 // ---- animation --------------------------------------------------------------------------------------
 
@@ -640,7 +675,8 @@ Handle Engine::sequence_get_using_name(Handle animation, const std::string& name
     SequenceEntry s;
     s.animation = animation;
     s32 fps = 0;
-    if (!static_cast<isc::IAnimatedMeshMD2*>(node->getMesh())->getFrameLoop(name.c_str(), s.begin, s.end, fps))
+    if (!static_cast<isc::IAnimatedMeshMD2*>(node->getMesh())
+             ->getFrameLoop(name.c_str(), s.begin, s.end, fps))
         return 0;
     s.speed = fps;
     const Handle h = d->add(s);
@@ -720,7 +756,8 @@ Handle Engine::camera_get_using_name(const std::string& name) {
 void Engine::camera_delete(Handle camera) {
     auto* c = d->get<CameraEntry>(camera);
     if (!c || camera == d->defaultCamera) return;
-    if (d->smgr->getActiveCamera() == c->node) d->smgr->setActiveCamera(d->get<CameraEntry>(d->defaultCamera)->node);
+    if (d->smgr->getActiveCamera() == c->node)
+        d->smgr->setActiveCamera(d->get<CameraEntry>(d->defaultCamera)->node);
     c->node->remove();
     c->node->drop();
     d->entries.erase(camera);
@@ -785,8 +822,8 @@ void Engine::camera_advance_all() {
 
 // ---- picking and movement ---------------------------------------------------------------------------
 
-int Engine::object_is_movement_possible(Handle object, const Vec3& from, const Vec3& to, Vec3& point, int& polygon,
-                                        Handle& hitObject) {
+int Engine::object_is_movement_possible(Handle object, const Vec3& from, const Vec3& to, Vec3& point,
+                                        int& polygon, Handle& hitObject) {
     point = to;
     polygon = 0;
     hitObject = 0;
@@ -804,7 +841,9 @@ int Engine::object_is_movement_possible(Handle object, const Vec3& from, const V
     return 0;
 }
 
-double Engine::math_get_distance(const Vec3& p, const Vec3& q) { return length(p - q); }
+double Engine::math_get_distance(const Vec3& p, const Vec3& q) {
+    return length(p - q);
+}
 
 int Engine::engine_2D_point_to_3D(int x, int y, Vec3& point, Handle& object, int& polygon) {
     object = 0;
@@ -844,11 +883,13 @@ void Engine::engine_translate_movement_on_screen_to_world(const Vec3& p, Vec3& o
     const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(s.X + dx, s.Y + dy), cam);
     core::vector3df hit;
     if (rayPlane(ray, core::plane3df(toIrr(p), core::vector3df(0, 1, 0)), hit) ||
-        rayPlane(ray, core::plane3df(toIrr(p), (cam->getTarget() - cam->getAbsolutePosition()).normalize()), hit))
+        rayPlane(ray, core::plane3df(toIrr(p), (cam->getTarget() - cam->getAbsolutePosition()).normalize()),
+                 hit))
         out = fromIrr(hit);
 }
 
-void Engine::engine_translate_movement_on_screen_to_movement_in_world(const Vec3& p, Vec3& out, int dx, int dy) {
+void Engine::engine_translate_movement_on_screen_to_movement_in_world(const Vec3& p, Vec3& out, int dx,
+                                                                      int dy) {
     out = p;
     if (!d->device) return;
     isc::ICameraSceneNode* cam = d->viewCamera();
@@ -857,7 +898,8 @@ void Engine::engine_translate_movement_on_screen_to_movement_in_world(const Vec3
     const core::position2di s = cm->getScreenCoordinatesFrom3DPosition(toIrr(p), cam);
     const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(s.X + dx, s.Y + dy), cam);
     core::vector3df hit;
-    if (rayPlane(ray, core::plane3df(toIrr(p), (cam->getTarget() - cam->getAbsolutePosition()).normalize()), hit))
+    if (rayPlane(ray, core::plane3df(toIrr(p), (cam->getTarget() - cam->getAbsolutePosition()).normalize()),
+                 hit))
         out = fromIrr(hit);
 }
 
@@ -865,7 +907,26 @@ void Engine::engine_translate_movement_on_screen_to_movement_in_world(const Vec3
 
 bool Engine::save_screenshot(const std::string& path) {
     if (!d->device || d->options.driver == Driver::Null) return false;
-    video::IImage* shot = d->driver->createScreenShot();
+    video::IImage* shot = nullptr;
+    if (d->options.driver == Driver::OpenGL) {
+        // The front buffer of a swapped OpenGL window may hold nothing: draw the frame once more into a
+        // texture and read that.
+        const core::dimension2d<u32> size = d->driver->getScreenSize();
+        video::ITexture* target = d->driver->addRenderTargetTexture(size, "screenshot", video::ECF_A8R8G8B8);
+        if (!target) return false;
+        auto* cam = d->get<CameraEntry>(d->lastCamera);
+        if (!cam) cam = d->get<CameraEntry>(d->defaultCamera);
+        d->smgr->setActiveCamera(cam->node);
+        d->driver->beginScene(true, true, video::SColor(255, 150, 190, 235));
+        d->driver->setRenderTarget(target, true, true, video::SColor(255, 150, 190, 235));
+        d->smgr->drawAll();
+        d->driver->setRenderTarget(0, false, false);
+        d->driver->endScene();
+        shot = d->driver->createImage(target, core::position2di(0, 0), size);
+        d->driver->removeTexture(target);
+    } else {
+        shot = d->driver->createScreenShot();
+    }
     if (!shot) return false;
     const bool ok = d->driver->writeImageToFile(shot, path.c_str());
     shot->drop();
@@ -883,15 +944,20 @@ void Engine::set_time(std::uint32_t milliseconds) {
     timer->setTime(milliseconds);
 }
 
-std::uint32_t Engine::time() const { return d->device ? d->device->getTimer()->getTime() : 0; }
+std::uint32_t Engine::time() const {
+    return d->device ? d->device->getTimer()->getTime() : 0;
+}
 
 void Engine::resize(int width, int height) {
     if (!d->device || width <= 0 || height <= 0) return;
     d->driver->OnResize(core::dimension2d<u32>(static_cast<u32>(width), static_cast<u32>(height)));
     for (auto& [h, e] : d->entries)
-        if (auto* c = std::get_if<CameraEntry>(&e)) c->node->setAspectRatio(static_cast<f32>(width) / static_cast<f32>(height));
+        if (auto* c = std::get_if<CameraEntry>(&e))
+            c->node->setAspectRatio(static_cast<f32>(width) / static_cast<f32>(height));
 }
 
-std::size_t Engine::handle_count() const { return d->entries.size(); }
+std::size_t Engine::handle_count() const {
+    return d->entries.size();
+}
 
 } // namespace tivaro::scene

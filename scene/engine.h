@@ -149,8 +149,8 @@ public:
     // ---- picking and movement -------------------------------------------------------------------------
     //! Whether object can go from `from` to `to` in a straight line: 1 free, 0 blocked (point = the first
     //! thing hit, hitObject = what it belongs to, 0 for none).
-    int object_is_movement_possible(Handle object, const Vec3& from, const Vec3& to, Vec3& point, int& polygon,
-                                    Handle& hitObject);
+    int object_is_movement_possible(Handle object, const Vec3& from, const Vec3& to, Vec3& point,
+                                    int& polygon, Handle& hitObject);
     double math_get_distance(const Vec3& p, const Vec3& q);
     //! What lies under pixel (x, y) of the view, seen through the camera last rendered with: 0 when
     //! something was hit (point, object, polygon set), nonzero for nothing.
