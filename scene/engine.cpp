@@ -267,25 +267,35 @@ struct Engine::Impl {
         return false;
     }
 
-    //! Every selector in the scene but those of `except` and its chasers.
-    isc::IMetaTriangleSelector* collisionSet(Handle except) {
-        isc::IMetaTriangleSelector* meta = smgr->createMetaTriangleSelector();
+    //! The first thing the line meets, ignoring `except` and its chasers. Each selector is asked on its own:
+    //! Irrlicht 1.8's meta selector names the wrong node for a triangle when its selectors cull by box.
+    bool nearestHit(const core::line3df& line, Handle except, core::vector3df& point,
+                    isc::ISceneNode*& hitNode) {
         std::vector<isc::ISceneNode*> skip;
         for (auto& [h, e] : entries)
             if (auto* o = std::get_if<ObjectEntry>(&e);
                 o && (h == except || (except && chasesInto(h, except))))
                 skip.push_back(o->node);
+        isc::ISceneCollisionManager* cm = smgr->getSceneCollisionManager();
+        bool found = false;
+        f32 best = 0;
         std::vector<isc::ISceneNode*> stack{smgr->getRootSceneNode()};
         while (!stack.empty()) {
             isc::ISceneNode* n = stack.back();
             stack.pop_back();
-            if (std::find(skip.begin(), skip.end(), n) != skip.end()) continue;
-            if (n->getTriangleSelector() && n->isVisible())
-                meta->addTriangleSelector(n->getTriangleSelector());
+            if (!n->isVisible() || std::find(skip.begin(), skip.end(), n) != skip.end()) continue;
             for (isc::ISceneNode* c : n->getChildren())
                 stack.push_back(c);
+            isc::ITriangleSelector* sel = n->getTriangleSelector();
+            if (!sel) continue;
+            core::vector3df p;
+            core::triangle3df triangle;
+            isc::ISceneNode* owner = nullptr;
+            if (!cm->getCollisionPoint(line, sel, p, triangle, owner)) continue;
+            const f32 dist = p.getDistanceFromSQ(line.start);
+            if (!found || dist < best) found = true, best = dist, point = p, hitNode = n;
         }
-        return meta;
+        return found;
     }
 
     void advanceChasers(double seconds) {
@@ -502,7 +512,8 @@ Handle Engine::object_duplicate(Handle object, int) {
     ObjectEntry o;
     o.node = src->node->clone(d->smgr->getRootSceneNode());
     if (!o.node) return 0;
-    o.node->grab(); // the parent holds the clone's only reference; this one is ours
+    o.node->grab();           // the parent holds the clone's only reference; this one is ours
+    o.node->setVisible(true); // a template may be hidden; a copy is made to be seen
     o.name = src->name;
     o.location = src->location;
     o.basis = src->basis;
@@ -828,14 +839,9 @@ int Engine::object_is_movement_possible(Handle object, const Vec3& from, const V
     polygon = 0;
     hitObject = 0;
     if (!d->device) return 0;
-    isc::IMetaTriangleSelector* meta = d->collisionSet(object);
     core::vector3df hit;
-    core::triangle3df triangle;
     isc::ISceneNode* node = nullptr;
-    const bool blocked = d->smgr->getSceneCollisionManager()->getCollisionPoint(
-        core::line3df(toIrr(from), toIrr(to)), meta, hit, triangle, node);
-    meta->drop();
-    if (!blocked) return 1;
+    if (!d->nearestHit(core::line3df(toIrr(from), toIrr(to)), object, hit, node)) return 1;
     point = fromIrr(hit);
     if (node) hitObject = d->handleOfNode(node);
     return 0;
@@ -853,13 +859,9 @@ int Engine::engine_2D_point_to_3D(int x, int y, Vec3& point, Handle& object, int
     if (!cam) return 1;
     isc::ISceneCollisionManager* cm = d->smgr->getSceneCollisionManager();
     const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(x, y), cam);
-    isc::IMetaTriangleSelector* meta = d->collisionSet(0);
     core::vector3df hit;
-    core::triangle3df triangle;
     isc::ISceneNode* node = nullptr;
-    const bool found = cm->getCollisionPoint(ray, meta, hit, triangle, node);
-    meta->drop();
-    if (!found) return 1;
+    if (!d->nearestHit(ray, 0, hit, node)) return 1;
     point = fromIrr(hit);
     object = node ? d->handleOfNode(node) : 0;
     return 0;

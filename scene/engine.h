@@ -91,7 +91,8 @@ public:
     Handle object_create_from_file(const std::string& path);
     //! An empty object with a name: a point that can be placed and chased.
     Handle object_create(const std::string& name);
-    //! An independent copy: own placement, materials and collision geometry; flags is not used.
+    //! An independent copy, visible even when its template is hidden: own placement, materials and
+    //! collision geometry; flags is not used.
     Handle object_duplicate(Handle object, int flags);
     void object_delete(Handle object);
 

@@ -102,7 +102,7 @@ void writeWorld(const fs::path& world) {
     const auto add = [&](const std::string& name, const Mesh& mesh, const std::string& texture, V3 at = {}) {
         const std::string file = "meshes/" + name + ".obj";
         mesh.writeObj((world / file).string());
-        nodes.push_back({name, file, texture, at});
+        nodes.push_back({name, file, texture, at, false, at.z > -1000});
     };
     Mesh floor;
     floor.box({-8000, -8000, -100}, {8000, 8000, 0}, 800);
@@ -153,7 +153,7 @@ void writeWorld(const fs::path& world) {
     add("Banner1", banner1, "banner1.bmp");
     add("Banner2", banner2, "banner2.bmp");
 
-    // Templates the server's objects are copied from, parked below the world.
+    // Templates the server's objects are copied from, parked below the world and hidden.
     const V3 parked{0, 0, -5000};
     Mesh box; // the name tag plate: (4, 4, 1) times this is 600 x 8 x 37.5, the 16:1 of its picture
     box.box({-75, -1, -18.75}, {75, 1, 18.75}, 0);

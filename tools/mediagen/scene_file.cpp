@@ -85,7 +85,7 @@ void writeScene(const std::string& path, const std::vector<SceneNode>& nodes, co
             << "      <vector3d name=\"Position\" value=\"" << vec(n.position) << "\" />\n"
             << "      <vector3d name=\"Rotation\" value=\"0.000000, 0.000000, 0.000000\" />\n"
             << "      <vector3d name=\"Scale\" value=\"1.000000, 1.000000, 1.000000\" />\n"
-            << "      <bool name=\"Visible\" value=\"true\" />\n"
+            << "      <bool name=\"Visible\" value=\"" << (n.visible ? "true" : "false") << "\" />\n"
             << "      <int name=\"AutomaticCulling\" value=\"1\" />\n"
             << "      <int name=\"DebugDataVisible\" value=\"0\" />\n"
             << "      <bool name=\"IsDebugObject\" value=\"false\" />\n"

@@ -15,6 +15,7 @@ struct SceneNode {
     std::string texture; //!< file name inside the bitmaps folder
     V3 position;
     bool transparent = false; //!< texture colour key (top-left pixel)
+    bool visible = true;      //!< templates are hidden; their copies are shown
 };
 
 struct SceneCamera {

@@ -1,0 +1,46 @@
+#include "scene/media_paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+namespace tivaro::scene {
+
+bool isPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+namespace {
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+} // namespace
+
+std::filesystem::path resolveCaseInsensitive(const std::filesystem::path& base,
+                                             const std::filesystem::path& relative) {
+    std::filesystem::path at = base;
+    std::error_code ec;
+    for (const auto& part : relative) {
+        const std::filesystem::path exact = at / part;
+        if (std::filesystem::exists(exact, ec)) {
+            at = exact;
+            continue;
+        }
+        bool found = false;
+        for (std::filesystem::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+            if (sameIgnoringCase(it->path().filename().string(), part.string())) {
+                at = it->path();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return base / relative;
+    }
+    return at;
+}
+
+} // namespace tivaro::scene

@@ -1,0 +1,99 @@
+#include "scene/virtual_element.h"
+
+#include <QAction>
+#include <QWidget>
+#include <cmath>
+
+namespace tivaro::scene {
+
+TVirtualElement::TVirtualElement(Engine& engine, Vec3 Location_, Vec3 Direction_,
+                                 std::unique_ptr<TBody> Body_)
+    : engine_(engine)
+    , Body(std::move(Body_))
+    , Location(Location_)
+    , Direction(Direction_) {
+    engine_.object_set_location(Body->GetHandle(), Location.x, Location.y, Location.z);
+    engine_.object_set_direction(Body->GetHandle(), Direction.x, Direction.y, Direction.z);
+}
+
+TVirtualElement::~TVirtualElement() {
+    Body.reset();
+    for (auto& item : MenuItems_)
+        item.reset();
+}
+
+void TVirtualElement::SetPlacement(Vec3 Location_, Vec3 Direction_) {
+    Location = Location_;
+    Direction = Direction_;
+    ApplyPlacement();
+}
+
+void TVirtualElement::SetLocation(Vec3 Value) {
+    Location = Value;
+    ApplyPlacement();
+}
+
+void TVirtualElement::ApplyPlacement() {
+    engine_.object_set_location(Body->GetHandle(), Location.x, Location.y, Location.z);
+    engine_.object_set_direction(Body->GetHandle(), Direction.x, Direction.y, Direction.z);
+}
+
+QAction& TVirtualElement::addMenuItem(const QString& Caption) {
+    auto item = std::make_unique<QAction>(Caption);
+    item->setObjectName(QStringLiteral("n%1").arg(MenuItems_.size()));
+    MenuItems_.push_back(std::move(item));
+    return *MenuItems_.back();
+}
+
+void TVirtualElement::AddMenuTitle(const QString& Caption) {
+    addMenuItem(Caption);
+}
+
+void TVirtualElement::AddMenuSeparator() {
+    addMenuItem(QStringLiteral("-")).setSeparator(true);
+}
+
+void TVirtualElement::AddMenuCommand(const QString& Caption, std::function<void()> OnClick) {
+    QObject::connect(&addMenuItem(Caption), &QAction::triggered,
+                     [OnClick = std::move(OnClick)] { OnClick(); });
+}
+
+void TVirtualElement::FillMenu(QWidget& PopupMenu) const {
+    for (QAction* a : PopupMenu.actions())
+        PopupMenu.removeAction(a);
+    for (const auto& item : MenuItems_)
+        PopupMenu.addAction(item.get());
+}
+
+TVirtualObject::TVirtualObject(Engine& engine, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
+                               Handle Model)
+    : TVirtualElement(engine, Location_, Direction_, std::make_unique<TWorldCopy>(engine, Model))
+    , Name(Name_)
+    , CopyBody(static_cast<TWorldCopy*>(Body.get())) {
+    Location.z = CopyBody->Height() / 2;
+    ApplyPlacement();
+}
+
+void TVirtualObject::SetPlacement(Vec3 Location_, Vec3 Direction_) {
+    TVirtualElement::SetPlacement(Location_, Direction_);
+    Target = Location;
+}
+
+void TVirtualObject::MoveTo(Vec3 Location_, Vec3) {
+    Target = Location_;
+}
+
+void TVirtualObject::Move(double) {
+    if (Location == Target) return;
+    const Vec3 p = engine_.object_get_location(GetHandle());
+    const Vec3 d{Target.x - p.x, Target.y - p.y, Target.z - p.z};
+    const double l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (l > 1.0) {
+        engine_.object_move(GetHandle(), 0, d.x / l, d.y / l, d.z / l);
+        Location = engine_.object_get_location(GetHandle());
+    } else {
+        SetLocation(Target);
+    }
+}
+
+} // namespace tivaro::scene

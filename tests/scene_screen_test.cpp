@@ -1,0 +1,64 @@
+// On a real display (Xvfb in the test run): the world with avatars is drawn, not a blank picture.
+#include "scene/engine.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace tivaro::scene {
+namespace {
+
+const std::string Media = std::string(TIVARO_MEDIA_ROOT) + "/Media/";
+
+class OnScreen : public testing::TestWithParam<Driver> {};
+
+TEST_P(OnScreen, TheWorldWithAvatarsIsDrawn) {
+    Engine engine(EngineOptions{GetParam(), 468, 200, 0, false});
+    ASSERT_TRUE(engine.valid()) << "no display: run under Xvfb";
+    ASSERT_EQ(engine.engine_load_world(Media + "World/World.wld", ".", Media + "World/bitmaps", 0), 1);
+    const Handle model = engine.object_create_from_file(Media + "Avatar/caio.md2");
+    const Handle skin = engine.bitmap_load(Media + "Avatar/caio", -1);
+    for (int i = 0; i < 4; ++i) {
+        const Handle a = engine.object_duplicate(model, 1);
+        engine.object_set_bitmap(a, skin);
+        engine.object_set_scale(a, 3, 3, 3);
+        engine.object_set_location(a, 600.0 * i - 900, 0, 300);
+        engine.object_set_direction(a, 0, -1, 0);
+    }
+    const Handle camera = engine.camera_create("test");
+    engine.camera_set_location(camera, 0, -2500, 600);
+    engine.camera_set_direction(camera, 0, 1, -0.15);
+    for (int f = 0; f < 5; ++f)
+        ASSERT_EQ(engine.engine_render(nullptr, camera), 0);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("shot.png");
+    ASSERT_TRUE(engine.save_screenshot(file.toStdString()));
+    const QImage shot(file);
+    ASSERT_EQ(shot.size(), QSize(468, 200));
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y) & 0xFFFFFF);
+    EXPECT_GT(colours.size(), 200u) << "a flat picture";
+    // Sky above, paving below, and an avatar (not sky, not floor colours) in the middle.
+    const QColor sky = shot.pixelColor(234, 3), floor = shot.pixelColor(234, 196);
+    EXPECT_GT(sky.blue(), sky.red() + 40);
+    EXPECT_LT(std::abs(floor.red() - floor.blue()), 80);
+    int avatarPixels = 0;
+    for (int y = 60; y < 160; ++y)
+        for (int x = 150; x < 320; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.saturation() > 90 && std::abs(c.blue() - sky.blue()) > 30) ++avatarPixels;
+        }
+    EXPECT_GT(avatarPixels, 300) << "no avatars drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OnScreen, testing::Values(Driver::OpenGL, Driver::Software),
+                         [](const auto& info) {
+                             return info.param == Driver::OpenGL ? "OpenGL" : "Software";
+                         });
+
+} // namespace
+} // namespace tivaro::scene

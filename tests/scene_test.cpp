@@ -1,0 +1,411 @@
+#include "scene/body.h"
+#include "scene/engine.h"
+#include "scene/media_paths.h"
+#include "scene/model_caches.h"
+#include "scene/virtual_element.h"
+#include "world/element_lists.h"
+
+#include <QAction>
+#include <QMenu>
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tivaro::scene {
+namespace {
+
+const std::filesystem::path Media = std::filesystem::path(TIVARO_MEDIA_ROOT) / "Media";
+const std::filesystem::path AvatarDir = Media / "Avatar";
+
+void expectNear(Vec3 a, Vec3 b, double tolerance = 0.01) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
+//! The generated world on the Null driver, with a camera looking straight down at the origin.
+struct SceneFixture : testing::Test {
+    Engine engine{EngineOptions{Driver::Null, 468, 200, 0, false}};
+    SceneFixture() {
+        const std::string world = (Media / "World").string() + "/";
+        EXPECT_EQ(engine.engine_load_world(world + "World.wld", ".", world + "bitmaps", 0), 1);
+        lookDownAt(0, 0);
+    }
+    void lookDownAt(double x, double y) {
+        const Handle cam = engine.camera_get_default_camera();
+        engine.camera_set_location(cam, x, y, 3000);
+        engine.camera_set_direction(cam, 0.0001, 0, -1);
+        engine.engine_render(nullptr, cam);
+    }
+    Handle avatarModel(const std::string& name = "bela") {
+        return engine.object_create_from_file((AvatarDir / (name + ".md2")).string());
+    }
+};
+
+//! A concrete object for tests: the real ones add menus and an info box.
+struct PlainObject : TVirtualObject {
+    using TVirtualObject::TVirtualObject;
+    void ShowInfo() override {}
+};
+
+TEST(EngineHandles, UnknownZeroAndDeletedHandlesAreHarmless) {
+    Engine engine(EngineOptions{});
+    ASSERT_TRUE(engine.valid());
+    EXPECT_NE(engine.engine_is_engine_empty(), 0); // no world yet
+    const Handle obj = engine.object_create("peso");
+    ASSERT_NE(obj, 0u);
+    engine.object_delete(obj);
+    for (Handle h : {Handle{0}, Handle{987654}, obj}) {
+        engine.object_set_location(h, 1, 2, 3);
+        EXPECT_EQ(engine.object_get_location(h), Vec3{});
+        engine.object_move(h, 1, 1, 1, 1);
+        engine.object_rotate_z(h, 90, 1);
+        engine.object_set_bitmap(h, h);
+        engine.object_set_light(h, 0, 0, 150);
+        engine.object_set_chase_type(h, 3);
+        engine.object_set_object_to_chase(h, h);
+        EXPECT_EQ(engine.object_duplicate(h, 0), 0u);
+        EXPECT_EQ(engine.object_get_3D_animation(h), 0u);
+        EXPECT_EQ(engine.sequence_get_using_name(h, "walk"), 0u);
+        engine.object_set_3D_sequence(h, h, 0);
+        engine.camera_set_direction(h, 1, 0, 0);
+        EXPECT_EQ(engine.camera_get_chase_distance(h), 0.0);
+        engine.camera_delete(h);
+        engine.object_delete(h);
+        Vec3 min{1, 1, 1}, max{1, 1, 1};
+        EXPECT_FALSE(engine.object_get_bounding_box(h, min, max));
+        EXPECT_EQ(min, Vec3{});
+    }
+    EXPECT_EQ(engine.bitmap_load("/nonexistent.bmp", -1), 0u);
+    EXPECT_EQ(engine.object_create_from_file("/nonexistent.md2"), 0u);
+    EXPECT_EQ(engine.engine_render(nullptr, 0), 0); // nothing to draw, nothing to report
+
+    engine.camera_delete(engine.camera_get_default_camera()); // the default camera stays
+    EXPECT_NE(engine.camera_get_using_name("default"), 0u);
+
+    engine.engine_close();
+    EXPECT_EQ(engine.object_create("x"), 0u);
+    EXPECT_EQ(engine.camera_get_default_camera(), 0u);
+    EXPECT_NE(engine.engine_render(nullptr, 0), 0);
+}
+
+TEST_F(SceneFixture, PlacementIsZUpAndObjectsFaceTheirOwnMinusX) {
+    const Handle o = engine.object_create("probe");
+    engine.object_set_location(o, 100, 200, 300);
+    engine.object_set_direction(o, 0, 2, 0);
+    expectNear(engine.object_get_direction(o), {0, 1, 0});
+    engine.object_move(o, 1, -200, 0, 0); // a forward step is along -x own
+    expectNear(engine.object_get_location(o), {100, 400, 300});
+    engine.object_rotate_z(o, 90, 1); // positive turns left, seen from above
+    expectNear(engine.object_get_direction(o), {-1, 0, 0});
+    engine.object_move(o, 0, 1, 2, 3);
+    expectNear(engine.object_get_location(o), {101, 402, 303});
+
+    // The world's boxes measure what the media tree made them.
+    Vec3 min, max;
+    ASSERT_TRUE(engine.object_get_bounding_box(engine.object_get_object_using_name("crate"), min, max));
+    expectNear({max.x - min.x, max.y - min.y, max.z - min.z}, {140, 140, 140}, 0.5);
+    expectNear({(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2}, {0, 0, -5000}, 0.5);
+}
+
+TEST_F(SceneFixture, PickingTellsWorldGeometryObjectsAndAvatarsApart) {
+    Vec3 point;
+    Handle hit = 0;
+    int polygon = 0;
+    ASSERT_EQ(engine.engine_2D_point_to_3D(234, 100, point, hit, polygon), 0);
+    EXPECT_EQ(hit, engine.object_get_object_using_name("floor"));
+    EXPECT_NEAR(point.z, 0, 0.5);
+    EXPECT_NEAR(point.x, 0, 30);
+    EXPECT_NEAR(point.y, 0, 30);
+
+    const Handle crate = engine.object_duplicate(engine.object_get_object_using_name("crate"), 0);
+    engine.object_set_location(crate, 0, 0, 70);
+    ASSERT_EQ(engine.engine_2D_point_to_3D(234, 100, point, hit, polygon), 0);
+    EXPECT_EQ(hit, crate);
+    EXPECT_NEAR(point.z, 140, 0.5);
+
+    const Handle avatar = avatarModel();
+    engine.object_set_scale(avatar, 3, 3, 3);
+    lookDownAt(2000, 0);
+    engine.object_set_location(avatar, 2000, 0, 300);
+    ASSERT_EQ(engine.engine_2D_point_to_3D(234, 100, point, hit, polygon), 0);
+    EXPECT_EQ(hit, avatar);
+    EXPECT_GT(point.z, 500);
+
+    // Looking at the sky hits nothing.
+    const Handle cam = engine.camera_get_default_camera();
+    engine.camera_set_direction(cam, 0.0001, 0, 1);
+    engine.engine_render(nullptr, cam);
+    EXPECT_NE(engine.engine_2D_point_to_3D(234, 100, point, hit, polygon), 0);
+}
+
+TEST_F(SceneFixture, MovementIsBlockedByWallsAndObjectsButNotByTheMoverOrItsChasers) {
+    const Handle avatar = avatarModel();
+    engine.object_set_scale(avatar, 3, 3, 3);
+    engine.object_set_location(avatar, -7000, 0, 300);
+    const Handle tag = engine.object_duplicate(engine.object_get_object_using_name("box"), 1);
+    engine.object_set_chase_type(tag, 3);
+    engine.object_set_object_to_chase(tag, avatar);
+    engine.object_set_chase_offset(tag, 0, 0, 330);
+    engine.camera_advance_all();
+
+    Vec3 point;
+    int polygon = 0;
+    Handle hit = 0;
+    // The pedestal begins at x = -6000.
+    EXPECT_EQ(
+        engine.object_is_movement_possible(avatar, {-7000, 0, 300}, {-5500, 0, 300}, point, polygon, hit), 0);
+    EXPECT_NEAR(point.x, -6000, 0.5);
+    EXPECT_EQ(hit, engine.object_get_object_using_name("pedestal"));
+    // Free across the open plaza, and from inside its own body.
+    EXPECT_EQ(
+        engine.object_is_movement_possible(avatar, {-7000, 0, 300}, {-7000, -2000, 300}, point, polygon, hit),
+        1);
+    // Straight down finds the floor, not the name tag above the head.
+    EXPECT_EQ(engine.object_is_movement_possible(avatar, {-7000, 0, 10000000}, {-7000, 0, -10000000}, point,
+                                                 polygon, hit),
+              0);
+    EXPECT_NEAR(point.z, 0, 0.5);
+    // Another avatar is in the way of someone else.
+    const Handle other = engine.object_duplicate(avatar, 1);
+    engine.object_set_location(other, -7000, -1000, 300);
+    EXPECT_EQ(
+        engine.object_is_movement_possible(avatar, {-7000, 0, 300}, {-7000, -2000, 300}, point, polygon, hit),
+        0);
+    EXPECT_EQ(hit, other);
+    EXPECT_DOUBLE_EQ(engine.math_get_distance({0, 0, 0}, {3, 4, 12}), 13.0);
+}
+
+TEST_F(SceneFixture, DuplicatesAreIndependentOfTheirTemplateAndOfEachOther) {
+    const Handle crate = engine.object_get_object_using_name("crate");
+    const Handle a = engine.object_duplicate(crate, 0), b = engine.object_duplicate(crate, 0);
+    engine.object_set_location(a, 0, 0, 70);
+    engine.object_set_location(b, 3000, 0, 70);
+    engine.object_set_scale(b, 2, 2, 2);
+    expectNear(engine.object_get_location(crate), {0, 0, -5000});
+    expectNear(engine.object_get_scale(a), {1, 1, 1});
+    // Each copy collides where it stands, with its own geometry.
+    Vec3 point;
+    Handle hit = 0;
+    int polygon = 0;
+    ASSERT_EQ(engine.engine_2D_point_to_3D(234, 100, point, hit, polygon), 0);
+    EXPECT_EQ(hit, a);
+    engine.object_delete(a);
+    ASSERT_EQ(engine.engine_2D_point_to_3D(234, 100, point, hit, polygon), 0);
+    EXPECT_EQ(hit, engine.object_get_object_using_name("floor"));
+    lookDownAt(3000, 0);
+    ASSERT_EQ(engine.engine_2D_point_to_3D(234, 100, point, hit, polygon), 0);
+    EXPECT_EQ(hit, b);
+    EXPECT_NEAR(point.z, 210, 0.5); // twice the size, still centred at 70
+}
+
+TEST_F(SceneFixture, SequencesSwitchByNameAndEmotionsPlayOnce) {
+    const Handle avatar = avatarModel();
+    const Handle anim = engine.object_get_3D_animation(avatar);
+    ASSERT_NE(anim, 0u);
+    EXPECT_EQ(engine.object_get_3D_animation(avatar), anim);
+    const Handle walk = engine.sequence_get_using_name(anim, "walk"),
+                 sad = engine.sequence_get_using_name(anim, "sad");
+    ASSERT_NE(walk, 0u);
+    ASSERT_NE(sad, 0u);
+    EXPECT_EQ(engine.sequence_get_using_name(anim, "ERROR"), 0u);
+
+    std::uint32_t t = 1000;
+    const auto frameAfter = [&](std::uint32_t ms) {
+        engine.set_time(t += ms);
+        engine.engine_render(nullptr, 0);
+        return engine.object_get_frame(avatar);
+    };
+    engine.set_time(t);
+    engine.sequence_set_speed(walk, 16);
+    engine.object_set_3D_sequence(avatar, walk, 0);
+    const double walkStart = frameAfter(0);
+    const double walkLater = frameAfter(5000); // loops: still inside the walk
+    EXPECT_GE(walkLater, walkStart);
+    EXPECT_NE(frameAfter(137), walkLater);
+
+    engine.sequence_set_speed(sad, 6);
+    engine.sequence_set_cyclic(sad, 0);
+    engine.object_set_3D_sequence(avatar, sad, 0);
+    const double sadStart = frameAfter(0);
+    EXPECT_GT(sadStart, walkLater); // sad comes after walk in the model
+    const double sadEnd = frameAfter(10000);
+    EXPECT_GT(sadEnd, sadStart);
+    EXPECT_EQ(frameAfter(1000), sadEnd); // played once: it stays on its last frame
+}
+
+TEST_F(SceneFixture, AnMd2BodyStartsASequenceOnlyWhenANewBufferIsGiven) {
+    const Handle model = avatarModel();
+    const Handle skin = engine.bitmap_load((AvatarDir / "bela").string(), -1);
+    ASSERT_NE(skin, 0u);
+    TMD2Duplicate body(engine, skin, model);
+    ASSERT_NE(body.GetHandle(), 0u);
+    EXPECT_NE(body.GetHandle(), model);
+    const std::string walk = "walk", walkToo = "walk";
+    std::uint32_t t = 500;
+    engine.set_time(t);
+    body.SetSequence(&walk);
+    engine.engine_render(nullptr, 0);
+    engine.set_time(t += 300);
+    engine.engine_render(nullptr, 0);
+    const double advanced = engine.object_get_frame(body.GetHandle());
+    body.SetSequence(&walk); // the same buffer: not restarted
+    engine.engine_render(nullptr, 0);
+    EXPECT_EQ(engine.object_get_frame(body.GetHandle()), advanced);
+    body.SetSequence(&walkToo); // another buffer of equal text: starts again
+    engine.engine_render(nullptr, 0);
+    EXPECT_LT(engine.object_get_frame(body.GetHandle()), advanced);
+
+    body.SetScale(3, 3, 3);
+    EXPECT_GT(body.Height(), 550);
+    EXPECT_LT(body.Height(), 620);
+    EXPECT_EQ(body.Height(), std::trunc(body.Height()));
+}
+
+TEST_F(SceneFixture, ObjectsStandOnTheFloorAndGlideOneUnitPerTick) {
+    const Handle crate = engine.object_get_object_using_name("crate");
+    engine.object_set_scale(crate, 1, 1, 2.9 / 140); // a model 2.9 units tall
+    {
+        PlainObject small(engine, "thin:obj", {5, 5, 999}, {1, 0, 0}, crate);
+        EXPECT_EQ(small.GetBody().Height(), 2.0);
+        EXPECT_EQ(small.GetLocation().z, 1.0);
+        EXPECT_EQ(small.GetBody().Width(), 140.0);
+    }
+    engine.object_set_scale(crate, 1, 1, 1);
+    PlainObject box(engine, "caixote:obj", {0, 0, 0}, {1, 0, 0}, crate);
+    EXPECT_EQ(box.GetLocation().z, 70);
+    box.SetPlacement({0, 0, 70}, {1, 0, 0});
+    box.MoveTo({10, 0, 70}, {0, 1, 0});
+    for (int tick = 1; tick <= 9; ++tick) {
+        box.Move(1.0);
+        EXPECT_NEAR(box.GetLocation().x, tick, 1e-4) << tick;
+    }
+    box.Move(1.0); // exactly 1.0 away: lands
+    EXPECT_EQ(box.GetLocation(), (Vec3{10, 0, 70}));
+    expectNear(engine.object_get_location(box.GetHandle()), {10, 0, 70});
+    box.MoveTo({10.4, 0, 70}, {});
+    box.Move(1.0);
+    EXPECT_EQ(box.GetLocation(), (Vec3{10.4, 0, 70}));
+    box.Move(1.0); // idle: nothing moves
+    EXPECT_EQ(box.GetLocation(), (Vec3{10.4, 0, 70}));
+}
+
+TEST_F(SceneFixture, MenuItemsAreNamedInOrderAndLeaveTheMenuWithTheirElement) {
+    QMenu menu;
+    int clicked = 0;
+    {
+        PlainObject becker(engine, "becker1", {0, 0, 0}, {1, 0, 0},
+                           engine.object_get_object_using_name("beaker"));
+        becker.AddMenuTitle("becker1");
+        becker.AddMenuSeparator();
+        becker.AddMenuCommand("&Esvaziar", [&] { ++clicked; });
+        ASSERT_EQ(becker.MenuItems().size(), 3u);
+        EXPECT_EQ(becker.MenuItems()[0]->objectName(), "n0");
+        EXPECT_EQ(becker.MenuItems()[1]->objectName(), "n1");
+        EXPECT_TRUE(becker.MenuItems()[1]->isSeparator());
+        EXPECT_EQ(becker.MenuItems()[2]->objectName(), "n2");
+        menu.addAction("from before");
+        becker.FillMenu(menu);
+        ASSERT_EQ(menu.actions().size(), 3);
+        EXPECT_EQ(menu.actions()[2]->text(), "&Esvaziar");
+        menu.actions()[2]->trigger();
+        EXPECT_EQ(clicked, 1);
+    }
+    EXPECT_TRUE(menu.actions().isEmpty());
+}
+
+TEST(ElementLists, PositionsShiftAndBadPositionsFail) {
+    Engine engine(EngineOptions{});
+    const Handle cube = engine.object_create("cube");
+    PlainObject a(engine, "a", {}, {1, 0, 0}, cube), b(engine, "b", {}, {1, 0, 0}, cube),
+        c(engine, "c ", {}, {1, 0, 0}, cube);
+    world::TVirtualObjectList list;
+    EXPECT_EQ(list.Add(&a), 0);
+    list.Add(&b);
+    list.Add(&c);
+    list.Add(&a);
+    EXPECT_EQ(list.Add(&b), 4);
+    list.Delete(1);
+    EXPECT_EQ(list.Get(1), &c);
+    EXPECT_EQ(list.Count(), 4);
+    try {
+        list.Get(4);
+        FAIL() << "no error";
+    } catch (const world::EListError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (4)");
+    }
+    EXPECT_THROW(list.Delete(-1), world::EListError);
+    EXPECT_EQ(list.IndexOfName("c "), 1);
+    EXPECT_EQ(list.IndexOfName("c"), -1);            // no trimming
+    EXPECT_EQ(list.IndexOfName("A"), -1);            // case counts
+    EXPECT_EQ(list.IndexOfHandle(a.GetHandle()), 2); // the last match
+    EXPECT_EQ(list.IndexOfHandle(987654), -1);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(a.GetName(), "a"); // removal destroys nothing
+}
+
+TEST(ConnectionList, GetConnectionNumTrimsAndFallsBackToTheFirstUser) {
+    world::TConnectionList list;
+    for (const char* n : {"Zod", " Ana ", "Bia"})
+        list.Add(std::make_unique<world::recInfoList>(world::recInfoList{n}));
+    EXPECT_EQ(world::GetConnectionNum(list, "Ana"), 1);
+    EXPECT_EQ(world::GetConnectionNum(list, "Bia"), 2);
+    EXPECT_EQ(world::GetConnectionNum(list, "ninguem"), 0);
+    list.Delete(0);
+    EXPECT_EQ(list.Get(0).Name, " Ana ");
+    EXPECT_THROW(list.Get(2), world::EListError);
+}
+
+TEST(ModelCaches, ModelsAndSkinsAreLoadedOnceAndMissingOnesFallBackToCoringa) {
+    Engine engine(EngineOptions{});
+    TLoadedAvatars avatars(engine, AvatarDir);
+    const Handle bela = avatars.Get("bela");
+    ASSERT_NE(bela, 0u);
+    EXPECT_EQ(avatars.Get("bela"), bela);
+    EXPECT_EQ(avatars.Entries().size(), 1u);
+    expectNear(engine.object_get_location(bela), {0, 0, -5000});
+
+    const Handle missing = avatars.Get("nobody");
+    ASSERT_NE(missing, 0u);
+    EXPECT_EQ(avatars.Entries().back().Name, "coringa");
+    const Handle again = avatars.Get("nobody"); // asked by the missing name: loaded once more
+    EXPECT_NE(again, missing);
+    EXPECT_EQ(avatars.Entries().size(), 3u);
+    EXPECT_EQ(avatars.Entries().back().Name, "coringa");
+    EXPECT_NE(avatars.Get("Bela"), bela); // letter case counts for the cache
+
+    TLoadedSkins skins(engine, AvatarDir);
+    const Handle skin = skins.Get("bela");
+    ASSERT_NE(skin, 0u);
+    EXPECT_EQ(skins.Get("bela"), skin);
+    EXPECT_EQ(skins.Get("nonexistent"), 0u);
+    EXPECT_EQ(skins.Get("nonexistent"), 0u); // tried again, another empty entry
+    EXPECT_EQ(skins.Entries().size(), 3u);
+
+    TLoadedObjects objects(engine, AvatarDir);
+    EXPECT_EQ(objects.Get("beaker"), 0u);
+    objects.Add("beaker");
+    EXPECT_EQ(objects.Get("beaker"), engine.object_get_object_using_name("beaker"));
+}
+
+TEST(ModelCaches, NamesFromTheNetworkNeverLeaveTheAvatarFolder) {
+    Engine engine(EngineOptions{});
+    TLoadedAvatars avatars(engine, AvatarDir);
+    TLoadedSkins skins(engine, AvatarDir);
+    // "../Avatar/bela" would reach a real file by leaving the folder and coming back.
+    for (const char* hostile :
+         {"../Avatar/bela", "/etc/passwd", "a/b", "..", ".", "", "..\\bela", "bela\\..\\bela"}) {
+        avatars.Get(hostile);
+        EXPECT_EQ(avatars.Entries().back().Name, "coringa") << hostile;
+        EXPECT_EQ(skins.Get(hostile), 0u) << hostile;
+    }
+    EXPECT_TRUE(isPlainFileName("bela"));
+    EXPECT_TRUE(isPlainFileName("jo\xE3o.wav"));
+    EXPECT_FALSE(isPlainFileName(std::string("a\0b", 3)));
+    EXPECT_EQ(resolveCaseInsensitive(Media / "World", "BMPs/temp"), Media / "World" / "Bmps" / "temp");
+    EXPECT_EQ(resolveCaseInsensitive(Media / "World", "none/x"), Media / "World" / "none" / "x");
+}
+
+} // namespace
+} // namespace tivaro::scene
