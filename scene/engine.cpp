@@ -356,6 +356,7 @@ Engine::Engine(const EngineOptions& options)
     p.IgnoreInput = options.windowId != 0; // input comes from the host toolkit
     p.LoggingLevel = ELL_WARNING;
     p.Bits = 24;
+    p.ZBufferBits = 24; // a world 16000 units across needs the depth precision
     d->device = createDeviceEx(p);
     if (!d->device) return;
     d->driver = d->device->getVideoDriver();
@@ -368,7 +369,7 @@ Engine::Engine(const EngineOptions& options)
     cam.node = d->smgr->addCameraSceneNode(nullptr);
     cam.node->grab();
     cam.node->setName("default");
-    cam.node->setNearValue(5.0f);
+    cam.node->setNearValue(20.0f);
     cam.node->setFarValue(60000.0f);
     cam.name = "default";
     cam.location = {0, 0, 1000};
@@ -750,7 +751,7 @@ Handle Engine::camera_create(const std::string& name) {
     c.node = d->smgr->addCameraSceneNode(nullptr);
     c.node->grab();
     c.node->setName(name.c_str());
-    c.node->setNearValue(5.0f);
+    c.node->setNearValue(20.0f);
     c.node->setFarValue(60000.0f);
     c.name = name;
     d->apply(c);

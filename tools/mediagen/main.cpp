@@ -131,7 +131,7 @@ void writeWorld(const fs::path& world) {
     fountain.cylinder({-2500, 2500, 0}, 130, 700, 16, 400);
     add("fountain", fountain, "marble.bmp");
     Mesh water;
-    water.cylinder({-2500, 2500, 0}, 860, 105, 32, 400);
+    water.cylinder({-2500, 2500, 0}, 860, 128, 32, 400); // just above the basin's rim
     add("water", water, "water.bmp");
     Mesh trunks, crowns;
     for (V3 t : {V3{-6000, 5500, 0}, V3{-4000, 6500, 0}, V3{6000, -6000, 0}, V3{1500, -6500, 0}}) {
@@ -148,8 +148,10 @@ void writeWorld(const fs::path& world) {
     }
     add("benches", benches, "wood.bmp");
     Mesh banner1, banner2;
-    banner1.box({-1500, 7780, 400}, {1500, 7800, 1150}, 0);
-    banner2.box({-7800, -1500, 400}, {-7780, 1500, 1150}, 0);
+    // Single panels a little clear of the walls: nothing behind them fights over depth.
+    banner1.quad({-1500, 7770, 400}, {1500, 7770, 400}, {1500, 7770, 1150}, {-1500, 7770, 1150}, 0, 0, 1, 1);
+    banner2.quad({-7770, -1500, 400}, {-7770, 1500, 400}, {-7770, 1500, 1150}, {-7770, -1500, 1150}, 0, 0, 1,
+                 1);
     add("Banner1", banner1, "banner1.bmp");
     add("Banner2", banner2, "banner2.bmp");
 

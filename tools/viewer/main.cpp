@@ -23,12 +23,15 @@ struct Options {
     std::string screenshot;
     int width = 468, height = 200;
     std::string view = "wide";
+    bool look = false;
+    double eye[6] = {}; // location and direction, for --look
 };
 
 void usage() {
     std::puts(
         "usage: tivaro-viewer [--media DIR] [--avatars N] [--frames N] [--driver opengl|software|null]\n"
-        "                     [--size WxH] [--view wide|close] [--screenshot FILE.png]");
+        "                     [--size WxH] [--view wide|close] [--look X,Y,Z,DX,DY,DZ] [--screenshot "
+        "FILE.png]");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -48,7 +51,11 @@ bool parse(int argc, char** argv, Options& o) {
             o.screenshot = v;
         else if (a == "--view")
             o.view = v;
-        else if (a == "--size") {
+        else if (a == "--look") {
+            o.look = std::sscanf(v, "%lf,%lf,%lf,%lf,%lf,%lf", &o.eye[0], &o.eye[1], &o.eye[2], &o.eye[3],
+                                 &o.eye[4], &o.eye[5]) == 6;
+            if (!o.look) return false;
+        } else if (a == "--size") {
             if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) return false;
         } else if (a == "--driver") {
             const std::string d = v;
@@ -117,10 +124,19 @@ int main(int argc, char** argv) {
 
     Handle camera = engine.camera_get_default_camera();
     if (o.view == "close" && !walkers.empty()) {
+        // From the south, a little above head height, at the first two avatars.
         camera = engine.camera_create("viewer");
-        const Vec3 at = engine.object_get_location(walkers.size() > 1 ? walkers[1].body : walkers[0].body);
-        engine.camera_set_location(camera, at.x + 900, at.y - 1500, 700);
-        engine.camera_set_direction(camera, -900 + 350, 1500, -450);
+        const Vec3 a = engine.object_get_location(walkers[0].body);
+        const Vec3 b = engine.object_get_location(walkers.size() > 1 ? walkers[1].body : walkers[0].body);
+        const Vec3 mid{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+        engine.camera_set_location(camera, mid.x, mid.y - 1500, mid.z + 350);
+        engine.camera_set_direction(camera, 0, 1500, -300);
+    }
+
+    if (o.look) {
+        camera = engine.camera_create("look");
+        engine.camera_set_location(camera, o.eye[0], o.eye[1], o.eye[2]);
+        engine.camera_set_direction(camera, o.eye[3], o.eye[4], o.eye[5]);
     }
 
     const auto start = std::chrono::steady_clock::now();
