@@ -188,7 +188,7 @@ void WorldServer::handleRequestConnect(Socket socket, const RequestConnectMsg& m
 
     const std::size_t index = users_.size();
     Placement spawn = world_.spawn;
-    spawn.location[1] += static_cast<std::int32_t>(index % 5) * 8000; // side by side, not inside each other
+    spawn.location[1] += static_cast<std::int32_t>(index % 5) * 25000; // side by side, 250 units apart
     users_.push_back(User{m.Login, nickname, m.Body, spawn, &link});
     qCInfo(lcServer).noquote() << "user" << index << printable(nickname) << "logged in from" << link.peer()
                                << "as" << printable(m.Body);

@@ -71,7 +71,7 @@ TEST_F(Server, NewcomerLearnsTheWorldInListOrderAndOthersLearnOfIt) {
         EnterObjMsg{0, 0, "becker1:obj", "beaker"},
         EnterObjMsg{0, 1, "bola:obj", "ball"},
         PosMsg{0, 'U', 0, 0, 150000, 150000, 10000, -100, 0, 0},
-        PosMsg{0, 'U', 1, 0, 0, -200000 + 8000, 10000, 100, 0, 0},
+        PosMsg{0, 'U', 1, 0, 0, -200000 + 25000, 10000, 100, 0, 0},
         PosMsg{0, 'O', 0, 0, 1000, 2000, 3000, 100, 0, 0},
         StatusMsg{0, 'O', 0, 3},
         PosMsg{0, 'O', 1, 0, -500, 0, 0, 0, 100, 0},
@@ -85,7 +85,7 @@ TEST_F(Server, NewcomerLearnsTheWorldInListOrderAndOthersLearnOfIt) {
     ASSERT_TRUE(ana.waitFor<PosMsg>(1));
     EXPECT_EQ(ana.received,
               (std::vector<AnyMessage>{EnterUserMsg{0, 2, "Bia:user", "bela"},
-                                       PosMsg{0, 'U', 2, 0, 0, -200000 + 16000, 10000, 100, 0, 0}}));
+                                       PosMsg{0, 'U', 2, 0, 0, -200000 + 50000, 10000, 100, 0, 0}}));
     EXPECT_EQ(bia.all<EnterUserMsg>().size(), 3u);
 }
 
