@@ -3,7 +3,8 @@
 #include "scene/media_paths.h"
 #include "scene/model_caches.h"
 #include "scene/virtual_element.h"
-#include "world/element_lists.h"
+#include "scene/element_lists.h"
+#include "world/connection_list.h"
 
 #include <QAction>
 #include <QMenu>
@@ -319,7 +320,7 @@ TEST(ElementLists, PositionsShiftAndBadPositionsFail) {
     const Handle cube = engine.object_create("cube");
     PlainObject a(engine, "a", {}, {1, 0, 0}, cube), b(engine, "b", {}, {1, 0, 0}, cube),
         c(engine, "c ", {}, {1, 0, 0}, cube);
-    world::TVirtualObjectList list;
+    TVirtualObjectList list;
     EXPECT_EQ(list.Add(&a), 0);
     list.Add(&b);
     list.Add(&c);
@@ -331,10 +332,10 @@ TEST(ElementLists, PositionsShiftAndBadPositionsFail) {
     try {
         list.Get(4);
         FAIL() << "no error";
-    } catch (const world::EListError& e) {
+    } catch (const EListError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (4)");
     }
-    EXPECT_THROW(list.Delete(-1), world::EListError);
+    EXPECT_THROW(list.Delete(-1), EListError);
     EXPECT_EQ(list.IndexOfName("c "), 1);
     EXPECT_EQ(list.IndexOfName("c"), -1);            // no trimming
     EXPECT_EQ(list.IndexOfName("A"), -1);            // case counts

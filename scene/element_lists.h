@@ -1,6 +1,7 @@
 #pragma once
-// The lists of what is present. An element's number on the wire is its position here: the n-th user who
-// entered (counting from 0, those who left removed) is user n, and likewise for objects.
+// The lists of what is present; the environment owns them. An element's number on the wire is its position
+// here: the n-th user who entered (counting from 0, those who left removed) is user n, and likewise for
+// objects.
 
 #include "scene/engine.h"
 
@@ -11,11 +12,9 @@
 #include <vector>
 
 namespace tivaro::scene {
+
 class TVirtualObject;
 class TVirtualUser;
-} // namespace tivaro::scene
-
-namespace tivaro::world {
 
 //! A position outside 0..count-1; the event handlers rely on it to drop events about nobody.
 class EListError : public std::out_of_range {
@@ -62,44 +61,12 @@ private:
     std::vector<T*> items_;
 };
 
-class TVirtualUserList : public TElementList<scene::TVirtualUser> {};
+class TVirtualUserList : public TElementList<TVirtualUser> {};
 
-class TVirtualObjectList : public TElementList<scene::TVirtualObject> {
+class TVirtualObjectList : public TElementList<TVirtualObject> {
 public:
     //! The last element whose engine handle is handle, else -1.
-    int IndexOfHandle(scene::Handle handle) const;
+    int IndexOfHandle(Handle handle) const;
 };
 
-struct recInfoList {
-    std::string Name; //!< the user's login name without its kind
-};
-
-//! One record per user present, parallel to the user list; it owns its records.
-class TConnectionList {
-public:
-    int Add(std::unique_ptr<recInfoList> record) {
-        records_.push_back(std::move(record));
-        return static_cast<int>(records_.size()) - 1;
-    }
-    void Delete(int index) {
-        check(index);
-        records_.erase(records_.begin() + index);
-    }
-    recInfoList& Get(int index) const {
-        check(index);
-        return *records_[static_cast<std::size_t>(index)];
-    }
-    int Count() const { return static_cast<int>(records_.size()); }
-    void Clear() { records_.clear(); }
-
-private:
-    void check(int index) const {
-        if (index < 0 || index >= Count()) throw EListError(index);
-    }
-    std::vector<std::unique_ptr<recInfoList>> records_;
-};
-
-//! The position of the first record whose trimmed name equals name; 0 (the first user) when none does.
-int GetConnectionNum(const TConnectionList& list, const std::string& name);
-
-} // namespace tivaro::world
+} // namespace tivaro::scene

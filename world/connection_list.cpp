@@ -1,15 +1,6 @@
-#include "world/element_lists.h"
-
-#include "scene/virtual_element.h"
+#include "world/connection_list.h"
 
 namespace tivaro::world {
-
-int TVirtualObjectList::IndexOfHandle(scene::Handle handle) const {
-    int found = -1;
-    for (int i = 0; i < Count(); ++i)
-        if (Get(i)->GetHandle() == handle) found = i;
-    return found;
-}
 
 int GetConnectionNum(const TConnectionList& list, const std::string& name) {
     const auto trimmed = [](const std::string& s) {
