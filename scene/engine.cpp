@@ -115,7 +115,8 @@ struct ObjectEntry {
     Vec3 scale{1, 1, 1};
     Chase chase;
     Handle animation = 0;
-    bool world = false; // belongs to the loaded world file
+    bool world = false;      // belongs to the loaded world file
+    bool faceCamera = false; // turned toward the camera of each frame
 };
 
 struct CameraEntry {
@@ -321,6 +322,18 @@ struct Engine::Impl {
             }
         }
     }
+    void faceCamera(const CameraEntry& cam) {
+        for (auto& [h, e] : entries) {
+            auto* o = std::get_if<ObjectEntry>(&e);
+            if (!o || !o->faceCamera) continue;
+            const Vec3 toCamera{cam.location.x - o->location.x, cam.location.y - o->location.y, 0};
+            if (length(toCamera) < 1e-6) continue;
+            // Own -y toward the camera: x own = (-n) x up, and the facing direction is -x own.
+            const Vec3 n = normalized(toCamera);
+            o->basis = Basis::facingTo(cross(n, Vec3{0, 0, 1}), o->basis);
+            apply(*o);
+        }
+    }
     static double follow(double softness, double seconds) {
         const double keep = std::clamp(0.9 * softness, 0.0, 0.999);
         if (keep <= 0) return 1.0;
@@ -460,6 +473,7 @@ int Engine::engine_render(void*, Handle camera) {
     if (!cam) cam = d->get<CameraEntry>(d->defaultCamera), camera = d->defaultCamera;
     d->smgr->setActiveCamera(cam->node);
     d->lastCamera = camera;
+    d->faceCamera(*cam);
     if (!d->driver->beginScene(true, true, video::SColor(255, 150, 190, 235))) return 2;
     d->smgr->drawAll();
     return d->driver->endScene() ? 0 : 3;

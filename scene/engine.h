@@ -169,6 +169,9 @@ public:
     void set_time(std::uint32_t milliseconds);
     std::uint32_t time() const;
     void resize(int width, int height);
+    //! Keeps the object turned so that its -y face looks at the camera of each frame, about the vertical
+    //! only (name tags stay readable from wherever the camera looks).
+    void object_set_face_camera(Handle object, bool face);
     //! Number of live handles of every kind (for leak checks in tests).
     std::size_t handle_count() const;
 

@@ -43,4 +43,16 @@ std::filesystem::path resolveCaseInsensitive(const std::filesystem::path& base,
     return at;
 }
 
+MediaDirs MediaDirs::under(const std::filesystem::path& base) {
+    const auto dir = [&](const char* relative) { return resolveCaseInsensitive(base, relative); };
+    return MediaDirs{base,
+                     dir("Media/World"),
+                     dir("Media/Avatar"),
+                     dir("Media/Temp"),
+                     dir("Media/Objects"),
+                     dir("Media/Sound"),
+                     dir("Media/Image/GIF"),
+                     dir("Media/Image/JPG")};
+}
+
 } // namespace tivaro::scene

@@ -6,6 +6,13 @@
 
 namespace tivaro::scene {
 
+//! The media tree below the base directory, found without regard to letter case.
+struct MediaDirs {
+    std::filesystem::path base, world, avatar, temp, objects, sound, gif, jpg;
+    //! The directories of the tree under base ("Media/World", "Media/Avatar"...).
+    static MediaDirs under(const std::filesystem::path& base);
+};
+
 //! True for a name that can only mean a file inside its directory: not empty, not "." or "..", and
 //! without "/", "\" or NUL. Avatar, skin, sound and picture names from the network must pass it.
 bool isPlainFileName(std::string_view name);

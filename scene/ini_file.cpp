@@ -1,0 +1,128 @@
+#include "scene/ini_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace tivaro::scene {
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (blank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+IniFile::IniFile(std::string text) : text_(std::move(text)) {}
+
+IniFile IniFile::load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return IniFile(in ? s.str() : std::string());
+}
+
+bool IniFile::save(const std::filesystem::path& path) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return out && out.write(text_.data(), static_cast<std::streamsize>(text_.size())) && out.flush();
+}
+
+std::vector<IniFile::Line> IniFile::lines() const {
+    std::vector<Line> out;
+    std::size_t at = 0;
+    while (at < text_.size()) {
+        std::size_t nl = text_.find('\n', at);
+        if (nl == std::string::npos) nl = text_.size();
+        std::size_t end = nl;
+        if (end > at && text_[end - 1] == '\r') --end;
+        out.push_back({at, end});
+        at = nl + 1;
+    }
+    return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> IniFile::find(std::string_view section, std::string_view key) const {
+    bool inSection = false;
+    for (const Line& l : lines()) {
+        const std::string_view line = trim(std::string_view(text_).substr(l.begin, l.end - l.begin));
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            inSection = close != std::string_view::npos && sameText(trim(line.substr(1, close - 1)), section);
+            continue;
+        }
+        if (!inSection) continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos || !sameText(trim(line.substr(0, eq)), key)) continue;
+        const std::string_view value = trim(line.substr(eq + 1));
+        const std::size_t begin = static_cast<std::size_t>(value.data() - text_.data());
+        return std::make_pair(begin, begin + value.size());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
+    const auto at = find(section, key);
+    if (!at) return std::nullopt;
+    std::string v = text_.substr(at->first, at->second - at->first);
+    // Windows takes the text between matching quotes.
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+std::string IniFile::value(std::string_view section, std::string_view key, std::string_view fallback) const {
+    const auto v = value(section, key);
+    return v ? *v : std::string(fallback);
+}
+
+double IniFile::real(std::string_view section, std::string_view key, double fallback) const {
+    auto v = value(section, key);
+    if (!v || v->empty()) return fallback;
+    std::replace(v->begin(), v->end(), ',', '.');
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(v->c_str(), &end);
+    return end == v->c_str() + v->size() && errno == 0 ? d : fallback;
+}
+
+void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+    if (const auto at = find(section, key)) {
+        text_.replace(at->first, at->second - at->first, value);
+        return;
+    }
+    const std::string entry = std::string(key) + "=" + std::string(value) + "\r\n";
+    // After the last line of the section, when there is one.
+    bool inSection = false;
+    std::optional<std::size_t> insertAt;
+    for (const Line& l : lines()) {
+        const std::string_view line = trim(std::string_view(text_).substr(l.begin, l.end - l.begin));
+        if (!line.empty() && line.front() == '[') {
+            const std::size_t close = line.find(']');
+            inSection = close != std::string_view::npos && sameText(trim(line.substr(1, close - 1)), section);
+        }
+        if (inSection && !line.empty()) insertAt = std::min(text_.size(), l.end + (text_.compare(l.end, 2, "\r\n") == 0 ? 2 : 1));
+    }
+    if (insertAt) {
+        if (*insertAt == text_.size() && !text_.empty() && text_.back() != '\n') text_ += "\r\n", insertAt = text_.size();
+        text_.insert(*insertAt, entry);
+        return;
+    }
+    if (!text_.empty() && text_.back() != '\n') text_ += "\r\n";
+    text_ += "[" + std::string(section) + "]\r\n" + entry;
+}
+
+} // namespace tivaro::scene

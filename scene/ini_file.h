@@ -1,0 +1,43 @@
+#pragma once
+// INI files with Windows semantics, read and written byte for byte (cp1252 text, ";" and "," inside
+// values, backslashes): sections and keys match without regard to case, blanks around keys and values are
+// not part of them, and replacing one value keeps every other byte of the file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tivaro::scene {
+
+class IniFile {
+public:
+    IniFile() = default;
+    explicit IniFile(std::string text);
+    //! A missing or unreadable file reads as empty.
+    static IniFile load(const std::filesystem::path& path);
+    //! Writes the file whole; false on failure.
+    bool save(const std::filesystem::path& path) const;
+
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    std::string value(std::string_view section, std::string_view key, std::string_view fallback) const;
+    //! A real number with "." or "," as the decimal separator; fallback when missing or not a number.
+    double real(std::string_view section, std::string_view key, double fallback) const;
+    //! Replaces the value in place, or adds the key (and the section) at the end of its section.
+    void setValue(std::string_view section, std::string_view key, std::string_view value);
+
+    const std::string& text() const { return text_; }
+
+private:
+    struct Line {
+        std::size_t begin, end; // bytes of the line, without its line break
+    };
+    std::vector<Line> lines() const;
+    //! Where the value of key starts and ends, if present.
+    std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view section, std::string_view key) const;
+
+    std::string text_;
+};
+
+} // namespace tivaro::scene

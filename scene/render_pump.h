@@ -1,0 +1,34 @@
+#pragma once
+// The render pump: a thread that asks the user-interface thread for one frame after another, one
+// synchronous request at a time. It touches neither the engine nor any element itself.
+
+#include <QThread>
+
+#include <atomic>
+
+namespace tivaro::scene {
+
+class TEnvironment;
+
+class TRenderThread : public QThread {
+public:
+    //! Starts at once.
+    explicit TRenderThread(TEnvironment& environment);
+    //! Stops it: see Terminate.
+    ~TRenderThread() override;
+    //! Asks it to stop and waits for it, serving its pending frame request meanwhile (a wait that served
+    //! none would never end: the pump stays blocked in its request).
+    void Terminate();
+    //! Frames served so far (for tests and benchmarks).
+    long frames() const { return frames_.load(); }
+
+protected:
+    void run() override;
+
+private:
+    TEnvironment& environment_;
+    std::atomic<bool> terminated_{false};
+    std::atomic<long> frames_{0};
+};
+
+} // namespace tivaro::scene

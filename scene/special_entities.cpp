@@ -1,0 +1,80 @@
+#include "scene/special_entities.h"
+
+#include "net/cp1252.h"
+#include "scene/environment.h"
+
+namespace tivaro::scene {
+
+namespace {
+
+QString display(const std::string& wire) { return QString::fromStdString(cp1252ToUtf8(wire)); }
+
+//! A Gen info request to the first avatar of that name, from the local user.
+void requestIdentity(TEnvironment& environment, const std::string& name) {
+    if (IWorldSender* sender = environment.sender())
+        sender->SendGen(environment.IndexOfUser(name) + 1, environment.LocalIndex(), 'U', "IR");
+}
+
+} // namespace
+
+TRemoteUser::TRemoteUser(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
+                         Handle Model, Handle Skin, const std::string& AvatarName)
+    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin, AvatarName)
+    , environment_(environment) {
+    AddMenuTitle(display(Name));
+    AddMenuSeparator();
+    AddMenuCommand(QStringLiteral("&Info"), [this] { ShowInfo(); });
+}
+
+void TRemoteUser::ShowInfo() { requestIdentity(environment_, Name); }
+
+TVirtualBia::TVirtualBia(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
+                         Handle Model, Handle Skin, const std::string& AvatarName)
+    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin, AvatarName)
+    , environment_(environment) {
+    AddMenuTitle(display(Name));
+    AddMenuSeparator();
+    AddMenuCommand(QStringLiteral("&Significado"), [this] { AskMeaning(); });
+    AddMenuCommand(QString::fromUtf8("&Tradução"), [this] { AskTranslation(); });
+    AddMenuCommand(QStringLiteral("&Onde encontrar"), [this] { AskWhereToFind(); });
+    AddMenuSeparator();
+    AddMenuCommand(QStringLiteral("&Info"), [this] { ShowInfo(); });
+}
+
+void TVirtualBia::ShowInfo() { requestIdentity(environment_, Name); }
+
+void TVirtualBia::Ask(const QString& prompt, const std::string& before, const std::string& after) {
+    IUserDialogs* dialogs = environment_.dialogs();
+    IWorldSender* sender = environment_.sender();
+    if (!dialogs || !sender) return;
+    const std::optional<QString> answer = dialogs->AskText(QStringLiteral("Pergunte a Zod..."), prompt);
+    if (!answer) return;
+    sender->SendMessage(environment_.LocalIndex(), environment_.IndexOfUser(Name) + 1,
+                        before + utf8ToCp1252(answer->toStdString()) + after);
+}
+
+void TVirtualBia::AskMeaning() { Ask(QStringLiteral("What does <> mean?"), "Zod, what does ", " mean?"); }
+
+void TVirtualBia::AskTranslation() {
+    Ask(QStringLiteral("Zod, how can I say <> in English?"), "Zod, how can I say ", " in English?");
+}
+
+void TVirtualBia::AskWhereToFind() { Ask(QStringLiteral("Tell me about <>"), "Zod, tell me about ", "."); }
+
+TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
+                               Handle Model)
+    : TVirtualObject(environment.engine(), Name_, Location_, Direction_, Model)
+    , environment_(environment) {
+    AddMenuTitle(display(Name));
+    AddMenuSeparator();
+    AddMenuCommand(QStringLiteral("&Esvaziar"), [this] { Empty(); });
+    AddMenuCommand(QStringLiteral("E&stado"), [this] { ShowInfo(); });
+}
+
+void TVirtualBecker::ShowInfo() {
+    if (IUserDialogs* dialogs = environment_.dialogs())
+        dialogs->ShowMessage(QString::fromUtf8("O estado do béquer ") + display(Name) + QString::fromUtf8(" é ") +
+                             QString::number(State));
+}
+
+} // namespace tivaro::scene

@@ -1,0 +1,162 @@
+#include "scene/virtual_user.h"
+
+#include "net/cp1252.h"
+#include "scene/ini_file.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+
+namespace tivaro::scene {
+
+namespace {
+constexpr std::size_t SequenceBuffer = 24; // characters a sequence name may hold
+}
+
+TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::string& Name_, Vec3 Location_,
+                           Vec3 Direction_, Handle Model, Handle Skin, const std::string& AvatarName)
+    : TVirtualElement(engine, Location_, Direction_, std::make_unique<TMD2Duplicate>(engine, Skin, Model))
+    , dirs_(dirs)
+    , MD2Body_(static_cast<TMD2*>(Body.get())) {
+    // The definition file is looked up by the avatar's name even when its model fell back to "coringa".
+    const IniFile ini = isPlainFileName(AvatarName) ? IniFile::load(resolveCaseInsensitive(dirs_.avatar, AvatarName + ".ini"))
+                                                    : IniFile();
+    for (std::size_t i = 0; i < Sequences.size(); ++i)
+        Sequences[i] = ini.value("animations", SequenceKeys[i], "ERROR").substr(0, SequenceBuffer);
+    for (std::size_t i = 0; i < Sequences.size(); ++i) {
+        const Handle seq = engine_.sequence_get_using_name(MD2Body_->Animation(), Sequences[i]);
+        engine_.sequence_set_speed(seq, ini.real("speed", std::string("speed") + SequenceKeys[i], 0));
+        const auto s = static_cast<Sequence>(i);
+        if (s == Sequence::Sad || s == Sequence::Happy || s == Sequence::Angry) engine_.sequence_set_cyclic(seq, 0);
+    }
+    Select(Sequence::Stand);
+    MD2Body_->SetScale(ini.real("scale", "x", 1.0), ini.real("scale", "y", 1.0), ini.real("scale", "z", 1.0));
+    Location.z = MD2Body_->Height() / 2; // its origin is its centre: it stands on z = 0 until placed
+    ApplyPlacement();
+    Name = Name_;
+    NameTag_ = CreateNameTag(Name);
+}
+
+TVirtualUser::~TVirtualUser() { engine_.object_delete(NameTag_); }
+
+void TVirtualUser::SetStep(double Value) {
+    Step = Value;
+    Select(Step == 0 && TurnAngle == 0 ? Sequence::Stand : Sequence::Walk);
+}
+
+void TVirtualUser::SetTurn(double Value) {
+    TurnAngle = Value;
+    Select(TurnAngle == 0 && Step == 0 ? Sequence::Stand : Sequence::Walk);
+}
+
+void TVirtualUser::Move(double) {
+    engine_.object_move(GetHandle(), 1, Step, 0, 0);
+    Location = engine_.object_get_location(GetHandle());
+}
+
+void TVirtualUser::Turn() {
+    engine_.object_rotate_z(GetHandle(), TurnAngle, 1);
+    Direction = engine_.object_get_direction(GetHandle());
+}
+
+void TVirtualUser::Rescale(double fx, double fy, double fz, bool checkAll) {
+    const Vec3 s = engine_.object_get_scale(GetHandle());
+    const Vec3 n{s.x * fx, s.y * fy, s.z * fz};
+    const auto within = [](double v) { return v > 2.0 && v < 4.5; };
+    if (!within(n.x) || (checkAll && (!within(n.y) || !within(n.z)))) return;
+    MD2Body_->SetScale(n.x, n.y, n.z);
+    if (checkAll) {
+        SetLocation(Location);
+        AttachNameTag(NameTag_);
+    }
+}
+
+void TVirtualUser::DoAction(int Code) {
+    constexpr double F = 1.125;
+    switch (Code) {
+    case 0:
+        engine_.object_rotate_z(GetHandle(), 180, 1);
+        Direction = engine_.object_get_direction(GetHandle());
+        break;
+    case 1: Select(Sequence::Stand); break;
+    case 2: Rescale(1 / F, 1 / F, 1, false); break;
+    case 3: Select(Sequence::Kiss); break;
+    case 4: Rescale(F, F, 1, false); break;
+    case 5: Select(Sequence::Happy); break;
+    case 6: Select(Sequence::Sad); break;
+    case 7: Select(Sequence::Angry); break;
+    case 8: Select(Sequence::Stand); break;
+    case 9: Rescale(F, F, F, true); break;
+    case 10: Rescale(1 / F, 1 / F, 1 / F, true); break;
+    case 11: Select(Sequence::Wave); break;
+    case 12: Select(Sequence::Dance); break;
+    case 13: Select(Sequence::Greet); break;
+    default: break;
+    }
+    LastAction_ = Code;
+}
+
+std::string TVirtualUser::NameTagFileName(const std::string& name) {
+    // Letters and digits stay; every other byte becomes %XX, so no separator or ".." can remain.
+    std::string file;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) && u < 128) {
+            file.push_back(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", u);
+            file += hex;
+        }
+    }
+    return (file.empty() ? "%" : file) + ".bmp";
+}
+
+std::filesystem::path TVirtualUser::MakeNameTagBitmap(const std::string& name) const {
+    QImage tag(QString::fromStdString(resolveCaseInsensitive(dirs_.world, "Bmps/fundo.bmp").string()));
+    tag = tag.isNull() ? QImage(512, 32, QImage::Format_RGB32) : tag.convertToFormat(QImage::Format_RGB32).scaled(512, 32);
+    if (tag.isNull()) return {};
+    QPainter p(&tag);
+    QFont font(QStringLiteral("Arial Black"), 16, QFont::Black); // the closest installed font stands in
+    font.setPixelSize(22);
+    p.setFont(font);
+    p.setPen(Qt::NoPen);
+    p.setBackgroundMode(Qt::TransparentMode);
+    // Sixteen pixels a character, 32 across: the layout assumes rather than measures.
+    const int length = static_cast<int>(name.size());
+    const int x = ((32 - length) / 2) * 16;
+    const QString text = QString::fromStdString(cp1252ToUtf8(name));
+    p.setPen(QColor(0, 0, 128));
+    p.drawText(QRect(x + 2, 2, 4096, 32), Qt::AlignLeft | Qt::AlignTop, text);
+    p.setPen(Qt::white);
+    p.drawText(QRect(x, 0, 4096, 32), Qt::AlignLeft | Qt::AlignTop, text);
+    p.end();
+    std::filesystem::path folder = resolveCaseInsensitive(dirs_.world, "BMPs/temp");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path file = folder / NameTagFileName(name);
+    return tag.save(QString::fromStdString(file.string()), "BMP") ? file : std::filesystem::path();
+}
+
+Handle TVirtualUser::CreateNameTag(const std::string& name) {
+    const std::filesystem::path file = MakeNameTagBitmap(name);
+    const Handle tag = engine_.object_duplicate(engine_.object_get_object_using_name("box"), 1);
+    engine_.object_set_scale(tag, 4.0, 4.0, 1.0);
+    if (!file.empty())
+        if (const Handle bitmap = engine_.bitmap_load(file.string(), 0)) engine_.object_set_bitmap(tag, bitmap);
+    engine_.object_set_face_camera(tag, true); // readable whichever way the avatar or the camera turns
+    AttachNameTag(tag);
+    return tag;
+}
+
+void TVirtualUser::AttachNameTag(Handle tag) {
+    engine_.object_set_chase_offset(tag, 0, 0, 0.55 * MD2Body_->Height());
+    engine_.object_set_chase_type(tag, 3);
+    engine_.object_set_object_to_chase(tag, GetHandle());
+    engine_.camera_advance_all(); // there at once, not gliding in from the origin
+}
+
+} // namespace tivaro::scene
