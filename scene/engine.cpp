@@ -973,6 +973,22 @@ void Engine::resize(int width, int height) {
             c->node->setAspectRatio(static_cast<f32>(width) / static_cast<f32>(height));
 }
 
+void Engine::object_set_face_camera(Handle object, bool face) {
+    if (auto* o = d->get<ObjectEntry>(object)) o->faceCamera = face;
+}
+
+void Engine::object_set_pickable(Handle object, bool pickable) {
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o) return;
+    if (pickable && !o->selector) {
+        d->giveOwnSelector(*o);
+    } else if (!pickable && o->selector) {
+        o->node->setTriangleSelector(nullptr);
+        o->selector->drop();
+        o->selector = nullptr;
+    }
+}
+
 std::size_t Engine::handle_count() const {
     return d->entries.size();
 }

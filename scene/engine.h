@@ -172,6 +172,8 @@ public:
     //! Keeps the object turned so that its -y face looks at the camera of each frame, about the vertical
     //! only (name tags stay readable from wherever the camera looks).
     void object_set_face_camera(Handle object, bool face);
+    //! A non-pickable object is neither picked by the mouse nor an obstacle to movement (a name tag).
+    void object_set_pickable(Handle object, bool pickable);
     //! Number of live handles of every kind (for leak checks in tests).
     std::size_t handle_count() const;
 

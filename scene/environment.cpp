@@ -5,13 +5,12 @@
 #include "scene/user_local.h"
 
 #include <QTimer>
-
 #include <cmath>
 
 namespace tivaro::scene {
 
-TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHost host, const std::string& WorldFile,
-                           const std::string& BitmapsPath)
+TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHost host,
+                           const std::string& WorldFile, const std::string& BitmapsPath)
     : engine_(engine)
     , dirs_(dirs)
     , host_(host) {
@@ -34,7 +33,8 @@ TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHos
 }
 
 TEnvironment::~TEnvironment() {
-    while (Users_.Count() > 0) RemoveUser(Users_.Count() - 1);
+    while (Users_.Count() > 0)
+        RemoveUser(Users_.Count() - 1);
     ClearObjects();
     delete TickTimer_;
     TickTimer_ = nullptr;
@@ -48,21 +48,24 @@ TEnvironment::~TEnvironment() {
 
 // ---- avatars ---------------------------------------------------------------------------------------------
 
-void TEnvironment::AddRemoteUser(const std::string& Name, Vec3 Location, Vec3 Direction, const std::string& AvatarName,
-                                 const std::string& SkinName, const std::string& Kind) {
+void TEnvironment::AddRemoteUser(const std::string& Name, Vec3 Location, Vec3 Direction,
+                                 const std::string& AvatarName, const std::string& SkinName,
+                                 const std::string& Kind) {
     const Handle model = LoadedAvatars_->Get(AvatarName);
     const Handle skin = LoadedSkins_->Get(SkinName);
     TVirtualUser* user = Kind == "bia"
-                             ? static_cast<TVirtualUser*>(new TVirtualBia(*this, Name, Location, Direction, model, skin, AvatarName))
+                             ? static_cast<TVirtualUser*>(
+                                   new TVirtualBia(*this, Name, Location, Direction, model, skin, AvatarName))
                              : new TRemoteUser(*this, Name, Location, Direction, model, skin, AvatarName);
     Users_.Add(user);
 }
 
-void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Direction, const std::string& AvatarName,
-                                const std::string& SkinName) {
+void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Direction,
+                                const std::string& AvatarName, const std::string& SkinName) {
     const Handle model = LoadedAvatars_->Get(AvatarName);
     const Handle skin = LoadedSkins_->Get(SkinName);
-    LocalUser_ = new TUserLocal(*this, Name, Location, Direction, model, skin, AvatarName, AvatarCamera_, RenderCamera_);
+    LocalUser_ = new TUserLocal(*this, Name, Location, Direction, model, skin, AvatarName, AvatarCamera_,
+                                RenderCamera_);
     LocalIndex_ = Users_.Add(LocalUser_);
     CurrentCamera_ = RenderCamera_;
 }
@@ -82,7 +85,8 @@ void TEnvironment::RemoveUser(int Index) {
 
 void TEnvironment::ClearUsers() {
     TickTimer_->stop();
-    for (int i = 0; i < Users_.Count(); ++i) delete Users_.Get(i);
+    for (int i = 0; i < Users_.Count(); ++i)
+        delete Users_.Get(i);
     Users_.Clear();
     LocalUser_ = nullptr;
     LocalIndex_ = -1;
@@ -93,18 +97,35 @@ void TEnvironment::ClearUsers() {
     AvatarCamera_ = RenderCamera_ = 0;
 }
 
-void TEnvironment::SetUserStep(int Index, double V) { Users_.Get(Index)->SetStep(V); }
-void TEnvironment::SetUserTurn(int Index, double V) { Users_.Get(Index)->SetTurn(V); }
-void TEnvironment::PlaceUser(int Index, Vec3 Location, Vec3 Direction) { Users_.Get(Index)->SetPlacement(Location, Direction); }
-void TEnvironment::MoveUserTo(int Index, Vec3 Location, Vec3 Direction) { Users_.Get(Index)->MoveTo(Location, Direction); }
-void TEnvironment::UserAction(int Index, int Code) { Users_.Get(Index)->DoAction(Code); }
-void TEnvironment::SetUserState(int Index, int S) { Users_.Get(Index)->SetState(S); }
-int TEnvironment::IndexOfUser(const std::string& Name) const { return Users_.IndexOfName(Name); }
-TVirtualUser* TEnvironment::GetUser(int Index) const { return Users_.Get(Index); }
+void TEnvironment::SetUserStep(int Index, double V) {
+    Users_.Get(Index)->SetStep(V);
+}
+void TEnvironment::SetUserTurn(int Index, double V) {
+    Users_.Get(Index)->SetTurn(V);
+}
+void TEnvironment::PlaceUser(int Index, Vec3 Location, Vec3 Direction) {
+    Users_.Get(Index)->SetPlacement(Location, Direction);
+}
+void TEnvironment::MoveUserTo(int Index, Vec3 Location, Vec3 Direction) {
+    Users_.Get(Index)->MoveTo(Location, Direction);
+}
+void TEnvironment::UserAction(int Index, int Code) {
+    Users_.Get(Index)->DoAction(Code);
+}
+void TEnvironment::SetUserState(int Index, int S) {
+    Users_.Get(Index)->SetState(S);
+}
+int TEnvironment::IndexOfUser(const std::string& Name) const {
+    return Users_.IndexOfName(Name);
+}
+TVirtualUser* TEnvironment::GetUser(int Index) const {
+    return Users_.Get(Index);
+}
 
 // ---- objects ---------------------------------------------------------------------------------------------
 
-void TEnvironment::AddObject(const std::string& Name, const std::string& ModelName, Vec3 Location, Vec3 Direction) {
+void TEnvironment::AddObject(const std::string& Name, const std::string& ModelName, Vec3 Location,
+                             Vec3 Direction) {
     Handle model = LoadedObjects_->Get(ModelName);
     if (model == 0) {
         LoadedObjects_->Add(ModelName);
@@ -121,15 +142,22 @@ void TEnvironment::RemoveObject(int Index) {
 }
 
 void TEnvironment::ClearObjects() {
-    for (int i = 0; i < Objects_.Count(); ++i) delete Objects_.Get(i);
+    for (int i = 0; i < Objects_.Count(); ++i)
+        delete Objects_.Get(i);
     Objects_.Clear();
     SelectedHandle_ = 0;
     SelectedIndex_ = -1;
 }
 
-void TEnvironment::PlaceObject(int Index, Vec3 Location, Vec3 Direction) { Objects_.Get(Index)->SetPlacement(Location, Direction); }
-void TEnvironment::MoveObjectTo(int Index, Vec3 Location, Vec3 Direction) { Objects_.Get(Index)->MoveTo(Location, Direction); }
-void TEnvironment::SetObjectState(int Index, int S) { Objects_.Get(Index)->SetState(S); }
+void TEnvironment::PlaceObject(int Index, Vec3 Location, Vec3 Direction) {
+    Objects_.Get(Index)->SetPlacement(Location, Direction);
+}
+void TEnvironment::MoveObjectTo(int Index, Vec3 Location, Vec3 Direction) {
+    Objects_.Get(Index)->MoveTo(Location, Direction);
+}
+void TEnvironment::SetObjectState(int Index, int S) {
+    Objects_.Get(Index)->SetState(S);
+}
 
 TVirtualObject* TEnvironment::FindObject(const std::string& Name) const {
     const int i = Objects_.IndexOfName(Name);
@@ -158,12 +186,17 @@ void TEnvironment::CameraKey(int Key) {
     if (!LocalUser_) return;
     const Vec3 c = engine_.camera_get_direction(CurrentCamera_);
     const Vec3 a = engine_.object_get_direction(LocalUser_->GetHandle());
-    const double lengths = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) * std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-    const double angle = std::acos((c.x * a.x + c.y * a.y + c.z * a.z) / lengths) * 180.0 / 3.14159265358979323846;
+    const double lengths =
+        std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) * std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    const double angle =
+        std::acos((c.x * a.x + c.y * a.y + c.z * a.z) / lengths) * 180.0 / 3.14159265358979323846;
     if (!std::isfinite(angle)) return; // the camera keeps its direction
-    if (Key == 33) engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? 5.0 : -10.0, 2);
-    else if (Key == 34) engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? -5.0 : 10.0, 2);
-    else if (Key == 35) engine_.camera_set_direction(CurrentCamera_, a.x, a.y, a.z);
+    if (Key == 33)
+        engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? 5.0 : -10.0, 2);
+    else if (Key == 34)
+        engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? -5.0 : 10.0, 2);
+    else if (Key == 35)
+        engine_.camera_set_direction(CurrentCamera_, a.x, a.y, a.z);
 }
 
 void TEnvironment::ReportLocalStep(double V) {
@@ -228,7 +261,8 @@ void TEnvironment::ReleaseSelected() {
     engine_.object_remove_light(SelectedHandle_);
     if (SelectedIndex_ < 0 || SelectedIndex_ >= Objects_.Count() || SelectedHandle_ == 0) return;
     TVirtualObject* object = Objects_.Get(SelectedIndex_);
-    if (host_.reports) host_.reports->ReportReloc('O', SelectedIndex_, object->GetLocation(), object->GetDirection());
+    if (host_.reports)
+        host_.reports->ReportReloc('O', SelectedIndex_, object->GetLocation(), object->GetDirection());
 }
 
 TVirtualElement* TEnvironment::ElementAt(int X, int Y) {
@@ -249,7 +283,9 @@ TVirtualElement* TEnvironment::ElementAt(int X, int Y) {
 
 // ---- tick and frames -------------------------------------------------------------------------------------
 
-void TEnvironment::onTick() { StepWorld(); }
+void TEnvironment::onTick() {
+    StepWorld();
+}
 
 void TEnvironment::StepWorld() {
     const int users = Users_.Count();
@@ -259,14 +295,16 @@ void TEnvironment::StepWorld() {
         user->Turn();
         SyncRenderCamera();
     }
-    for (int i = 0; i < Objects_.Count(); ++i) Objects_.Get(i)->Move(StepFactor_);
+    for (int i = 0; i < Objects_.Count(); ++i)
+        Objects_.Get(i)->Move(StepFactor_);
 }
 
 void TEnvironment::SyncRenderCamera() {
     if (AvatarCamera_ == 0 || RenderCamera_ == 0) return; // no local user yet
     const Vec3 at = engine_.camera_get_location(AvatarCamera_);
     engine_.camera_set_location(RenderCamera_, at.x, at.y, at.z);
-    const Vec3 a = engine_.camera_get_direction(AvatarCamera_), r = engine_.camera_get_direction(RenderCamera_);
+    const Vec3 a = engine_.camera_get_direction(AvatarCamera_),
+               r = engine_.camera_get_direction(RenderCamera_);
     engine_.camera_set_direction(RenderCamera_, a.x, a.y, r.z);
 }
 
@@ -275,6 +313,10 @@ void TEnvironment::RenderFrame() {
     SyncRenderCamera(); // every frame too, so that the chasing camera's smoothness shows
     if (const int error = engine_.engine_render(nullptr, CurrentCamera_); error != 0 && host_.dialogs)
         host_.dialogs->ShowMessage(QStringLiteral("Erro = %1").arg(error));
+}
+
+long TEnvironment::RenderedFrames() const {
+    return RenderThread_ ? RenderThread_->frames() : 0;
 }
 
 void TEnvironment::SetTickInterval(int Milliseconds) {

@@ -10,7 +10,6 @@
 #include "scene/world_services.h"
 
 #include <QObject>
-
 #include <memory>
 #include <string>
 
@@ -108,6 +107,8 @@ public:
     int TickInterval() const { return TickInterval_; }
     double StepFactor() const { return StepFactor_; }
     QTimer& TickTimer() const { return *TickTimer_; }
+    //! Frames the render pump has had drawn (0 without a pump).
+    long RenderedFrames() const;
 
     Engine& engine() const { return engine_; }
     const MediaDirs& dirs() const { return dirs_; }

@@ -11,23 +11,29 @@ namespace tivaro::scene {
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
+bool blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (blank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (blank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (blank(s.front()) || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (blank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
 bool sameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 } // namespace
 
-IniFile::IniFile(std::string text) : text_(std::move(text)) {}
+IniFile::IniFile(std::string text)
+    : text_(std::move(text)) {}
 
 IniFile IniFile::load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -55,7 +61,8 @@ std::vector<IniFile::Line> IniFile::lines() const {
     return out;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> IniFile::find(std::string_view section, std::string_view key) const {
+std::optional<std::pair<std::size_t, std::size_t>> IniFile::find(std::string_view section,
+                                                                 std::string_view key) const {
     bool inSection = false;
     for (const Line& l : lines()) {
         const std::string_view line = trim(std::string_view(text_).substr(l.begin, l.end - l.begin));
@@ -80,7 +87,8 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     if (!at) return std::nullopt;
     std::string v = text_.substr(at->first, at->second - at->first);
     // Windows takes the text between matching quotes.
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -114,10 +122,12 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
             const std::size_t close = line.find(']');
             inSection = close != std::string_view::npos && sameText(trim(line.substr(1, close - 1)), section);
         }
-        if (inSection && !line.empty()) insertAt = std::min(text_.size(), l.end + (text_.compare(l.end, 2, "\r\n") == 0 ? 2 : 1));
+        if (inSection && !line.empty())
+            insertAt = std::min(text_.size(), l.end + (text_.compare(l.end, 2, "\r\n") == 0 ? 2 : 1));
     }
     if (insertAt) {
-        if (*insertAt == text_.size() && !text_.empty() && text_.back() != '\n') text_ += "\r\n", insertAt = text_.size();
+        if (*insertAt == text_.size() && !text_.empty() && text_.back() != '\n')
+            text_ += "\r\n", insertAt = text_.size();
         text_.insert(*insertAt, entry);
         return;
     }

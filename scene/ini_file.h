@@ -35,7 +35,8 @@ private:
     };
     std::vector<Line> lines() const;
     //! Where the value of key starts and ends, if present.
-    std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view section, std::string_view key) const;
+    std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view section,
+                                                            std::string_view key) const;
 
     std::string text_;
 };

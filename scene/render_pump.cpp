@@ -6,9 +6,14 @@
 
 namespace tivaro::scene {
 
-TRenderThread::TRenderThread(TEnvironment& environment) : environment_(environment) { start(); }
+TRenderThread::TRenderThread(TEnvironment& environment)
+    : environment_(environment) {
+    start();
+}
 
-TRenderThread::~TRenderThread() { Terminate(); }
+TRenderThread::~TRenderThread() {
+    Terminate();
+}
 
 void TRenderThread::run() {
     while (!terminated_.load()) {
@@ -27,7 +32,8 @@ void TRenderThread::run() {
 
 void TRenderThread::Terminate() {
     terminated_ = true;
-    while (!wait(5)) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!wait(5))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace tivaro::scene

@@ -3,7 +3,6 @@
 // synchronous request at a time. It touches neither the engine nor any element itself.
 
 #include <QThread>
-
 #include <atomic>
 
 namespace tivaro::scene {

@@ -7,7 +7,9 @@ namespace tivaro::scene {
 
 namespace {
 
-QString display(const std::string& wire) { return QString::fromStdString(cp1252ToUtf8(wire)); }
+QString display(const std::string& wire) {
+    return QString::fromStdString(cp1252ToUtf8(wire));
+}
 
 //! A Gen info request to the first avatar of that name, from the local user.
 void requestIdentity(TEnvironment& environment, const std::string& name) {
@@ -19,18 +21,22 @@ void requestIdentity(TEnvironment& environment, const std::string& name) {
 
 TRemoteUser::TRemoteUser(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
                          Handle Model, Handle Skin, const std::string& AvatarName)
-    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin, AvatarName)
+    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin,
+                   AvatarName)
     , environment_(environment) {
     AddMenuTitle(display(Name));
     AddMenuSeparator();
     AddMenuCommand(QStringLiteral("&Info"), [this] { ShowInfo(); });
 }
 
-void TRemoteUser::ShowInfo() { requestIdentity(environment_, Name); }
+void TRemoteUser::ShowInfo() {
+    requestIdentity(environment_, Name);
+}
 
 TVirtualBia::TVirtualBia(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
                          Handle Model, Handle Skin, const std::string& AvatarName)
-    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin, AvatarName)
+    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin,
+                   AvatarName)
     , environment_(environment) {
     AddMenuTitle(display(Name));
     AddMenuSeparator();
@@ -41,7 +47,9 @@ TVirtualBia::TVirtualBia(TEnvironment& environment, const std::string& Name_, Ve
     AddMenuCommand(QStringLiteral("&Info"), [this] { ShowInfo(); });
 }
 
-void TVirtualBia::ShowInfo() { requestIdentity(environment_, Name); }
+void TVirtualBia::ShowInfo() {
+    requestIdentity(environment_, Name);
+}
 
 void TVirtualBia::Ask(const QString& prompt, const std::string& before, const std::string& after) {
     IUserDialogs* dialogs = environment_.dialogs();
@@ -53,16 +61,20 @@ void TVirtualBia::Ask(const QString& prompt, const std::string& before, const st
                         before + utf8ToCp1252(answer->toStdString()) + after);
 }
 
-void TVirtualBia::AskMeaning() { Ask(QStringLiteral("What does <> mean?"), "Zod, what does ", " mean?"); }
+void TVirtualBia::AskMeaning() {
+    Ask(QStringLiteral("What does <> mean?"), "Zod, what does ", " mean?");
+}
 
 void TVirtualBia::AskTranslation() {
     Ask(QStringLiteral("Zod, how can I say <> in English?"), "Zod, how can I say ", " in English?");
 }
 
-void TVirtualBia::AskWhereToFind() { Ask(QStringLiteral("Tell me about <>"), "Zod, tell me about ", "."); }
+void TVirtualBia::AskWhereToFind() {
+    Ask(QStringLiteral("Tell me about <>"), "Zod, tell me about ", ".");
+}
 
-TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
-                               Handle Model)
+TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& Name_, Vec3 Location_,
+                               Vec3 Direction_, Handle Model)
     : TVirtualObject(environment.engine(), Name_, Location_, Direction_, Model)
     , environment_(environment) {
     AddMenuTitle(display(Name));
@@ -73,8 +85,8 @@ TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& Nam
 
 void TVirtualBecker::ShowInfo() {
     if (IUserDialogs* dialogs = environment_.dialogs())
-        dialogs->ShowMessage(QString::fromUtf8("O estado do béquer ") + display(Name) + QString::fromUtf8(" é ") +
-                             QString::number(State));
+        dialogs->ShowMessage(QString::fromUtf8("O estado do béquer ") + display(Name) +
+                             QString::fromUtf8(" é ") + QString::number(State));
 }
 
 } // namespace tivaro::scene

@@ -10,8 +10,8 @@ class TEnvironment;
 //! Every other user: its menu asks for the user's identity.
 class TRemoteUser : public TVirtualUser {
 public:
-    TRemoteUser(TEnvironment& environment, const std::string& Name, Vec3 Location, Vec3 Direction, Handle Model,
-                Handle Skin, const std::string& AvatarName);
+    TRemoteUser(TEnvironment& environment, const std::string& Name, Vec3 Location, Vec3 Direction,
+                Handle Model, Handle Skin, const std::string& AvatarName);
     //! Sends a Gen info request to this user.
     void ShowInfo() override;
 
@@ -22,8 +22,8 @@ protected:
 //! The assistant character (login kind "bia"): also asked about words, by chat addressed to it.
 class TVirtualBia : public TVirtualUser {
 public:
-    TVirtualBia(TEnvironment& environment, const std::string& Name, Vec3 Location, Vec3 Direction, Handle Model,
-                Handle Skin, const std::string& AvatarName);
+    TVirtualBia(TEnvironment& environment, const std::string& Name, Vec3 Location, Vec3 Direction,
+                Handle Model, Handle Skin, const std::string& AvatarName);
     //! Sends a Gen info request to the assistant.
     void ShowInfo() override;
     void AskMeaning();
@@ -38,7 +38,8 @@ private:
 //! Every object the server places: a container whose state can be shown and emptied.
 class TVirtualBecker : public TVirtualObject {
 public:
-    TVirtualBecker(TEnvironment& environment, const std::string& Name, Vec3 Location, Vec3 Direction, Handle Model);
+    TVirtualBecker(TEnvironment& environment, const std::string& Name, Vec3 Location, Vec3 Direction,
+                   Handle Model);
     //! "&Esvaziar": the state becomes 0 here only; nothing is sent.
     void Empty() { State = 0; }
     //! "E&stado": a message box with the state.

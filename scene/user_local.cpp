@@ -7,14 +7,17 @@
 namespace tivaro::scene {
 
 namespace {
-double truncate2(double v) { return std::trunc(v * 100.0) / 100.0; }
+double truncate2(double v) {
+    return std::trunc(v * 100.0) / 100.0;
+}
 constexpr double ClimbLimit = 15.0; // a floor more than this above the avatar's centre is not stepped onto
 } // namespace
 
 TUserLocal::TUserLocal(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
                        Handle Model, Handle Skin, const std::string& AvatarName, Handle& AvatarCamera,
                        Handle& RenderCamera)
-    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin, AvatarName)
+    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin,
+                   AvatarName)
     , environment_(environment)
     , AvatarCamera_(AvatarCamera)
     , RenderCamera_(RenderCamera) {
@@ -58,9 +61,15 @@ void TUserLocal::SetView(View view, bool visible, double behind) {
     AdjustCamera();
 }
 
-void TUserLocal::ViewFirstPerson() { SetView(View::FirstPerson, false, 0.02); }
-void TUserLocal::ViewThirdPersonNear() { SetView(View::ThirdPersonNear, true, 1.0); }
-void TUserLocal::ViewThirdPersonFar() { SetView(View::ThirdPersonFar, true, 3.0); }
+void TUserLocal::ViewFirstPerson() {
+    SetView(View::FirstPerson, false, 0.02);
+}
+void TUserLocal::ViewThirdPersonNear() {
+    SetView(View::ThirdPersonNear, true, 1.0);
+}
+void TUserLocal::ViewThirdPersonFar() {
+    SetView(View::ThirdPersonFar, true, 3.0);
+}
 
 void TUserLocal::AdjustCamera() {
     const double h = MD2Body_->Height();
@@ -74,8 +83,8 @@ void TUserLocal::AdjustCamera() {
         if (engine_.camera_get_chase_distance(AvatarCamera_) != -0.1 * h)
             engine_.camera_set_chase_distance(AvatarCamera_, -0.1 * h);
     } else {
-        engine_.camera_set_chase_distance(
-            AvatarCamera_, engine_.math_get_distance(body, hit) - engine_.math_get_distance(body, target) - 100);
+        engine_.camera_set_chase_distance(AvatarCamera_, engine_.math_get_distance(body, hit) -
+                                                             engine_.math_get_distance(body, target) - 100);
     }
 }
 
@@ -83,7 +92,8 @@ bool TUserLocal::FloorBelow(double x, double y, double fromZ, double& floorZ) {
     Vec3 hit;
     int polygon = 0;
     Handle object = 0;
-    if (engine_.object_is_movement_possible(GetHandle(), {x, y, fromZ}, {x, y, -10000000}, hit, polygon, object))
+    if (engine_.object_is_movement_possible(GetHandle(), {x, y, fromZ}, {x, y, -10000000}, hit, polygon,
+                                            object))
         return false;
     floorZ = hit.z;
     return true;
@@ -92,7 +102,8 @@ bool TUserLocal::FloorBelow(double x, double y, double fromZ, double& floorZ) {
 void TUserLocal::SetPlacement(Vec3 Location_, Vec3 Direction_) {
     double floor = 0;
     // With no floor at all below, the last floor height stands.
-    if (FloorBelow(Location_.x, Location_.y, 10000000, floor)) TVirtualElement::GroundLevel = truncate2(floor);
+    if (FloorBelow(Location_.x, Location_.y, 10000000, floor))
+        TVirtualElement::GroundLevel = truncate2(floor);
     Location_.z = MD2Body_->Height() / 2 + TVirtualElement::GroundLevel;
     TVirtualElement::SetPlacement(Location_, Direction_);
     environment_.ReportLocalPos(Location, Direction);
@@ -106,7 +117,8 @@ void TUserLocal::Move(double Factor) {
     Vec3 hit;
     int polygon = 0;
     Handle object = 0;
-    const Vec3 ahead{Location.x - Step * Factor * d.x, Location.y - Step * Factor * d.y, Location.z - Step * Factor * d.z};
+    const Vec3 ahead{Location.x - Step * Factor * d.x, Location.y - Step * Factor * d.y,
+                     Location.z - Step * Factor * d.z};
     if (!engine_.object_is_movement_possible(GetHandle(), Location, ahead, hit, polygon, object)) {
         SetStep(0);
         environment_.ReportLocalStep(0);
@@ -134,7 +146,8 @@ void TUserLocal::Turn() {
     Vec3 hit;
     int polygon = 0;
     Handle object = 0;
-    const Vec3 ahead{Location.x - Step * d.x, Location.y - Step * d.y, Location.z - Step * d.z}; // the whole step
+    const Vec3 ahead{Location.x - Step * d.x, Location.y - Step * d.y,
+                     Location.z - Step * d.z}; // the whole step
     if (!engine_.object_is_movement_possible(GetHandle(), Location, ahead, hit, polygon, object)) {
         SetStep(0);
         environment_.ReportLocalStep(0);

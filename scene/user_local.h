@@ -14,8 +14,9 @@ public:
 
     //! Creates the avatar, its camera target "peso" and the cameras "CameraAvatar" and "CameraRender" (their
     //! handles go into the two places given), and starts in first person, standing.
-    TUserLocal(TEnvironment& environment, const std::string& Name, Vec3 Location, Vec3 Direction, Handle Model,
-               Handle Skin, const std::string& AvatarName, Handle& AvatarCamera, Handle& RenderCamera);
+    TUserLocal(TEnvironment& environment, const std::string& Name, Vec3 Location, Vec3 Direction,
+               Handle Model, Handle Skin, const std::string& AvatarName, Handle& AvatarCamera,
+               Handle& RenderCamera);
 
     void ShowInfo() override {}
     void ViewFirstPerson();

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-
 #include <cmath>
 #include <cstdio>
 
@@ -22,15 +21,17 @@ TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::str
     , dirs_(dirs)
     , MD2Body_(static_cast<TMD2*>(Body.get())) {
     // The definition file is looked up by the avatar's name even when its model fell back to "coringa".
-    const IniFile ini = isPlainFileName(AvatarName) ? IniFile::load(resolveCaseInsensitive(dirs_.avatar, AvatarName + ".ini"))
-                                                    : IniFile();
+    const IniFile ini = isPlainFileName(AvatarName)
+                            ? IniFile::load(resolveCaseInsensitive(dirs_.avatar, AvatarName + ".ini"))
+                            : IniFile();
     for (std::size_t i = 0; i < Sequences.size(); ++i)
         Sequences[i] = ini.value("animations", SequenceKeys[i], "ERROR").substr(0, SequenceBuffer);
     for (std::size_t i = 0; i < Sequences.size(); ++i) {
         const Handle seq = engine_.sequence_get_using_name(MD2Body_->Animation(), Sequences[i]);
         engine_.sequence_set_speed(seq, ini.real("speed", std::string("speed") + SequenceKeys[i], 0));
         const auto s = static_cast<Sequence>(i);
-        if (s == Sequence::Sad || s == Sequence::Happy || s == Sequence::Angry) engine_.sequence_set_cyclic(seq, 0);
+        if (s == Sequence::Sad || s == Sequence::Happy || s == Sequence::Angry)
+            engine_.sequence_set_cyclic(seq, 0);
     }
     Select(Sequence::Stand);
     MD2Body_->SetScale(ini.real("scale", "x", 1.0), ini.real("scale", "y", 1.0), ini.real("scale", "z", 1.0));
@@ -40,7 +41,9 @@ TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::str
     NameTag_ = CreateNameTag(Name);
 }
 
-TVirtualUser::~TVirtualUser() { engine_.object_delete(NameTag_); }
+TVirtualUser::~TVirtualUser() {
+    engine_.object_delete(NameTag_);
+}
 
 void TVirtualUser::SetStep(double Value) {
     Step = Value;
@@ -81,20 +84,47 @@ void TVirtualUser::DoAction(int Code) {
         engine_.object_rotate_z(GetHandle(), 180, 1);
         Direction = engine_.object_get_direction(GetHandle());
         break;
-    case 1: Select(Sequence::Stand); break;
-    case 2: Rescale(1 / F, 1 / F, 1, false); break;
-    case 3: Select(Sequence::Kiss); break;
-    case 4: Rescale(F, F, 1, false); break;
-    case 5: Select(Sequence::Happy); break;
-    case 6: Select(Sequence::Sad); break;
-    case 7: Select(Sequence::Angry); break;
-    case 8: Select(Sequence::Stand); break;
-    case 9: Rescale(F, F, F, true); break;
-    case 10: Rescale(1 / F, 1 / F, 1 / F, true); break;
-    case 11: Select(Sequence::Wave); break;
-    case 12: Select(Sequence::Dance); break;
-    case 13: Select(Sequence::Greet); break;
-    default: break;
+    case 1:
+        Select(Sequence::Stand);
+        break;
+    case 2:
+        Rescale(1 / F, 1 / F, 1, false);
+        break;
+    case 3:
+        Select(Sequence::Kiss);
+        break;
+    case 4:
+        Rescale(F, F, 1, false);
+        break;
+    case 5:
+        Select(Sequence::Happy);
+        break;
+    case 6:
+        Select(Sequence::Sad);
+        break;
+    case 7:
+        Select(Sequence::Angry);
+        break;
+    case 8:
+        Select(Sequence::Stand);
+        break;
+    case 9:
+        Rescale(F, F, F, true);
+        break;
+    case 10:
+        Rescale(1 / F, 1 / F, 1 / F, true);
+        break;
+    case 11:
+        Select(Sequence::Wave);
+        break;
+    case 12:
+        Select(Sequence::Dance);
+        break;
+    case 13:
+        Select(Sequence::Greet);
+        break;
+    default:
+        break;
     }
     LastAction_ = Code;
 }
@@ -117,7 +147,8 @@ std::string TVirtualUser::NameTagFileName(const std::string& name) {
 
 std::filesystem::path TVirtualUser::MakeNameTagBitmap(const std::string& name) const {
     QImage tag(QString::fromStdString(resolveCaseInsensitive(dirs_.world, "Bmps/fundo.bmp").string()));
-    tag = tag.isNull() ? QImage(512, 32, QImage::Format_RGB32) : tag.convertToFormat(QImage::Format_RGB32).scaled(512, 32);
+    tag = tag.isNull() ? QImage(512, 32, QImage::Format_RGB32)
+                       : tag.convertToFormat(QImage::Format_RGB32).scaled(512, 32);
     if (tag.isNull()) return {};
     QPainter p(&tag);
     QFont font(QStringLiteral("Arial Black"), 16, QFont::Black); // the closest installed font stands in
@@ -146,8 +177,10 @@ Handle TVirtualUser::CreateNameTag(const std::string& name) {
     const Handle tag = engine_.object_duplicate(engine_.object_get_object_using_name("box"), 1);
     engine_.object_set_scale(tag, 4.0, 4.0, 1.0);
     if (!file.empty())
-        if (const Handle bitmap = engine_.bitmap_load(file.string(), 0)) engine_.object_set_bitmap(tag, bitmap);
+        if (const Handle bitmap = engine_.bitmap_load(file.string(), 0))
+            engine_.object_set_bitmap(tag, bitmap);
     engine_.object_set_face_camera(tag, true); // readable whichever way the avatar or the camera turns
+    engine_.object_set_pickable(tag, false);   // the mouse and the walls see the avatar, not its tag
     AttachNameTag(tag);
     return tag;
 }

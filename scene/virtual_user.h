@@ -13,13 +13,13 @@ namespace tivaro::scene {
 //! The nine sequences of an avatar, in the order of its definition file.
 enum class Sequence { Walk, Stand, Kiss, Wave, Dance, Greet, Sad, Happy, Angry };
 inline constexpr std::array<const char*, 9> SequenceKeys = {"walk",  "stand", "kiss",  "wave", "dance",
-                                                             "greet", "sad",   "happy", "angry"};
+                                                            "greet", "sad",   "happy", "angry"};
 
 class TVirtualUser : public TVirtualElement {
 public:
     //! Model and Skin are the cached, shared resources for AvatarName; the avatar never deletes them.
-    TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::string& Name, Vec3 Location, Vec3 Direction,
-                 Handle Model, Handle Skin, const std::string& AvatarName);
+    TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::string& Name, Vec3 Location,
+                 Vec3 Direction, Handle Model, Handle Skin, const std::string& AvatarName);
     ~TVirtualUser() override;
 
     const std::string& GetName() const { return Name; }

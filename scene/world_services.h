@@ -6,7 +6,6 @@
 #include "scene/engine.h"
 
 #include <QString>
-
 #include <optional>
 #include <string>
 
