@@ -18,6 +18,8 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double AdvanceStep = 1.0 / 30.0; // seconds: one chase step
+constexpr int MD2FrameSteps = 4;           // Irrlicht 1.8 counts a quarter of an MD2 frame as its unit
+constexpr f32 AmbientLight = 0.78f;        // below full, so that an object's light (emissive tint) shows
 
 // ---- vectors in our z-up space, and the one place that meets Irrlicht's y-up space ----------------------
 
@@ -375,7 +377,7 @@ Engine::Engine(const EngineOptions& options)
     d->driver = d->device->getVideoDriver();
     d->smgr = d->device->getSceneManager();
     d->device->setWindowCaption(L"Tivaro");
-    d->smgr->setAmbientLight(video::SColorf(1.0f, 1.0f, 1.0f));
+    d->smgr->setAmbientLight(video::SColorf(AmbientLight, AmbientLight, AmbientLight));
     d->driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
 
     CameraEntry cam;
@@ -431,6 +433,8 @@ int Engine::engine_load_world(const std::string& worldFile, const std::string&, 
     if (!folder.empty()) fs->addFileArchive(folder.c_str(), true, false, io::EFAT_FOLDER);
     if (!d->smgr->loadScene(worldFile.c_str())) return 0;
     d->giveWorldSelectors(d->smgr->getRootSceneNode());
+    d->smgr->setAmbientLight(
+        video::SColorf(AmbientLight, AmbientLight, AmbientLight)); // the file's own is ignored
     // A camera in the world file is where the world is first seen from.
     core::array<isc::ISceneNode*> cameras;
     d->smgr->getSceneNodesFromType(isc::ESNT_CAMERA, cameras);
@@ -704,7 +708,7 @@ Handle Engine::sequence_get_using_name(Handle animation, const std::string& name
     if (!static_cast<isc::IAnimatedMeshMD2*>(node->getMesh())
              ->getFrameLoop(name.c_str(), s.begin, s.end, fps))
         return 0;
-    s.speed = fps;
+    s.speed = fps / double(MD2FrameSteps);
     const Handle h = d->add(s);
     d->get<AnimationEntry>(animation)->sequences.emplace(name, h);
     return h;
@@ -716,7 +720,7 @@ void Engine::object_set_3D_sequence(Handle object, Handle sequence, int) {
     if (!o || !s || o->node->getType() != isc::ESNT_ANIMATED_MESH) return;
     auto* node = static_cast<isc::IAnimatedMeshSceneNode*>(o->node);
     node->setLoopMode(s->cyclic);
-    node->setAnimationSpeed(static_cast<f32>(s->speed));
+    node->setAnimationSpeed(static_cast<f32>(s->speed * MD2FrameSteps));
     node->setFrameLoop(s->begin, s->end);
     node->setCurrentFrame(static_cast<f32>(s->begin));
 }

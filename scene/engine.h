@@ -20,8 +20,8 @@
 //    camera_advance_all().
 //  - move space 0 is world axes, 1 the object's own axes, 2 the axes of the camera last rendered with.
 //    camera_rotate_y turns a camera about its own y axis: positive degrees tilt its view up.
-//  - Light: object_set_light tints the object's materials with an emissive colour (the scene is lit by
-//    ambient light only), object_remove_light takes the tint away.
+//  - Light: object_set_light tints the object's materials with an emissive colour, added to the ambient
+//    light (0.78 white) that alone lights the scene; object_remove_light takes the tint away.
 //  - 3D animations: object_get_3D_animation gives the object's own animation (so speed and playback set on
 //    its sequences touch no other object); a sequence is an MD2 frame group found by name; its speed is in
 //    frames per second; a non-cyclic sequence plays once and stops on its last frame.

@@ -285,8 +285,10 @@ int writeHumanoidMd2(const std::string& path, const Look& look) {
             st.push_back({static_cast<std::int16_t>(cell.x), static_cast<std::int16_t>(cell.y)}); // d
             const auto v = [&](int i) { return static_cast<std::int16_t>(k * 8 + Faces[face][i]); };
             const auto t = [&](int i) { return static_cast<std::int16_t>(s0 + i); };
-            tris.push_back({{v(0), v(1), v(2)}, {t(0), t(1), t(2)}});
-            tris.push_back({{v(0), v(2), v(3)}, {t(0), t(2), t(3)}});
+            // Irrlicht takes clockwise triangles as the front: the far side of the box is culled, not the
+            // near.
+            tris.push_back({{v(0), v(2), v(1)}, {t(0), t(2), t(1)}});
+            tris.push_back({{v(0), v(3), v(2)}, {t(0), t(3), t(2)}});
         }
     }
     const int numVerts = static_cast<int>(used.size() * 8);

@@ -157,8 +157,8 @@ void writeWorld(const fs::path& world) {
 
     // Templates the server's objects are copied from, parked below the world and hidden.
     const V3 parked{0, 0, -5000};
-    Mesh box; // the name tag plate: (4, 4, 1) times this is 600 x 8 x 37.5, the 16:1 of its picture
-    box.box({-75, -1, -18.75}, {75, 1, 18.75}, 0);
+    Mesh box; // the name tag plate: (4, 4, 1) times this is 1000 x 8 x 62.5, the 16:1 of its picture
+    box.box({-125, -1, -31.25}, {125, 1, 31.25}, 0);
     add("box", box, "label.bmp", parked);
     Mesh beaker;
     beaker.cylinder({0, 0, -75}, 45, 150, 20, 0);
@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
 
         writeWorld(world);
         // Name tags are drawn on this background; palette entry 0 is the see-through colour.
-        writeIndexedBmp((world / "Bmps" / "fundo.bmp").string(), 512, 32, QColor(255, 0, 255));
+        writeIndexedBmp((world / "Bmps" / "fundo.bmp").string(), 512, 32,
+                        QColor(20, 20, 70)); // dark: its edges read as an outline
 
         for (const Avatar& a : avatars()) {
             writeHumanoidMd2((avatar / (std::string(a.name) + ".md2")).string(), a.look);
