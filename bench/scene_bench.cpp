@@ -9,10 +9,9 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 
 using namespace tivaro::scene;
 
@@ -39,8 +38,10 @@ std::unique_ptr<TEnvironment> populated(Engine& engine, int users, int objects, 
         const char* a = Avatars[i % 6];
         env->AddRemoteUser("u" + std::to_string(i), {}, {1, 0, 0}, a, a, "user");
         env->PlaceUser(i, {-6000.0 + (i % 40) * 300, -6000.0 + (i / 40) * 300, 300}, {1, 0, 0});
-        if (i % 2 == 0) env->SetUserStep(i, -20); // short steps: they stay inside the walls
-        else env->SetUserTurn(i, 6);
+        if (i % 2 == 0)
+            env->SetUserStep(i, -20); // short steps: they stay inside the walls
+        else
+            env->SetUserTurn(i, 6);
     }
     for (int i = 0; i < objects; ++i) {
         env->AddObject("o" + std::to_string(i), i % 2 ? "ball" : "beaker", {}, {1, 0, 0});
@@ -51,15 +52,20 @@ std::unique_ptr<TEnvironment> populated(Engine& engine, int users, int objects, 
 }
 
 void tickBudget() {
-    std::printf("StepWorld (Null driver, 100 objects gliding)\n%8s | %12s | %s\n", "avatars", "per tick", "share of 100 ms");
+    std::printf("StepWorld (Null driver, 100 objects gliding)\n%8s | %12s | %s\n", "avatars", "per tick",
+                "share of 100 ms");
     for (const int n : {10, 100, 1000}) {
         Engine engine(EngineOptions{});
         auto env = populated(engine, n, 100, false);
-        for (int i = 0; i < 5; ++i) env->StepWorld(); // warm up
+        for (int i = 0; i < 5; ++i)
+            env->StepWorld(); // warm up
         const int ticks = n >= 1000 ? 50 : 200;
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < ticks; ++i) env->StepWorld();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / ticks;
+        for (int i = 0; i < ticks; ++i)
+            env->StepWorld();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+            ticks;
         std::printf("%8d | %9.3f ms | %6.2f%%\n", n, ms, ms);
     }
 }
@@ -75,10 +81,12 @@ void framesPerSecond(int n) {
         auto env = populated(engine, n, 20, true);
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (t.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const long before = env->RenderedFrames();
         t.restart();
-        while (t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         ours = (env->RenderedFrames() - before) / (t.elapsed() / 1000.0);
     }
     {
@@ -107,8 +115,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     tickBudget();
-    std::printf("\nFull scene at 468x200, OpenGL\n%8s | %13s | %13s | %s\n", "avatars", "environment", "bare loop",
-                "ratio");
-    for (const int n : {10, 50}) framesPerSecond(n);
+    std::printf("\nFull scene at 468x200, OpenGL\n%8s | %13s | %13s | %s\n", "avatars", "environment",
+                "bare loop", "ratio");
+    for (const int n : {10, 50})
+        framesPerSecond(n);
     return 0;
 }

@@ -3,9 +3,11 @@
 #include "scene/render_pump.h"
 #include "scene/special_entities.h"
 #include "scene/user_local.h"
+#include "ui/splash_window.h"
 
 #include <QAction>
 #include <QTimer>
+#include <QWidget>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -44,9 +46,9 @@ struct Recorder : IKernelReports, IWorldSender, IUserDialogs {
     std::vector<std::optional<QString>> answers;
     QString lastCaption, lastPrompt;
 
-    void ReportMove(int i, double v) override { reports.push_back({"Move", i, v}); }
-    void ReportTurn(int i, double v) override { reports.push_back({"Turn", i, v}); }
-    void ReportPos(int i, Vec3 l, Vec3 d) override { reports.push_back({"Pos", i, 0, l, d}); }
+    void ReportMove(int i, double v) override { reports.push_back({"Move", i, v, {}, {}, 0}); }
+    void ReportTurn(int i, double v) override { reports.push_back({"Turn", i, v, {}, {}, 0}); }
+    void ReportPos(int i, Vec3 l, Vec3 d) override { reports.push_back({"Pos", i, 0, l, d, 0}); }
     void ReportReloc(char t, int i, Vec3 l, Vec3 d) override { reports.push_back({"Reloc", i, 0, l, d, t}); }
     void SendGen(int destiny, int number, char type, const std::string& msg) override {
         sent.push_back("Gen " + std::to_string(destiny) + " " + std::to_string(number) + " " + type + " " +
@@ -378,6 +380,32 @@ TEST(RenderPump, FramesFlowWhileTheLoopRunsAndShutdownServesTheLastRequest) {
         // hang here.
     }
     EXPECT_FALSE(engine.valid()); // closed last
+}
+
+TEST(Splash, ShowsWhileTheWorldLoadsAndWhileItCloses) {
+    Engine engine{EngineOptions{}};
+    const MediaDirs dirs = MediaDirs::under(mediaCopy());
+    struct Watching : ui::SplashWindow {
+        using ui::SplashWindow::SplashWindow;
+        std::vector<std::string> shown;
+        void ShowSplash(bool loading) override {
+            ui::SplashWindow::ShowSplash(loading);
+            shown.push_back(window()->windowTitle().toStdString() + " " + std::to_string(window()->width()) +
+                            "x" + std::to_string(window()->height()));
+        }
+    } splash(nullptr, QString::fromStdString(dirs.jpg.string()));
+    {
+        EnvironmentHost host;
+        host.splash = &splash;
+        host.renderPump = false;
+        TEnvironment env(engine, dirs, host, (dirs.world / "World.wld").string(),
+                         (dirs.world / "bitmaps").string());
+        EXPECT_EQ(splash.window(), nullptr); // hidden once loaded
+        EXPECT_EQ(engine.engine_is_engine_empty(), 0);
+    }
+    EXPECT_EQ(splash.shown,
+              (std::vector<std::string>{"Tivaro - Carregando 175x250", "Tivaro - Saindo 175x250"}));
+    EXPECT_EQ(splash.window(), nullptr);
 }
 
 } // namespace
