@@ -647,7 +647,7 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
     image->drop();
     if (!tex) return 0;
     BitmapEntry b{tex, transparentIndex >= 0};
-    if (b.keyed) {
+    if (b.keyed && d->options.driver != Driver::Null) { // the Null driver cannot lock a texture to key it
         if (const auto c = bmpPaletteColour(path, transparentIndex)) key = *c;
         key.setAlpha(255);
         d->driver->makeColorKeyTexture(tex, key);

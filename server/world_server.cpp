@@ -287,7 +287,7 @@ void WorldServer::handleGen(Socket socket, const GenMsg& m) {
     if (m.Msg == GenInfoRequest) {
         // The assistant introduces itself.
         const InfoBlock zod{utf8ToCp1252("Assistente de palavras: pergunte-me o que uma palavra significa."),
-                            utf8ToCp1252(world_.name),
+                            world_.name, // wire text already
                             "1",
                             "01/01/2000",
                             1,

@@ -1,0 +1,229 @@
+// tivaro-bot: the client without a window. The same connection, world and scene code, with the engine on
+// its Null driver and a console in place of the widgets. It fills a world for a demonstration, drives load
+// tests, and checks a server: it can follow a script of timed actions or wander about on its own.
+
+#include "net/cp1252.h"
+#include "scene/user_local.h"
+#include "scene/virtual_user.h"
+#include "world/connection_manager.h"
+#include "world/kernel.h"
+#include "world/recorded_ui.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+
+using namespace tivaro;
+using namespace tivaro::world;
+
+namespace {
+
+struct Bot {
+    RecordedUi ui;
+    TConnectionList connections;
+    std::unique_ptr<TKernel> kernel;
+    std::unique_ptr<TdModule> module;
+    std::mt19937 rng;
+    QStringList script;
+    QTimer timer;
+
+    std::string nick() const { return ui.nickname; }
+    int localIndex() const { return kernel->Environment().LocalIndex(); }
+    bool inWorld() const { return kernel->Environment().LocalUser() != nullptr; }
+
+    void log(const QString& line) const {
+        std::printf("[%s] %s\n", QString::fromStdString(cp1252ToUtf8(nick())).toUtf8().constData(), line.toUtf8().constData());
+        std::fflush(stdout);
+    }
+
+    //! Sends a chat line as the main window's message box does, and echoes it.
+    void say(const std::string& to, const std::string& text) {
+        const bool everybody = to == "TODOS";
+        const int index = everybody ? -1 : kernel->Environment().IndexOfUser(to);
+        if (!everybody && index < 0) {
+            log(QStringLiteral("nobody here is called %1: not sent").arg(QString::fromStdString(cp1252ToUtf8(to))));
+            return;
+        }
+        kernel->SendMessage(localIndex(), everybody ? 0 : index + 1, text);
+        const int emotion = inWorld() ? kernel->Environment().LocalUser()->LastAction() : 8;
+        ui.TTY(emotion, "< " + nick() + " para " + to + ">:" + text);
+    }
+
+    void act(int code) {
+        if (!inWorld()) return;
+        kernel->Environment().UserAction(localIndex(), code);
+        try {
+            module->PCliente().SendAction(NoSocket, 'U', localIndex(), code);
+        } catch (const std::exception& e) {
+            log(QStringLiteral("not sent: %1").arg(e.what()));
+        }
+    }
+
+    void watch() const {
+        const auto& users = kernel->Environment().Users();
+        QStringList seen;
+        for (int i = 0; i < users.Count(); ++i) {
+            const scene::Vec3 at = users.Get(i)->GetLocation();
+            seen << QStringLiteral("%1 %2 at (%3, %4)")
+                        .arg(i)
+                        .arg(QString::fromStdString(cp1252ToUtf8(users.Get(i)->GetName())))
+                        .arg(at.x, 0, 'f', 0)
+                        .arg(at.y, 0, 'f', 0);
+        }
+        log(QStringLiteral("sees: ") + seen.join(QStringLiteral("; ")));
+    }
+
+    //! One step of wandering: walk, turn, talk or gesture, now and then.
+    void wander() {
+        if (!inWorld()) return;
+        std::uniform_int_distribution<int> pick(0, 9), ms(400, 1600);
+        const int choice = pick(rng);
+        if (choice < 4) {
+            kernel->KeyDown(Key::Up);
+            QTimer::singleShot(ms(rng), &timer, [this] { kernel->KeyUp(Key::Up); });
+        } else if (choice < 7) {
+            const int key = choice % 2 ? Key::Left : Key::Right;
+            kernel->KeyDown(key);
+            QTimer::singleShot(ms(rng) / 2, &timer, [this, key] { kernel->KeyUp(key); });
+        } else if (choice == 7) {
+            static const char* const Lines[] = {"Oi, pessoal!", "Que pra\xE7" "a bonita.", "Algu\xE9m quer dan\xE7" "ar?",
+                                                "Bom dia!", "Vamos ao terra\xE7o?"};
+            say("TODOS", Lines[std::uniform_int_distribution<int>(0, 4)(rng)]);
+        } else {
+            static const int Gestures[] = {3, 5, 11, 12, 13};
+            act(Gestures[std::uniform_int_distribution<int>(0, 4)(rng)]);
+        }
+    }
+
+    static int keyCode(const QString& word) {
+        const QString w = word.toLower();
+        if (w == "up") return Key::Up;
+        if (w == "down") return Key::Down;
+        if (w == "left") return Key::Left;
+        if (w == "right") return Key::Right;
+        if (w == "pageup") return Key::PageUp;
+        if (w == "pagedown") return Key::PageDown;
+        if (w == "end") return Key::End;
+        return word.toInt();
+    }
+
+    void runScript() {
+        while (!script.isEmpty()) {
+            const QString line = script.takeFirst().trimmed();
+            const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (w.isEmpty() || w[0].startsWith(QLatin1Char('#'))) continue;
+            const QString cmd = w[0].toLower();
+            if (cmd == "wait" && w.size() == 2) {
+                QTimer::singleShot(w[1].toInt(), &timer, [this] { runScript(); });
+                return;
+            }
+            if (cmd == "press" && w.size() == 2) kernel->KeyDown(keyCode(w[1]));
+            else if (cmd == "release" && w.size() == 2) kernel->KeyUp(keyCode(w[1]));
+            else if (cmd == "say" && w.size() >= 2) say(utf8ToCp1252(w[1].toStdString()), utf8ToCp1252(line.section(QLatin1Char(' '), 2).toStdString()));
+            else if (cmd == "action" && w.size() == 2) act(w[1].toInt());
+            else if (cmd == "info" && w.size() == 2) {
+                const int index = kernel->Environment().IndexOfUser(utf8ToCp1252(w[1].toStdString()));
+                if (index >= 0) kernel->SendGen(index + 1, localIndex(), 'U', "IR");
+            } else if (cmd == "watch") watch();
+            else if (cmd == "disconnect") module->UserLeaves();
+            else if (cmd == "quit") QCoreApplication::quit();
+            else log(QStringLiteral("script: what is \"%1\"?").arg(line));
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QGuiApplication app(argc, argv); // name tags are drawn with fonts, even unseen
+    QCoreApplication::setApplicationName("tivaro-bot");
+    QCommandLineParser parser;
+    parser.setApplicationDescription("A Tivaro client without a window: it logs in, then follows a script or wanders.");
+    parser.addHelpOption();
+    const QCommandLineOption host("host", "Server address, dotted IPv4 (default 127.0.0.1).", "address", "127.0.0.1");
+    const QCommandLineOption port("port", "Server port (default 2000).", "port", "2000");
+    const QCommandLineOption nick("nick", "Nickname (with --count, a number is added).", "name", "robo");
+    const QCommandLineOption avatar("avatar", "Avatar: ana, bela, caio, davi... (default bela).", "name", "bela");
+    const QCommandLineOption count("count", "How many bots to run in this process (default 1).", "n", "1");
+    const QCommandLineOption wander("wander", "Walk, turn, talk and gesture at random.");
+    const QCommandLineOption watchOpt("watch", "Say every few seconds who is where.");
+    const QCommandLineOption script("script", "Timed actions, one a line: wait MS, press KEY, release KEY, say TO TEXT, "
+                                              "action CODE, info USER, watch, disconnect, quit.", "file");
+    const QCommandLineOption duration("duration", "Stop after this many seconds.", "seconds");
+    const QCommandLineOption media("media", "Folder that holds the Media tree (default: the current folder).", "dir");
+    const QCommandLineOption description("description", "Identity: description.", "text", "Sou um robo da praca.");
+    const QCommandLineOption place("place", "Identity: state or place.", "text", "Tivaro");
+    const QCommandLineOption age("age", "Identity: age.", "n", "1");
+    const QCommandLineOption birth("birth", "Identity: birth date DD/MM/YYYY.", "date", "01/01/2026");
+    const QCommandLineOption sex("sex", "Identity: 0 Masculino, 1 Feminino.", "n", "0");
+    const QCommandLineOption country("country", "Identity: 0 Brasil, 1 Outro.", "n", "0");
+    parser.addOptions({host, port, nick, avatar, count, wander, watchOpt, script, duration, media, description, place, age,
+                       birth, sex, country});
+    parser.process(app);
+
+    QStringList lines;
+    if (parser.isSet(script)) {
+        QFile f(parser.value(script));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            std::fprintf(stderr, "tivaro-bot: cannot read %s\n", qPrintable(parser.value(script)));
+            return 1;
+        }
+        lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    }
+    const int n = std::max(1, parser.value(count).toInt());
+    std::vector<std::unique_ptr<Bot>> bots;
+    for (int i = 0; i < n; ++i) {
+        auto bot = std::make_unique<Bot>();
+        Bot* b = bot.get();
+        b->rng.seed(static_cast<unsigned>(1000 + i));
+        b->ui.nickname = utf8ToCp1252(parser.value(nick).toStdString() + (n > 1 ? std::to_string(i + 1) : ""));
+        b->ui.avatar = utf8ToCp1252(parser.value(avatar).toStdString());
+        b->ui.identity = InfoBlock{utf8ToCp1252(parser.value(description).toStdString()),
+                                   utf8ToCp1252(parser.value(place).toStdString()), parser.value(age).toStdString(),
+                                   parser.value(birth).toStdString(), parser.value(sex).toInt(),
+                                   parser.value(country).toInt()};
+        b->ui.log = [b](const QString& line) { b->log(line); };
+        TKernel::Options options;
+        if (parser.isSet(media)) options.baseDir = parser.value(media).toStdString();
+        options.renderPump = false; // nothing to draw
+        b->kernel = std::make_unique<TKernel>(options, b->ui, b->connections);
+        b->module = std::make_unique<TdModule>(*b->kernel, b->ui);
+        b->script = lines;
+        try {
+            b->module->ConnectTo(parser.value(host).toStdString(), parser.value(port).toInt());
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tivaro-bot: %s\n", e.what());
+            return 1;
+        }
+        // Start acting once in the world.
+        auto* start = new QTimer(&b->timer);
+        QObject::connect(start, &QTimer::timeout, [b, start, &parser, &wander, &watchOpt] {
+            if (!b->inWorld()) return;
+            start->stop();
+            b->runScript();
+            if (parser.isSet(wander)) {
+                auto* t = new QTimer(&b->timer);
+                QObject::connect(t, &QTimer::timeout, [b] { b->wander(); });
+                t->start(900);
+            }
+            if (parser.isSet(watchOpt)) {
+                auto* t = new QTimer(&b->timer);
+                QObject::connect(t, &QTimer::timeout, [b] { b->watch(); });
+                t->start(3000);
+            }
+        });
+        start->start(50);
+        bots.push_back(std::move(bot));
+    }
+    if (parser.isSet(duration)) QTimer::singleShot(static_cast<int>(parser.value(duration).toDouble() * 1000), &app, &QCoreApplication::quit);
+    const int rc = app.exec();
+    for (auto& b : bots) b->module->UserLeaves();
+    return rc;
+}

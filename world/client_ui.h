@@ -1,0 +1,45 @@
+#pragma once
+// The main window as the kernel and the connection manager see it. The desktop window and the headless
+// client each implement it. Texts from the wire are cp1252 bytes; texts for people are QStrings.
+
+#include "net/gen_forms.h"
+#include "net/messages.h"
+
+#include <QString>
+
+#include <string>
+
+namespace tivaro::world {
+
+class IClientUi {
+public:
+    virtual ~IClientUi() = default;
+
+    // The identity the user filled in.
+    virtual std::string Nickname() const = 0;
+    virtual std::string Password() const = 0;
+    virtual std::string Avatar() const = 0;
+    virtual InfoBlock Identity() const = 0;
+
+    //! Connection notices: 1 connecting, 2 connected, 3 connection ended, 4 disconnected by the user.
+    //! expected: the end was asked for (the user's disconnect, a move to another server): no alarm.
+    virtual void Avisar_conexao(int kind, bool expected) = 0;
+
+    // The recipient list: the first user to enter, "TODOS", then the others.
+    virtual int AppendRecipient(const std::string& name) = 0; //!< returns the new count
+    virtual void SelectRecipient(int index) = 0;
+    virtual void RemoveRecipient(const std::string& name) = 0; //!< the first equal, letter case ignored
+    virtual void ClearRecipients() = 0;
+
+    virtual void EnableMessageBox(bool enabled) = 0;
+    virtual void SetWorldFocus(bool focused) = 0;
+    //! Appends a chat line with the sender's emotion code.
+    virtual void TTY(int emotion, const std::string& line) = 0;
+    //! A key the world does not use: focus the message box and type what the key typed (maybe nothing).
+    virtual void TypeIntoMessageBox(const QString& text) = 0;
+    //! Offers links (title, address pairs).
+    virtual void PlayListHtml(const StringList& items) = 0;
+    virtual void ShowMessageBox(const QString& caption, const QString& text) = 0;
+};
+
+} // namespace tivaro::world

@@ -1,0 +1,166 @@
+#include "world/connection_manager.h"
+
+#include "net/cp1252.h"
+#include "scene/media_paths.h"
+#include "scene/virtual_element.h"
+#include "scene/virtual_user.h"
+
+#include <QLoggingCategory>
+
+#include <charconv>
+
+Q_LOGGING_CATEGORY(lcConnection, "tivaro.world.connection")
+
+namespace tivaro::world {
+
+namespace {
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.pop_back();
+    std::size_t b = 0;
+    while (b < s.size() && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    return s.substr(b);
+}
+
+QString display(const std::string& wire) { return QString::fromStdString(cp1252ToUtf8(wire)); }
+
+constexpr const char* ReconnectError = "Erro no restabelecimento da conexão.";
+
+} // namespace
+
+TdModule::TdModule(TKernel& kernel, IClientUi& ui, QObject* parent)
+    : QObject(parent)
+    , kernel_(kernel)
+    , ui_(ui)
+    , CECCliente_(std::make_shared<TCommunicationElementClient>()) {
+    PCliente_.SetCommunicationElement(CECCliente_);
+    kernel_.Bind(PCliente_);
+    kernel_.SetCodec(&PCliente_);
+    PCliente_.OnConnecting = [this](ICommElement*, Socket) { PClienteConnecting(); };
+    PCliente_.OnConnect = [this](ICommElement*, Socket) { PClienteConnect(); };
+    PCliente_.OnDisconnect = [this](ICommElement*, Socket) { PClienteDisconnect(); };
+    PCliente_.OnReconnect = [this](Socket, const ReconnectMsg& m) { PClienteReconnect(m); };
+    PCliente_.OnGen = [this](Socket, const GenMsg& m) { PClienteGen(m); };
+    CECCliente_->SetOnError([this](ICommElement*, Socket, ErrorEvent, int& ErrorCode) {
+        ui_.Avisar_conexao(3, UserDisconnect_);
+        ErrorCode = 0;
+    });
+}
+
+TdModule::~TdModule() {
+    kernel_.SetCodec(nullptr);
+    CECCliente_->SetOnDisconnect({}); // no cleanup into a kernel that may be going too
+    CECCliente_->Disconnect();
+    PCliente_.SetCommunicationElement(nullptr);
+}
+
+void TdModule::ConnectTo(const std::string& host, int port) {
+    if (CECCliente_->Active()) {
+        UserDisconnect_ = true;
+        CECCliente_->Disconnect();
+    }
+    PCliente_.Connect(host, port);
+}
+
+void TdModule::UserLeaves() {
+    try {
+        PCliente_.SendRequestDisconnect(NoSocket);
+    } catch (const EConnectionError& e) {
+        qCInfo(lcConnection) << "RequestDisconnect not sent:" << e.what();
+    }
+    UserDisconnect_ = true;
+    state_ = State::ClosedByUser;
+    ui_.Avisar_conexao(4, true);
+}
+
+void TdModule::PClienteConnecting() {
+    if (state_ != State::Moving) state_ = State::Connecting;
+    ui_.Avisar_conexao(1, false);
+}
+
+void TdModule::PClienteConnect() {
+    state_ = State::Connected;
+    PCliente_.SendRequestConnect(NoSocket, 'C', trimmed(ui_.Nickname()) + ":user", trimmed(ui_.Password()),
+                                 trimmed(ui_.Avatar()));
+}
+
+void TdModule::PClienteDisconnect() {
+    ui_.Avisar_conexao(3, UserDisconnect_);
+    UserDisconnect_ = false; // the first notice of an expected end uses it up
+    if (state_ != State::Moving) state_ = State::Idle;
+    // Users and objects both go, whatever arrived: a half-announced world is not left standing.
+    scene::TEnvironment& env = kernel_.Environment();
+    if (kernel_.ConnectionList().Count() > 0 || env.Users().Count() > 0) env.ClearUsers();
+    env.ClearObjects();
+    kernel_.ConnectionList().Clear();
+    ui_.EnableMessageBox(false);
+    ui_.SetWorldFocus(false);
+    ui_.ClearRecipients();
+}
+
+void TdModule::PClienteReconnect(const ReconnectMsg& m) {
+    state_ = State::Moving;
+    PClienteDisconnect();
+    UserDisconnect_ = true;
+    CECCliente_->Disconnect();
+    state_ = State::Moving;
+    const std::size_t colon = m.Place.find(':');
+    int port = 0;
+    const char* first = m.Place.data() + (colon == std::string::npos ? 0 : colon + 1);
+    const char* last = m.Place.data() + m.Place.size();
+    const bool numeric = colon != std::string::npos && std::from_chars(first, last, port).ptr == last && first != last;
+    try {
+        if (!numeric) throw EProtocolError(ReconnectError);
+        PCliente_.Connect(m.Place.substr(0, colon), port);
+    } catch (const std::exception&) {
+        state_ = State::Idle;
+        UserDisconnect_ = false;
+        ui_.ShowMessageBox(QStringLiteral("Tivaro"), QString::fromUtf8(ReconnectError));
+    }
+}
+
+void TdModule::PClienteGen(const GenMsg& m) {
+    if (m.Msg.empty()) return;
+    if (m.Msg[0] == 'G') {
+        if (const auto picture = DecodeGenPicture(m.Msg)) showPicture(*picture);
+    } else if (m.Msg == GenInfoRequest) {
+        PCliente_.SendGen(NoSocket, m.Number + 1, kernel_.Environment().LocalIndex(), 'U',
+                          EncodeInfoReply(ui_.Identity()));
+    } else if (m.Msg.starts_with("II")) {
+        showIdentity(m.Number, m.Msg);
+    }
+}
+
+void TdModule::showPicture(const GenPicture& picture) {
+    scene::TVirtualObject* object = kernel_.Environment().FindObject(picture.objectName);
+    const std::string file = trimmed(picture.fileName);
+    // The file name comes from the network: only a plain name inside TempDir is looked at.
+    if (!object || !scene::isPlainFileName(file)) return;
+    try {
+        scene::Engine& engine = kernel_.Engine();
+        const auto path = scene::resolveCaseInsensitive(kernel_.Dirs().temp, file);
+        if (const scene::Handle bitmap = engine.bitmap_load(path.string(), -1))
+            engine.object_set_bitmap(object->GetHandle(), bitmap);
+    } catch (const std::exception&) {
+        ui_.TTY(8, utf8ToCp1252("Não foi possível desenhar o gráfico."));
+    }
+}
+
+void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
+    const auto block = DecodeInfoReply(msg);
+    static const char* const Sexes[] = {"Masculino", "Feminino"};
+    static const char* const Countries[] = {"Brasil", "Outro"};
+    if (!block || block->sex < 0 || block->sex > 1 || block->country < 0 || block->country > 1) return;
+    const std::string& name = kernel_.Environment().GetUser(number)->GetName();
+    const QStringList lines = {
+        QString::fromUtf8("Descrição: ") + display(block->description),
+        QStringLiteral("Estado/Local: ") + display(block->place),
+        QStringLiteral("Idade: ") + display(block->age),
+        QStringLiteral("Nascimento: ") + display(block->birthDate),
+        QStringLiteral("Sexo: ") + QString::fromLatin1(Sexes[block->sex]),
+        QString::fromUtf8("País: ") + QString::fromLatin1(Countries[block->country]),
+    };
+    ui_.ShowMessageBox(QString::fromUtf8("Informações do usuário ") + display(name), lines.join(QLatin1Char('\n')));
+}
+
+} // namespace tivaro::world

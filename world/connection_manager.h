@@ -1,0 +1,62 @@
+#pragma once
+// The connection to a world server as a small state machine: it owns the transport and the codec, binds
+// the world events to the kernel, logs in when connected, cleans the world up when the connection ends,
+// follows the server to another host, and answers and shows the users' Gen messages.
+
+#include "net/protocol.h"
+#include "net/transport.h"
+#include "world/client_ui.h"
+#include "world/kernel.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace tivaro::world {
+
+class TdModule : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        Idle,         //!< no connection
+        Connecting,   //!< the transport is opening
+        Connected,    //!< the login was sent
+        ClosedByUser, //!< the user left; the server's close is expected
+        Moving,       //!< following a Reconnect to another server
+    };
+
+    TdModule(TKernel& kernel, IClientUi& ui, QObject* parent = nullptr);
+    ~TdModule() override;
+
+    //! Closes an open connection (expected), then connects to host (dotted IPv4) and port.
+    //! EProtocolError when the transport refuses at once.
+    void ConnectTo(const std::string& host, int port);
+    //! The user leaves the world: RequestDisconnect, notice 4; the server closes the connection.
+    void UserLeaves();
+
+    State state() const { return state_; }
+    //! The next end of the connection is expected (the user left, or the client moves to another server).
+    bool UserDisconnect() const { return UserDisconnect_; }
+    TProtocol& PCliente() { return PCliente_; }
+    TCommunicationElementClient& CECCliente() { return *CECCliente_; }
+
+    // The handlers bound to the codec's events.
+    void PClienteConnecting();
+    void PClienteConnect();
+    void PClienteDisconnect();
+    void PClienteReconnect(const ReconnectMsg& m);
+    void PClienteGen(const GenMsg& m);
+
+private:
+    void showPicture(const GenPicture& picture);
+    void showIdentity(std::int32_t number, const std::string& msg);
+
+    TKernel& kernel_;
+    IClientUi& ui_;
+    std::shared_ptr<TCommunicationElementClient> CECCliente_;
+    TProtocol PCliente_;
+    State state_ = State::Idle;
+    bool UserDisconnect_ = false;
+};
+
+} // namespace tivaro::world

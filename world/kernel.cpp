@@ -1,0 +1,267 @@
+#include "world/kernel.h"
+
+#include "net/protocol.h"
+#include "scene/user_local.h"
+#include "scene/virtual_user.h"
+
+#include <QLoggingCategory>
+
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcKernel, "tivaro.world.kernel")
+
+namespace tivaro::world {
+
+TKernel* KernelInstance = nullptr;
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+scene::Vec3 hundredths(std::int32_t x, std::int32_t y, std::int32_t z) { return {x / 100.0, y / 100.0, z / 100.0}; }
+
+constexpr scene::Vec3 Origin{0, 0, 0}, Facing{1, 0, 0};
+
+} // namespace
+
+TKernel::TKernel(const Options& options, IClientUi& ui, TConnectionList& connections)
+    : ui_(ui)
+    , connections_(connections)
+    , dirs_(scene::MediaDirs::under(options.baseDir))
+    , engine_(std::make_unique<scene::Engine>(options.engine))
+    , sounds_(dirs_.sound) {
+    KernelInstance = this;
+    scene::EnvironmentHost host{this, this, options.dialogs, options.splash, options.renderPump};
+    environment_ = std::make_unique<scene::TEnvironment>(*engine_, dirs_, host, (dirs_.world / "World.wld").string(),
+                                                         (dirs_.world / "bitmaps").string());
+}
+
+TKernel::~TKernel() {
+    environment_.reset(); // closes the engine
+    if (KernelInstance == this) KernelInstance = nullptr;
+}
+
+void TKernel::Bind(MessageEvents& e) {
+    e.OnEnterUser = [this](Socket s, const EnterUserMsg& m) { HandleEnterUser(s, m); };
+    e.OnEnterObj = [this](Socket s, const EnterObjMsg& m) { HandleEnterObj(s, m); };
+    e.OnExitUser = [this](Socket s, const ExitUserMsg& m) { HandleExitUser(s, m); };
+    e.OnExitObj = [this](Socket s, const ExitObjMsg& m) { HandleExitObj(s, m); };
+    e.OnPos = [this](Socket s, const PosMsg& m) { HandlePos(s, m); };
+    e.OnReloc = [this](Socket s, const RelocMsg& m) { HandleReloc(s, m); };
+    e.OnMove = [this](Socket s, const MoveMsg& m) { HandleMove(s, m); };
+    e.OnTurn = [this](Socket s, const TurnMsg& m) { HandleTurn(s, m); };
+    e.OnAction = [this](Socket s, const ActionMsg& m) { HandleAction(s, m); };
+    e.OnStatus = [this](Socket s, const StatusMsg& m) { HandleStatus(s, m); };
+    e.OnAccept = [this](Socket s, const AcceptMsg& m) { HandleAccept(s, m); };
+    e.OnMessage = [this](Socket s, const ChatMsg& m) { HandleMessage(s, m); };
+    e.OnSound = [this](Socket s, const SoundMsg& m) { HandleSound(s, m); };
+    e.OnUrl = [this](Socket s, const UrlMsg& m) { HandleUrl(s, m); };
+}
+
+// ---- input ------------------------------------------------------------------------------------------------
+
+void TKernel::KeyDown(int key, const QString& text) {
+    switch (key) {
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::End: CameraKey(key); break;
+    case Key::Left:
+        if (TurnKeyReleased_) Turn(1.0);
+        break;
+    case Key::Up:
+        if (MoveKeyReleased_) Walk(-1);
+        break;
+    case Key::Right:
+        if (TurnKeyReleased_) Turn(-1.0);
+        break;
+    case Key::Down:
+        if (MoveKeyReleased_) Walk(1);
+        break;
+    default: ui_.TypeIntoMessageBox(text); // what the user typed: "a" stays "a", Shift types nothing
+    }
+}
+
+void TKernel::KeyUp(int key) {
+    if (key == Key::Left || key == Key::Right) {
+        Turn(0.0);
+        TurnKeyReleased_ = true;
+    } else if (key == Key::Up || key == Key::Down) {
+        Walk(0);
+        MoveKeyReleased_ = true;
+    }
+}
+
+void TKernel::Walk(int sign) {
+    MoveKeyReleased_ = false;
+    environment_->WalkLocal(sign);
+}
+
+void TKernel::Turn(double sign) {
+    TurnKeyReleased_ = false;
+    environment_->TurnLocal(sign);
+}
+
+void TKernel::MouseDown(int button, int, int x, int y) {
+    if (button == LeftButton || button == RightButton) Dragging_ = environment_->SelectAt(x, y);
+}
+
+void TKernel::MouseMove(int shift, int x, int y) {
+    if (Dragging_ && (shift & (LeftButton | RightButton))) environment_->DragSelected(shift, x, y);
+}
+
+void TKernel::MouseUp(int shift, int x, int y) {
+    if (!Dragging_) return;
+    environment_->DragSelected(shift, x, y);
+    environment_->ReleaseSelected();
+    Dragging_ = false;
+}
+
+// ---- reports ----------------------------------------------------------------------------------------------
+
+std::int32_t TKernel::ToWire(double value) { return static_cast<std::int32_t>(std::trunc(value * 100.0)); }
+
+template <class Send> void TKernel::send(Send&& sendIt) {
+    if (!codec_) return;
+    try {
+        sendIt(*codec_);
+    } catch (const std::exception& e) {
+        qCInfo(lcKernel) << "not sent:" << e.what();
+    }
+}
+
+void TKernel::ReportMove(int index, double step) {
+    send([&](TProtocol& p) { p.SendMove(NoSocket, 'U', index, 0, ToWire(step)); });
+}
+
+void TKernel::ReportTurn(int index, double turn) {
+    send([&](TProtocol& p) { p.SendTurn(NoSocket, 'U', index, 0, ToWire(turn)); });
+}
+
+void TKernel::ReportPos(int index, scene::Vec3 l, scene::Vec3 d) {
+    send([&](TProtocol& p) {
+        p.SendPos(NoSocket, 0, 'U', index, 0, ToWire(l.x), ToWire(l.y), ToWire(l.z), ToWire(d.x), ToWire(d.y), ToWire(d.z));
+    });
+}
+
+void TKernel::ReportReloc(char elemType, int index, scene::Vec3 l, scene::Vec3 d) {
+    send([&](TProtocol& p) {
+        p.SendReloc(NoSocket, elemType, index, 0, ToWire(l.x), ToWire(l.y), ToWire(l.z), ToWire(d.x), ToWire(d.y),
+                    ToWire(d.z));
+    });
+}
+
+void TKernel::SendGen(int destiny, int number, char elemType, const std::string& msg) {
+    send([&](TProtocol& p) { p.SendGen(NoSocket, destiny, number, elemType, msg); });
+}
+
+void TKernel::SendMessage(int number, int destiny, const std::string& msg) {
+    send([&](TProtocol& p) { p.SendMessage(NoSocket, number, destiny, msg); });
+}
+
+// ---- world events -----------------------------------------------------------------------------------------
+
+std::pair<std::string, std::string> TKernel::SplitLogin(const std::string& login) {
+    const std::string t = trimmed(login);
+    const std::size_t colon = t.find(':');
+    if (colon == std::string::npos) return {std::string(), t};
+    return {t.substr(0, colon), t.substr(colon + 1)};
+}
+
+void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
+    const auto [name, kind] = SplitLogin(m.Login);
+    connections_.Add(std::make_unique<recInfoList>(recInfoList{name}));
+    if (ui_.AppendRecipient(trimmed(name)) == 1) {
+        ui_.AppendRecipient("TODOS");
+        ui_.SelectRecipient(1);
+    }
+    // Only the first entry with our nickname is us: a repeat is shown as somebody else, so that the lists
+    // keep the server's numbering.
+    if (trimmed(name) == trimmed(ui_.Nickname()) && !environment_->LocalUser()) {
+        environment_->AddLocalUser(name, Origin, Facing, m.Avatar, m.Avatar);
+        ui_.Avisar_conexao(2, false);
+    } else {
+        environment_->AddRemoteUser(name, Origin, Facing, m.Avatar, m.Avatar, kind);
+    }
+}
+
+void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
+    environment_->AddObject(SplitLogin(m.Name).first, m.Body, Origin, Facing);
+}
+
+void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
+    const recInfoList& record = connections_.Get(m.UserNum); // an unknown number drops the event here
+    environment_->GetUser(m.UserNum);
+    ui_.RemoveRecipient(trimmed(record.Name));
+    connections_.Delete(m.UserNum);
+    environment_->RemoveUser(m.UserNum);
+}
+
+void TKernel::HandleExitObj(Socket, const ExitObjMsg& m) { environment_->RemoveObject(m.ObjNum); }
+
+void TKernel::HandlePos(Socket, const PosMsg& m) {
+    const scene::Vec3 at = hundredths(m.PosX, m.PosY, m.PosZ), to = hundredths(m.AxisX, m.AxisY, m.AxisZ);
+    if (m.Elem_type == 'U') environment_->PlaceUser(m.Number, at, to);
+    else environment_->PlaceObject(m.Number, at, to);
+}
+
+void TKernel::HandleReloc(Socket, const RelocMsg& m) {
+    const scene::Vec3 at = hundredths(m.PosX, m.PosY, m.PosZ), to = hundredths(m.AxisX, m.AxisY, m.AxisZ);
+    if (m.Elem_type == 'U') environment_->MoveUserTo(m.Number, at, to);
+    else environment_->MoveObjectTo(m.Number, at, to);
+}
+
+void TKernel::HandleMove(Socket, const MoveMsg& m) {
+    if (m.Elem_type == 'U') environment_->SetUserStep(m.Number, m.Speed / 100.0);
+    else environment_->SetObjectStep(m.Number, m.Speed / 100.0);
+}
+
+void TKernel::HandleTurn(Socket, const TurnMsg& m) {
+    if (m.Elem_type == 'U') environment_->SetUserTurn(m.Number, m.Speed / 100.0);
+    else environment_->SetObjectTurn(m.Number, m.Speed / 100.0);
+}
+
+void TKernel::HandleAction(Socket, const ActionMsg& m) {
+    if (m.Elem_type == 'U') environment_->UserAction(m.Number, m.Action);
+    else environment_->ObjectAction(m.Number, m.Action);
+}
+
+void TKernel::HandleStatus(Socket, const StatusMsg& m) {
+    if (m.Elem_type == 'U') environment_->SetUserState(m.Number, m.Status);
+    else environment_->SetObjectState(m.Number, m.Status);
+}
+
+void TKernel::HandleAccept(Socket, const AcceptMsg&) {
+    ui_.EnableMessageBox(true);
+    ui_.SetWorldFocus(true);
+    environment_->SetTickInterval(100);
+    environment_->SetStepFactor(1.0);
+}
+
+void TKernel::HandleMessage(Socket, const ChatMsg& m) {
+    std::string sender;
+    if (m.Number == -1) {
+        sender = "ADM";
+        ui_.Avisar_conexao(2, false);
+    } else {
+        sender = connections_.Get(m.Number).Name;
+    }
+    const std::string addressee = m.Destiny == 0 ? std::string("TODOS") : connections_.Get(m.Destiny - 1).Name;
+    const int emotion = m.Number == -1 ? 8 : environment_->GetUser(m.Number)->LastAction();
+    sounds_.PlayWave("novamsg.wav");
+    ui_.TTY(emotion, "< " + trimmed(sender) + " para " + trimmed(addressee) + " >: " + m.Msg);
+}
+
+void TKernel::HandleSound(Socket, const SoundMsg& m) {
+    if (m.Sound.empty()) return;
+    if (m.Sound[0] == 'W') sounds_.PlayWave(m.Sound.substr(1));
+    else if (m.Sound[0] == 'M') sounds_.PlayMidi(m.Sound.substr(1));
+}
+
+void TKernel::HandleUrl(Socket, const UrlMsg& m) { ui_.PlayListHtml(m.Url); }
+
+} // namespace tivaro::world

@@ -1,0 +1,115 @@
+#pragma once
+// The one object the world passes through: it owns the engine and the environment, turns keys and mouse
+// actions into motion, sends the local user's reports, and handles every world, chat, sound and link event.
+
+#include "net/message_events.h"
+#include "scene/environment.h"
+#include "scene/world_services.h"
+#include "world/client_ui.h"
+#include "world/connection_list.h"
+#include "world/sound_player.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace tivaro {
+class TProtocol;
+}
+
+namespace tivaro::world {
+
+//! Windows virtual-key codes the world reacts to.
+namespace Key {
+inline constexpr int PageUp = 33, PageDown = 34, End = 35, Left = 37, Up = 38, Right = 39, Down = 40;
+}
+//! Mouse buttons, also as the Shift set of held buttons.
+enum MouseButton { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+
+class TKernel : public scene::IKernelReports, public scene::IWorldSender {
+public:
+    struct Options {
+        scene::EngineOptions engine;
+        //! The media tree is under it ("Media/World"...): the current directory at start-up by default.
+        std::filesystem::path baseDir = std::filesystem::current_path();
+        scene::ISplash* splash = nullptr;
+        scene::IUserDialogs* dialogs = nullptr;
+        bool renderPump = true;
+    };
+
+    TKernel(const Options& options, IClientUi& ui, TConnectionList& connections);
+    ~TKernel() override;
+
+    //! The codec the reports and the menus' commands are sent through (none: they are dropped).
+    void SetCodec(TProtocol* codec) { codec_ = codec; }
+    //! Binds the world, chat, sound and link events to this kernel's handlers.
+    void Bind(MessageEvents& events);
+
+    const scene::MediaDirs& Dirs() const { return dirs_; }
+    scene::Engine& Engine() const { return *engine_; }
+    scene::TEnvironment& Environment() const { return *environment_; }
+    TConnectionList& ConnectionList() const { return connections_; }
+    SoundPlayer& Sounds() { return sounds_; }
+
+    // ---- input from the main window ----------------------------------------------------------------------
+    //! text is what the key typed (empty for Shift, function keys...): typed into the message box when the
+    //! world does not use the key.
+    void KeyDown(int Key, const QString& text = {});
+    void KeyUp(int Key);
+    void MouseDown(int Button, int Shift, int X, int Y);
+    void MouseMove(int Shift, int X, int Y);
+    void MouseUp(int Shift, int X, int Y);
+    void Walk(int Sign);
+    void Turn(double Sign);
+    void CameraKey(int Key) { environment_->CameraKey(Key); }
+    bool Dragging() const { return Dragging_; }
+
+    // ---- reports (the local user and the mouse) ----------------------------------------------------------
+    void ReportMove(int index, double step) override;
+    void ReportTurn(int index, double turn) override;
+    void ReportPos(int index, scene::Vec3 location, scene::Vec3 direction) override;
+    void ReportReloc(char elemType, int index, scene::Vec3 location, scene::Vec3 direction) override;
+    void SendGen(int Destiny, int Number, char Elem_type, const std::string& Msg) override;
+    void SendMessage(int Number, int Destiny, const std::string& Msg) override;
+
+    //! Real world values travel as hundredths, cut toward zero: -0.5 is -50, 12.345 is 1234, 0.29 is 28.
+    static std::int32_t ToWire(double value);
+
+    // ---- world events ------------------------------------------------------------------------------------
+    void HandleEnterUser(Socket, const EnterUserMsg&);
+    void HandleEnterObj(Socket, const EnterObjMsg&);
+    void HandleExitUser(Socket, const ExitUserMsg&);
+    void HandleExitObj(Socket, const ExitObjMsg&);
+    void HandlePos(Socket, const PosMsg&);
+    void HandleReloc(Socket, const RelocMsg&);
+    void HandleMove(Socket, const MoveMsg&);
+    void HandleTurn(Socket, const TurnMsg&);
+    void HandleAction(Socket, const ActionMsg&);
+    void HandleStatus(Socket, const StatusMsg&);
+    void HandleAccept(Socket, const AcceptMsg&);
+    void HandleMessage(Socket, const ChatMsg&);
+    void HandleSound(Socket, const SoundMsg&);
+    void HandleUrl(Socket, const UrlMsg&);
+
+    //! "name:kind" trimmed and split at the first ":"; without ":" the name is empty.
+    static std::pair<std::string, std::string> SplitLogin(const std::string& login);
+
+private:
+    //! Sends through the codec; with no connection the report is dropped (it comes from a key or the tick).
+    template <class Send> void send(Send&& sendIt);
+
+    IClientUi& ui_;
+    TConnectionList& connections_;
+    scene::MediaDirs dirs_;
+    std::unique_ptr<scene::Engine> engine_;
+    std::unique_ptr<scene::TEnvironment> environment_;
+    SoundPlayer sounds_;
+    TProtocol* codec_ = nullptr;
+    bool MoveKeyReleased_ = true;
+    bool TurnKeyReleased_ = true;
+    bool Dragging_ = false;
+};
+
+//! The one kernel, for the parts that reach it globally; set while a kernel exists.
+extern TKernel* KernelInstance;
+
+} // namespace tivaro::world

@@ -1,0 +1,47 @@
+#include "world/recorded_ui.h"
+
+#include "net/cp1252.h"
+
+#include <QStringList>
+
+namespace tivaro::world {
+
+void RecordedUi::Avisar_conexao(int kind, bool expected) {
+    notices.emplace_back(kind, expected);
+    static const char* const Texts[] = {"", "connecting", "connected", "connection ended", "left the world"};
+    if (kind >= 1 && kind <= 4) say(QStringLiteral("notice: %1%2").arg(Texts[kind], expected ? " (expected)" : ""));
+}
+
+int RecordedUi::AppendRecipient(const std::string& name) {
+    recipients.push_back(name);
+    return static_cast<int>(recipients.size());
+}
+
+void RecordedUi::RemoveRecipient(const std::string& name) {
+    const QString wanted = QString::fromStdString(cp1252ToUtf8(name));
+    for (auto it = recipients.begin(); it != recipients.end(); ++it) {
+        if (QString::fromStdString(cp1252ToUtf8(*it)).compare(wanted, Qt::CaseInsensitive) == 0) {
+            recipients.erase(it);
+            return;
+        }
+    }
+}
+
+void RecordedUi::TTY(int emotion, const std::string& line) {
+    chat.emplace_back(emotion, line);
+    say(QStringLiteral("chat: ") + QString::fromStdString(cp1252ToUtf8(line)));
+}
+
+void RecordedUi::PlayListHtml(const StringList& items) {
+    links.push_back(items);
+    QStringList shown;
+    for (const std::string& i : items) shown << QString::fromStdString(cp1252ToUtf8(i));
+    say(QStringLiteral("links: ") + shown.join(QStringLiteral(" | ")));
+}
+
+void RecordedUi::ShowMessageBox(const QString& caption, const QString& text) {
+    boxes.emplace_back(caption, text);
+    say(QStringLiteral("box: %1: %2").arg(caption, QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+}
+
+} // namespace tivaro::world

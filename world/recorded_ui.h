@@ -1,0 +1,52 @@
+#pragma once
+// An IClientUi that keeps what the world shows: the recipient list, chat lines, notices and message boxes.
+// The headless client prints from it; tests read it.
+
+#include "world/client_ui.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tivaro::world {
+
+class RecordedUi : public IClientUi {
+public:
+    std::string nickname, password = "prumo", avatar = "bela";
+    InfoBlock identity;
+    std::vector<std::string> recipients;
+    int selected = -1;
+    bool messageBoxEnabled = false, worldFocused = false;
+    std::vector<std::pair<int, std::string>> chat;     //!< (emotion, line), cp1252
+    std::vector<std::pair<int, bool>> notices;         //!< (kind, expected)
+    std::vector<std::pair<QString, QString>> boxes;    //!< (caption, text)
+    std::vector<QString> typed;
+    std::vector<StringList> links;
+    //! Called for every line worth printing (the headless client logs them).
+    std::function<void(const QString&)> log;
+
+    std::string Nickname() const override { return nickname; }
+    std::string Password() const override { return password; }
+    std::string Avatar() const override { return avatar; }
+    InfoBlock Identity() const override { return identity; }
+    void Avisar_conexao(int kind, bool expected) override;
+    int AppendRecipient(const std::string& name) override;
+    void SelectRecipient(int index) override { selected = index; }
+    void RemoveRecipient(const std::string& name) override;
+    void ClearRecipients() override { recipients.clear(), selected = -1; }
+    void EnableMessageBox(bool enabled) override { messageBoxEnabled = enabled; }
+    void SetWorldFocus(bool focused) override { worldFocused = focused; }
+    void TTY(int emotion, const std::string& line) override;
+    void TypeIntoMessageBox(const QString& text) override { typed.push_back(text); }
+    void PlayListHtml(const StringList& items) override;
+    void ShowMessageBox(const QString& caption, const QString& text) override;
+
+private:
+    void say(const QString& line) const {
+        if (log) log(line);
+    }
+};
+
+} // namespace tivaro::world

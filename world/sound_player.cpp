@@ -1,0 +1,72 @@
+#include "world/sound_player.h"
+
+#include "scene/media_paths.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdlib>
+
+namespace tivaro::world {
+
+namespace {
+constexpr int WaveChannel = 0; // one channel: a new wave cuts the one playing
+constexpr const char* SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+} // namespace
+
+SoundPlayer::SoundPlayer(std::filesystem::path soundDir) : soundDir_(std::move(soundDir)) {}
+
+SoundPlayer::~SoundPlayer() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (wave_) Mix_FreeChunk(wave_);
+    if (music_) Mix_FreeMusic(music_);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundPlayer::ensureOpen() {
+    if (triedOpen_) return open_;
+    triedOpen_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (std::getenv("SDL_SOUNDFONTS") == nullptr && std::filesystem::exists(SoundFont)) Mix_SetSoundFonts(SoundFont);
+    Mix_Init(MIX_INIT_MID);
+    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO); // no device: silence, never an error
+        return false;
+    }
+    Mix_AllocateChannels(1);
+    open_ = true;
+    return true;
+}
+
+std::filesystem::path SoundPlayer::choose(const char* folder, const std::string& name) const {
+    const std::filesystem::path dir = scene::resolveCaseInsensitive(soundDir_, folder);
+    if (scene::isPlainFileName(name)) {
+        const std::filesystem::path file = scene::resolveCaseInsensitive(dir, name);
+        if (std::filesystem::is_regular_file(file)) return file;
+    }
+    return scene::resolveCaseInsensitive(dir, "Coringa");
+}
+
+void SoundPlayer::PlayWave(const std::string& Name) {
+    lastWave_ = choose("Wav", Name);
+    if (!ensureOpen()) return;
+    Mix_HaltChannel(WaveChannel);
+    if (wave_) Mix_FreeChunk(wave_), wave_ = nullptr;
+    wave_ = Mix_LoadWAV(lastWave_.string().c_str());
+    if (wave_) Mix_PlayChannel(WaveChannel, wave_, 0);
+}
+
+void SoundPlayer::PlayMidi(const std::string& Name) {
+    lastMidi_ = choose("Mid", Name);
+    if (!ensureOpen()) return;
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_), music_ = nullptr;
+    music_ = Mix_LoadMUS(lastMidi_.string().c_str());
+    if (music_) Mix_PlayMusic(music_, 0); // once, to its end
+}
+
+} // namespace tivaro::world

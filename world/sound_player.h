@@ -1,0 +1,43 @@
+#pragma once
+// Wave and MIDI playback for the sounds the server asks for. Without an audio device it stays silent.
+
+#include <filesystem>
+#include <string>
+
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace tivaro::world {
+
+class SoundPlayer {
+public:
+    //! soundDir holds "Wav" and "Mid", each with a fallback file "Coringa".
+    explicit SoundPlayer(std::filesystem::path soundDir);
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    //! Starts a wave (a new one cuts the one playing) and returns at once. A name that is not a plain file
+    //! name inside "Wav", or a missing file, plays "Wav/Coringa".
+    void PlayWave(const std::string& Name);
+    //! Plays a MIDI tune once, in the same way ("Mid", "Mid/Coringa").
+    void PlayMidi(const std::string& Name);
+
+    //! The file last chosen for each kind (empty before any); what was heard depends on the device.
+    const std::filesystem::path& lastWave() const { return lastWave_; }
+    const std::filesystem::path& lastMidi() const { return lastMidi_; }
+    bool audible() const { return open_; }
+
+private:
+    std::filesystem::path choose(const char* folder, const std::string& name) const;
+    bool ensureOpen();
+
+    std::filesystem::path soundDir_;
+    std::filesystem::path lastWave_, lastMidi_;
+    bool triedOpen_ = false;
+    bool open_ = false;
+    Mix_Chunk* wave_ = nullptr;
+    Mix_Music* music_ = nullptr;
+};
+
+} // namespace tivaro::world
