@@ -6,7 +6,6 @@
 #include "net/messages.h"
 
 #include <QString>
-
 #include <string>
 
 namespace tivaro::world {

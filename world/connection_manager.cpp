@@ -6,7 +6,6 @@
 #include "scene/virtual_user.h"
 
 #include <QLoggingCategory>
-
 #include <charconv>
 
 Q_LOGGING_CATEGORY(lcConnection, "tivaro.world.connection")
@@ -16,13 +15,17 @@ namespace tivaro::world {
 namespace {
 
 std::string trimmed(std::string s) {
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.pop_back();
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
+        s.pop_back();
     std::size_t b = 0;
-    while (b < s.size() && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (b < s.size() && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
     return s.substr(b);
 }
 
-QString display(const std::string& wire) { return QString::fromStdString(cp1252ToUtf8(wire)); }
+QString display(const std::string& wire) {
+    return QString::fromStdString(cp1252ToUtf8(wire));
+}
 
 constexpr const char* ReconnectError = "Erro no restabelecimento da conexão.";
 
@@ -108,7 +111,8 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
     int port = 0;
     const char* first = m.Place.data() + (colon == std::string::npos ? 0 : colon + 1);
     const char* last = m.Place.data() + m.Place.size();
-    const bool numeric = colon != std::string::npos && std::from_chars(first, last, port).ptr == last && first != last;
+    const bool numeric =
+        colon != std::string::npos && std::from_chars(first, last, port).ptr == last && first != last;
     try {
         if (!numeric) throw EProtocolError(ReconnectError);
         PCliente_.Connect(m.Place.substr(0, colon), port);
@@ -160,7 +164,8 @@ void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
         QStringLiteral("Sexo: ") + QString::fromLatin1(Sexes[block->sex]),
         QString::fromUtf8("País: ") + QString::fromLatin1(Countries[block->country]),
     };
-    ui_.ShowMessageBox(QString::fromUtf8("Informações do usuário ") + display(name), lines.join(QLatin1Char('\n')));
+    ui_.ShowMessageBox(QString::fromUtf8("Informações do usuário ") + display(name),
+                       lines.join(QLatin1Char('\n')));
 }
 
 } // namespace tivaro::world

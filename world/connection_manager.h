@@ -9,7 +9,6 @@
 #include "world/kernel.h"
 
 #include <QObject>
-
 #include <memory>
 
 namespace tivaro::world {

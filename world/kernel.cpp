@@ -5,7 +5,6 @@
 #include "scene/virtual_user.h"
 
 #include <QLoggingCategory>
-
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcKernel, "tivaro.world.kernel")
@@ -18,12 +17,16 @@ namespace {
 
 std::string trimmed(const std::string& s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
     return s.substr(b, e - b);
 }
 
-scene::Vec3 hundredths(std::int32_t x, std::int32_t y, std::int32_t z) { return {x / 100.0, y / 100.0, z / 100.0}; }
+scene::Vec3 hundredths(std::int32_t x, std::int32_t y, std::int32_t z) {
+    return {x / 100.0, y / 100.0, z / 100.0};
+}
 
 constexpr scene::Vec3 Origin{0, 0, 0}, Facing{1, 0, 0};
 
@@ -37,8 +40,8 @@ TKernel::TKernel(const Options& options, IClientUi& ui, TConnectionList& connect
     , sounds_(dirs_.sound) {
     KernelInstance = this;
     scene::EnvironmentHost host{this, this, options.dialogs, options.splash, options.renderPump};
-    environment_ = std::make_unique<scene::TEnvironment>(*engine_, dirs_, host, (dirs_.world / "World.wld").string(),
-                                                         (dirs_.world / "bitmaps").string());
+    environment_ = std::make_unique<scene::TEnvironment>(
+        *engine_, dirs_, host, (dirs_.world / "World.wld").string(), (dirs_.world / "bitmaps").string());
 }
 
 TKernel::~TKernel() {
@@ -69,7 +72,9 @@ void TKernel::KeyDown(int key, const QString& text) {
     switch (key) {
     case Key::PageUp:
     case Key::PageDown:
-    case Key::End: CameraKey(key); break;
+    case Key::End:
+        CameraKey(key);
+        break;
     case Key::Left:
         if (TurnKeyReleased_) Turn(1.0);
         break;
@@ -82,7 +87,8 @@ void TKernel::KeyDown(int key, const QString& text) {
     case Key::Down:
         if (MoveKeyReleased_) Walk(1);
         break;
-    default: ui_.TypeIntoMessageBox(text); // what the user typed: "a" stays "a", Shift types nothing
+    default:
+        ui_.TypeIntoMessageBox(text); // what the user typed: "a" stays "a", Shift types nothing
     }
 }
 
@@ -123,7 +129,9 @@ void TKernel::MouseUp(int shift, int x, int y) {
 
 // ---- reports ----------------------------------------------------------------------------------------------
 
-std::int32_t TKernel::ToWire(double value) { return static_cast<std::int32_t>(std::trunc(value * 100.0)); }
+std::int32_t TKernel::ToWire(double value) {
+    return static_cast<std::int32_t>(std::trunc(value * 100.0));
+}
 
 template <class Send> void TKernel::send(Send&& sendIt) {
     if (!codec_) return;
@@ -144,14 +152,15 @@ void TKernel::ReportTurn(int index, double turn) {
 
 void TKernel::ReportPos(int index, scene::Vec3 l, scene::Vec3 d) {
     send([&](TProtocol& p) {
-        p.SendPos(NoSocket, 0, 'U', index, 0, ToWire(l.x), ToWire(l.y), ToWire(l.z), ToWire(d.x), ToWire(d.y), ToWire(d.z));
+        p.SendPos(NoSocket, 0, 'U', index, 0, ToWire(l.x), ToWire(l.y), ToWire(l.z), ToWire(d.x), ToWire(d.y),
+                  ToWire(d.z));
     });
 }
 
 void TKernel::ReportReloc(char elemType, int index, scene::Vec3 l, scene::Vec3 d) {
     send([&](TProtocol& p) {
-        p.SendReloc(NoSocket, elemType, index, 0, ToWire(l.x), ToWire(l.y), ToWire(l.z), ToWire(d.x), ToWire(d.y),
-                    ToWire(d.z));
+        p.SendReloc(NoSocket, elemType, index, 0, ToWire(l.x), ToWire(l.y), ToWire(l.z), ToWire(d.x),
+                    ToWire(d.y), ToWire(d.z));
     });
 }
 
@@ -201,38 +210,52 @@ void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     environment_->RemoveUser(m.UserNum);
 }
 
-void TKernel::HandleExitObj(Socket, const ExitObjMsg& m) { environment_->RemoveObject(m.ObjNum); }
+void TKernel::HandleExitObj(Socket, const ExitObjMsg& m) {
+    environment_->RemoveObject(m.ObjNum);
+}
 
 void TKernel::HandlePos(Socket, const PosMsg& m) {
     const scene::Vec3 at = hundredths(m.PosX, m.PosY, m.PosZ), to = hundredths(m.AxisX, m.AxisY, m.AxisZ);
-    if (m.Elem_type == 'U') environment_->PlaceUser(m.Number, at, to);
-    else environment_->PlaceObject(m.Number, at, to);
+    if (m.Elem_type == 'U')
+        environment_->PlaceUser(m.Number, at, to);
+    else
+        environment_->PlaceObject(m.Number, at, to);
 }
 
 void TKernel::HandleReloc(Socket, const RelocMsg& m) {
     const scene::Vec3 at = hundredths(m.PosX, m.PosY, m.PosZ), to = hundredths(m.AxisX, m.AxisY, m.AxisZ);
-    if (m.Elem_type == 'U') environment_->MoveUserTo(m.Number, at, to);
-    else environment_->MoveObjectTo(m.Number, at, to);
+    if (m.Elem_type == 'U')
+        environment_->MoveUserTo(m.Number, at, to);
+    else
+        environment_->MoveObjectTo(m.Number, at, to);
 }
 
 void TKernel::HandleMove(Socket, const MoveMsg& m) {
-    if (m.Elem_type == 'U') environment_->SetUserStep(m.Number, m.Speed / 100.0);
-    else environment_->SetObjectStep(m.Number, m.Speed / 100.0);
+    if (m.Elem_type == 'U')
+        environment_->SetUserStep(m.Number, m.Speed / 100.0);
+    else
+        environment_->SetObjectStep(m.Number, m.Speed / 100.0);
 }
 
 void TKernel::HandleTurn(Socket, const TurnMsg& m) {
-    if (m.Elem_type == 'U') environment_->SetUserTurn(m.Number, m.Speed / 100.0);
-    else environment_->SetObjectTurn(m.Number, m.Speed / 100.0);
+    if (m.Elem_type == 'U')
+        environment_->SetUserTurn(m.Number, m.Speed / 100.0);
+    else
+        environment_->SetObjectTurn(m.Number, m.Speed / 100.0);
 }
 
 void TKernel::HandleAction(Socket, const ActionMsg& m) {
-    if (m.Elem_type == 'U') environment_->UserAction(m.Number, m.Action);
-    else environment_->ObjectAction(m.Number, m.Action);
+    if (m.Elem_type == 'U')
+        environment_->UserAction(m.Number, m.Action);
+    else
+        environment_->ObjectAction(m.Number, m.Action);
 }
 
 void TKernel::HandleStatus(Socket, const StatusMsg& m) {
-    if (m.Elem_type == 'U') environment_->SetUserState(m.Number, m.Status);
-    else environment_->SetObjectState(m.Number, m.Status);
+    if (m.Elem_type == 'U')
+        environment_->SetUserState(m.Number, m.Status);
+    else
+        environment_->SetObjectState(m.Number, m.Status);
 }
 
 void TKernel::HandleAccept(Socket, const AcceptMsg&) {
@@ -250,7 +273,8 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
     } else {
         sender = connections_.Get(m.Number).Name;
     }
-    const std::string addressee = m.Destiny == 0 ? std::string("TODOS") : connections_.Get(m.Destiny - 1).Name;
+    const std::string addressee =
+        m.Destiny == 0 ? std::string("TODOS") : connections_.Get(m.Destiny - 1).Name;
     const int emotion = m.Number == -1 ? 8 : environment_->GetUser(m.Number)->LastAction();
     sounds_.PlayWave("novamsg.wav");
     ui_.TTY(emotion, "< " + trimmed(sender) + " para " + trimmed(addressee) + " >: " + m.Msg);
@@ -258,10 +282,14 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
 
 void TKernel::HandleSound(Socket, const SoundMsg& m) {
     if (m.Sound.empty()) return;
-    if (m.Sound[0] == 'W') sounds_.PlayWave(m.Sound.substr(1));
-    else if (m.Sound[0] == 'M') sounds_.PlayMidi(m.Sound.substr(1));
+    if (m.Sound[0] == 'W')
+        sounds_.PlayWave(m.Sound.substr(1));
+    else if (m.Sound[0] == 'M')
+        sounds_.PlayMidi(m.Sound.substr(1));
 }
 
-void TKernel::HandleUrl(Socket, const UrlMsg& m) { ui_.PlayListHtml(m.Url); }
+void TKernel::HandleUrl(Socket, const UrlMsg& m) {
+    ui_.PlayListHtml(m.Url);
+}
 
 } // namespace tivaro::world

@@ -9,7 +9,8 @@ namespace tivaro::world {
 void RecordedUi::Avisar_conexao(int kind, bool expected) {
     notices.emplace_back(kind, expected);
     static const char* const Texts[] = {"", "connecting", "connected", "connection ended", "left the world"};
-    if (kind >= 1 && kind <= 4) say(QStringLiteral("notice: %1%2").arg(Texts[kind], expected ? " (expected)" : ""));
+    if (kind >= 1 && kind <= 4)
+        say(QStringLiteral("notice: %1%2").arg(Texts[kind], expected ? " (expected)" : ""));
 }
 
 int RecordedUi::AppendRecipient(const std::string& name) {
@@ -35,13 +36,15 @@ void RecordedUi::TTY(int emotion, const std::string& line) {
 void RecordedUi::PlayListHtml(const StringList& items) {
     links.push_back(items);
     QStringList shown;
-    for (const std::string& i : items) shown << QString::fromStdString(cp1252ToUtf8(i));
+    for (const std::string& i : items)
+        shown << QString::fromStdString(cp1252ToUtf8(i));
     say(QStringLiteral("links: ") + shown.join(QStringLiteral(" | ")));
 }
 
 void RecordedUi::ShowMessageBox(const QString& caption, const QString& text) {
     boxes.emplace_back(caption, text);
-    say(QStringLiteral("box: %1: %2").arg(caption, QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+    say(QStringLiteral("box: %1: %2")
+            .arg(caption, QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
 }
 
 } // namespace tivaro::world

@@ -5,7 +5,6 @@
 #include "world/client_ui.h"
 
 #include <QString>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,9 +18,9 @@ public:
     std::vector<std::string> recipients;
     int selected = -1;
     bool messageBoxEnabled = false, worldFocused = false;
-    std::vector<std::pair<int, std::string>> chat;     //!< (emotion, line), cp1252
-    std::vector<std::pair<int, bool>> notices;         //!< (kind, expected)
-    std::vector<std::pair<QString, QString>> boxes;    //!< (caption, text)
+    std::vector<std::pair<int, std::string>> chat;  //!< (emotion, line), cp1252
+    std::vector<std::pair<int, bool>> notices;      //!< (kind, expected)
+    std::vector<std::pair<QString, QString>> boxes; //!< (caption, text)
     std::vector<QString> typed;
     std::vector<StringList> links;
     //! Called for every line worth printing (the headless client logs them).

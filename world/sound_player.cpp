@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
-
 #include <cstdlib>
 
 namespace tivaro::world {
@@ -14,7 +13,8 @@ constexpr int WaveChannel = 0; // one channel: a new wave cuts the one playing
 constexpr const char* SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 } // namespace
 
-SoundPlayer::SoundPlayer(std::filesystem::path soundDir) : soundDir_(std::move(soundDir)) {}
+SoundPlayer::SoundPlayer(std::filesystem::path soundDir)
+    : soundDir_(std::move(soundDir)) {}
 
 SoundPlayer::~SoundPlayer() {
     if (!open_) return;
@@ -31,7 +31,8 @@ bool SoundPlayer::ensureOpen() {
     if (triedOpen_) return open_;
     triedOpen_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (std::getenv("SDL_SOUNDFONTS") == nullptr && std::filesystem::exists(SoundFont)) Mix_SetSoundFonts(SoundFont);
+    if (std::getenv("SDL_SOUNDFONTS") == nullptr && std::filesystem::exists(SoundFont))
+        Mix_SetSoundFonts(SoundFont);
     Mix_Init(MIX_INIT_MID);
     if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO); // no device: silence, never an error

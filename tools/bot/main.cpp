@@ -10,10 +10,9 @@
 #include "world/recorded_ui.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTimer>
-
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -37,7 +36,8 @@ struct Bot {
     bool inWorld() const { return kernel->Environment().LocalUser() != nullptr; }
 
     void log(const QString& line) const {
-        std::printf("[%s] %s\n", QString::fromStdString(cp1252ToUtf8(nick())).toUtf8().constData(), line.toUtf8().constData());
+        std::printf("[%s] %s\n", QString::fromStdString(cp1252ToUtf8(nick())).toUtf8().constData(),
+                    line.toUtf8().constData());
         std::fflush(stdout);
     }
 
@@ -46,7 +46,8 @@ struct Bot {
         const bool everybody = to == "TODOS";
         const int index = everybody ? -1 : kernel->Environment().IndexOfUser(to);
         if (!everybody && index < 0) {
-            log(QStringLiteral("nobody here is called %1: not sent").arg(QString::fromStdString(cp1252ToUtf8(to))));
+            log(QStringLiteral("nobody here is called %1: not sent")
+                    .arg(QString::fromStdString(cp1252ToUtf8(to))));
             return;
         }
         kernel->SendMessage(localIndex(), everybody ? 0 : index + 1, text);
@@ -91,7 +92,11 @@ struct Bot {
             kernel->KeyDown(key);
             QTimer::singleShot(ms(rng) / 2, &timer, [this, key] { kernel->KeyUp(key); });
         } else if (choice == 7) {
-            static const char* const Lines[] = {"Oi, pessoal!", "Que pra\xE7" "a bonita.", "Algu\xE9m quer dan\xE7" "ar?",
+            static const char* const Lines[] = {"Oi, pessoal!",
+                                                "Que pra\xE7"
+                                                "a bonita.",
+                                                "Algu\xE9m quer dan\xE7"
+                                                "ar?",
                                                 "Bom dia!", "Vamos ao terra\xE7o?"};
             say("TODOS", Lines[std::uniform_int_distribution<int>(0, 4)(rng)]);
         } else {
@@ -122,17 +127,26 @@ struct Bot {
                 QTimer::singleShot(w[1].toInt(), &timer, [this] { runScript(); });
                 return;
             }
-            if (cmd == "press" && w.size() == 2) kernel->KeyDown(keyCode(w[1]));
-            else if (cmd == "release" && w.size() == 2) kernel->KeyUp(keyCode(w[1]));
-            else if (cmd == "say" && w.size() >= 2) say(utf8ToCp1252(w[1].toStdString()), utf8ToCp1252(line.section(QLatin1Char(' '), 2).toStdString()));
-            else if (cmd == "action" && w.size() == 2) act(w[1].toInt());
+            if (cmd == "press" && w.size() == 2)
+                kernel->KeyDown(keyCode(w[1]));
+            else if (cmd == "release" && w.size() == 2)
+                kernel->KeyUp(keyCode(w[1]));
+            else if (cmd == "say" && w.size() >= 2)
+                say(utf8ToCp1252(w[1].toStdString()),
+                    utf8ToCp1252(line.section(QLatin1Char(' '), 2).toStdString()));
+            else if (cmd == "action" && w.size() == 2)
+                act(w[1].toInt());
             else if (cmd == "info" && w.size() == 2) {
                 const int index = kernel->Environment().IndexOfUser(utf8ToCp1252(w[1].toStdString()));
                 if (index >= 0) kernel->SendGen(index + 1, localIndex(), 'U', "IR");
-            } else if (cmd == "watch") watch();
-            else if (cmd == "disconnect") module->UserLeaves();
-            else if (cmd == "quit") QCoreApplication::quit();
-            else log(QStringLiteral("script: what is \"%1\"?").arg(line));
+            } else if (cmd == "watch")
+                watch();
+            else if (cmd == "disconnect")
+                module->UserLeaves();
+            else if (cmd == "quit")
+                QCoreApplication::quit();
+            else
+                log(QStringLiteral("script: what is \"%1\"?").arg(line));
         }
     }
 };
@@ -145,27 +159,35 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv); // name tags are drawn with fonts, even unseen
     QCoreApplication::setApplicationName("tivaro-bot");
     QCommandLineParser parser;
-    parser.setApplicationDescription("A Tivaro client without a window: it logs in, then follows a script or wanders.");
+    parser.setApplicationDescription(
+        "A Tivaro client without a window: it logs in, then follows a script or wanders.");
     parser.addHelpOption();
-    const QCommandLineOption host("host", "Server address, dotted IPv4 (default 127.0.0.1).", "address", "127.0.0.1");
+    const QCommandLineOption host("host", "Server address, dotted IPv4 (default 127.0.0.1).", "address",
+                                  "127.0.0.1");
     const QCommandLineOption port("port", "Server port (default 2000).", "port", "2000");
     const QCommandLineOption nick("nick", "Nickname (with --count, a number is added).", "name", "robo");
-    const QCommandLineOption avatar("avatar", "Avatar: ana, bela, caio, davi... (default bela).", "name", "bela");
+    const QCommandLineOption avatar("avatar", "Avatar: ana, bela, caio, davi... (default bela).", "name",
+                                    "bela");
     const QCommandLineOption count("count", "How many bots to run in this process (default 1).", "n", "1");
     const QCommandLineOption wander("wander", "Walk, turn, talk and gesture at random.");
     const QCommandLineOption watchOpt("watch", "Say every few seconds who is where.");
-    const QCommandLineOption script("script", "Timed actions, one a line: wait MS, press KEY, release KEY, say TO TEXT, "
-                                              "action CODE, info USER, watch, disconnect, quit.", "file");
+    const QCommandLineOption script(
+        "script",
+        "Timed actions, one a line: wait MS, press KEY, release KEY, say TO TEXT, "
+        "action CODE, info USER, watch, disconnect, quit.",
+        "file");
     const QCommandLineOption duration("duration", "Stop after this many seconds.", "seconds");
-    const QCommandLineOption media("media", "Folder that holds the Media tree (default: the current folder).", "dir");
-    const QCommandLineOption description("description", "Identity: description.", "text", "Sou um robo da praca.");
+    const QCommandLineOption media("media", "Folder that holds the Media tree (default: the current folder).",
+                                   "dir");
+    const QCommandLineOption description("description", "Identity: description.", "text",
+                                         "Sou um robo da praca.");
     const QCommandLineOption place("place", "Identity: state or place.", "text", "Tivaro");
     const QCommandLineOption age("age", "Identity: age.", "n", "1");
     const QCommandLineOption birth("birth", "Identity: birth date DD/MM/YYYY.", "date", "01/01/2026");
     const QCommandLineOption sex("sex", "Identity: 0 Masculino, 1 Feminino.", "n", "0");
     const QCommandLineOption country("country", "Identity: 0 Brasil, 1 Outro.", "n", "0");
-    parser.addOptions({host, port, nick, avatar, count, wander, watchOpt, script, duration, media, description, place, age,
-                       birth, sex, country});
+    parser.addOptions({host, port, nick, avatar, count, wander, watchOpt, script, duration, media,
+                       description, place, age, birth, sex, country});
     parser.process(app);
 
     QStringList lines;
@@ -183,11 +205,14 @@ int main(int argc, char** argv) {
         auto bot = std::make_unique<Bot>();
         Bot* b = bot.get();
         b->rng.seed(static_cast<unsigned>(1000 + i));
-        b->ui.nickname = utf8ToCp1252(parser.value(nick).toStdString() + (n > 1 ? std::to_string(i + 1) : ""));
+        b->ui.nickname =
+            utf8ToCp1252(parser.value(nick).toStdString() + (n > 1 ? std::to_string(i + 1) : ""));
         b->ui.avatar = utf8ToCp1252(parser.value(avatar).toStdString());
         b->ui.identity = InfoBlock{utf8ToCp1252(parser.value(description).toStdString()),
-                                   utf8ToCp1252(parser.value(place).toStdString()), parser.value(age).toStdString(),
-                                   parser.value(birth).toStdString(), parser.value(sex).toInt(),
+                                   utf8ToCp1252(parser.value(place).toStdString()),
+                                   parser.value(age).toStdString(),
+                                   parser.value(birth).toStdString(),
+                                   parser.value(sex).toInt(),
                                    parser.value(country).toInt()};
         b->ui.log = [b](const QString& line) { b->log(line); };
         TKernel::Options options;
@@ -222,8 +247,11 @@ int main(int argc, char** argv) {
         start->start(50);
         bots.push_back(std::move(bot));
     }
-    if (parser.isSet(duration)) QTimer::singleShot(static_cast<int>(parser.value(duration).toDouble() * 1000), &app, &QCoreApplication::quit);
+    if (parser.isSet(duration))
+        QTimer::singleShot(static_cast<int>(parser.value(duration).toDouble() * 1000), &app,
+                           &QCoreApplication::quit);
     const int rc = app.exec();
-    for (auto& b : bots) b->module->UserLeaves();
+    for (auto& b : bots)
+        b->module->UserLeaves();
     return rc;
 }

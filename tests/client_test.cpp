@@ -1,0 +1,328 @@
+// The client's core end to end: real kernels, connection managers and the reference server on loopback.
+#include "loopback.h"
+#include "scene/special_entities.h"
+#include "scene/user_local.h"
+#include "scene/virtual_element.h"
+#include "scene/virtual_user.h"
+#include "server/console.h"
+#include "server/world_server.h"
+#include "world/connection_manager.h"
+#include "world/kernel.h"
+#include "world/recorded_ui.h"
+
+#include <QImage>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace tivaro::world {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProtocolClient;
+using testing_support::spinFor;
+using testing_support::spinUntil;
+
+//! A copy of the media tree: clients write name tags into it.
+const fs::path& mediaCopy() {
+    static const fs::path root = [] {
+        const fs::path dir = fs::temp_directory_path() / ("tivaro-client-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(fs::path(TIVARO_MEDIA_ROOT) / "Media", dir / "Media", fs::copy_options::recursive);
+        return dir;
+    }();
+    return root;
+}
+
+//! One client: what the desktop program has, with a recording window.
+struct Client {
+    RecordedUi ui;
+    TConnectionList connections;
+    std::unique_ptr<TKernel> kernel;
+    std::unique_ptr<TdModule> module;
+
+    explicit Client(const std::string& nick, const std::string& avatar = "bela") {
+        ui.nickname = nick;
+        ui.avatar = avatar;
+        ui.identity = InfoBlock{"gosto de xadrez", "Recife", "30", "31/12/1990", 1, 0};
+        TKernel::Options options;
+        options.baseDir = mediaCopy();
+        options.renderPump = false;
+        kernel = std::make_unique<TKernel>(options, ui, connections);
+        module = std::make_unique<TdModule>(*kernel, ui);
+    }
+    scene::TEnvironment& env() const { return kernel->Environment(); }
+    bool join(int port) {
+        module->ConnectTo("127.0.0.1", port);
+        return spinUntil([&] { return env().LocalUser() != nullptr; });
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < connections.Count(); ++i)
+            out.push_back(connections.Get(i).Name);
+        return out;
+    }
+};
+
+struct EndToEnd : testing::Test {
+    std::unique_ptr<server::WorldServer> server;
+    int port = 0;
+
+    void SetUp() override { server = startServer(); }
+    std::unique_ptr<server::WorldServer> startServer() {
+        server::ServerOptions options;
+        options.port = 0;
+        server::WorldDefinition world;
+        world.spawn = server::Placement{{0, -200000, 0}, {100, 0, 0}}; // facing east, newcomers side by side
+        world.objects = {
+            server::WorldObject{"becker1:obj", "beaker", server::Placement{{50000, 0, 0}, {100, 0, 0}}, 2}};
+        auto s = std::make_unique<server::WorldServer>(options, world, nullptr);
+        QString error;
+        EXPECT_TRUE(s->listen(error)) << error.toStdString();
+        port = s->port();
+        return s;
+    }
+};
+
+TEST_F(EndToEnd, LoginNumbersEverybodyAsTheServerDoes) {
+    Client ana("Ana"), bia("Bia");
+    ASSERT_TRUE(ana.join(port));
+    ASSERT_TRUE(bia.join(port));
+    ASSERT_TRUE(spinUntil([&] { return ana.connections.Count() == 3; }));
+    for (Client* c : {&ana, &bia}) {
+        EXPECT_EQ(c->names(), (std::vector<std::string>{"Zod", "Ana", "Bia"}));
+        EXPECT_EQ(c->env().Users().Count(), 3);
+        EXPECT_EQ(c->env().Objects().Count(), 1);
+        EXPECT_TRUE(c->ui.messageBoxEnabled);
+        EXPECT_TRUE(c->ui.worldFocused);
+        EXPECT_EQ(c->env().StepFactor(), 1.0);
+        EXPECT_EQ(c->ui.recipients, (std::vector<std::string>{"Zod", "TODOS", "Ana", "Bia"}));
+        EXPECT_EQ(c->ui.selected, 1);
+    }
+    EXPECT_EQ(ana.env().LocalIndex(), 1);
+    EXPECT_EQ(bia.env().LocalIndex(), 2);
+    EXPECT_NE(dynamic_cast<scene::TVirtualBia*>(ana.env().GetUser(0)), nullptr);
+    EXPECT_EQ(ana.ui.notices, (std::vector<std::pair<int, bool>>{{1, false}, {2, false}}));
+    EXPECT_EQ(ana.env().Objects().Get(0)->GetState(), 2);
+}
+
+TEST_F(EndToEnd, AWalkIsRelayedAndSeenInTheOtherScene) {
+    Client ana("Ana"), bia("Bia");
+    ASSERT_TRUE(ana.join(port));
+    ASSERT_TRUE(bia.join(port));
+    ProtocolClient spy;
+    ASSERT_TRUE(spy.login(port, "Spy"));
+    spinFor(100);
+    spy.received.clear();
+
+    ana.kernel->KeyDown(Key::Up);
+    ana.kernel->KeyDown(Key::Up); // auto-repeat: nothing more
+    ASSERT_TRUE(spinUntil([&] { return bia.env().GetUser(1)->GetStep() == -200; }));
+    spinFor(350); // three or four ticks of walking
+    ana.kernel->KeyUp(Key::Up);
+    ASSERT_TRUE(spy.waitFor<PosMsg>());
+    const auto moves = spy.all<MoveMsg>();
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0], (MoveMsg{'U', 1, 0, -20000}));
+    EXPECT_EQ(moves[1], (MoveMsg{'U', 1, 0, 0}));
+    const scene::Vec3 mine = ana.env().LocalUser()->GetLocation();
+    EXPECT_GT(mine.x, 500); // walked east
+    ASSERT_TRUE(spinUntil([&] { return std::abs(bia.env().GetUser(1)->GetLocation().x - mine.x) < 0.02; }));
+    EXPECT_NEAR(bia.env().GetUser(1)->GetLocation().y, mine.y, 0.02);
+}
+
+TEST_F(EndToEnd, AWallStopsTheWalkWithMoveZeroAndReloc) {
+    Client ana("Ana");
+    ASSERT_TRUE(ana.join(port));
+    ProtocolClient spy;
+    ASSERT_TRUE(spy.login(port, "Spy"));
+    ana.env().PlaceUser(ana.env().LocalIndex(), {-6150, 0, 0}, {1, 0, 0}); // the pedestal is 150 ahead
+    ASSERT_TRUE(spy.waitFor<PosMsg>(5));
+    spy.received.clear();
+    ana.kernel->KeyDown(Key::Up);
+    ASSERT_TRUE(spy.waitFor<RelocMsg>());
+    const auto moves = spy.all<MoveMsg>();
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[1].Speed, 0);
+    EXPECT_EQ(spy.all<RelocMsg>()[0].PosX, -615000);
+    ana.kernel->KeyUp(Key::Up);
+}
+
+TEST_F(EndToEnd, ChatReachesEverybodyOrOneWithTheirLines) {
+    Client ana("Ana"), bia("Bia"), caio("Caio");
+    for (Client* c : {&ana, &bia, &caio})
+        ASSERT_TRUE(c->join(port));
+    ASSERT_TRUE(spinUntil([&] { return ana.connections.Count() == 4; }));
+    bia.env().UserAction(bia.env().LocalIndex(), 6); // sad; Ana and Caio learn of it through the server
+    bia.module->PCliente().SendAction(NoSocket, 'U', 2, 6);
+    ana.kernel->SendMessage(1, 0, "oi \xE0 todos");
+    ana.kernel->SendMessage(1, 3, "segredo");
+    bia.kernel->SendMessage(2, 0, "estou triste");
+    ASSERT_TRUE(spinUntil(
+        [&] { return bia.ui.chat.size() == 2 && caio.ui.chat.size() == 2 && ana.ui.chat.size() == 1; }));
+    EXPECT_EQ(bia.ui.chat[0], (std::pair<int, std::string>{0, "< Ana para TODOS >: oi \xE0 todos"}));
+    EXPECT_EQ(bia.ui.chat[1], (std::pair<int, std::string>{0, "< Ana para Bia >: segredo"}));
+    EXPECT_EQ(caio.ui.chat[1], (std::pair<int, std::string>{6, "< Bia para TODOS >: estou triste"}));
+    EXPECT_EQ(ana.ui.chat[0].first, 6);
+    EXPECT_EQ(bia.kernel->Sounds().lastWave().filename(), "novamsg.wav");
+
+    // The administrator's line is shown from "ADM" with no emotion.
+    server->say("bem-vindos");
+    ASSERT_TRUE(spinUntil([&] { return caio.ui.chat.size() == 3; }));
+    EXPECT_EQ(caio.ui.chat[2], (std::pair<int, std::string>{8, "< ADM para TODOS >: bem-vindos"}));
+}
+
+TEST_F(EndToEnd, SoundsFallBackAndNeverLeaveTheirFolders) {
+    Client ana("Ana");
+    ASSERT_TRUE(ana.join(port));
+    struct Case {
+        char kind;
+        std::string name;
+        std::string expected; // relative to Media/Sound
+    };
+    const Case cases[] = {{'W', "sino.wav", "Wav/sino.wav"},
+                          {'W', "nada.wav", "Wav/Coringa"},
+                          {'W', "../Mid/tema.mid", "Wav/Coringa"},
+                          {'M', "tema.mid", "Mid/tema.mid"},
+                          {'M', "", "Mid/Coringa"},
+                          {'M', "/etc/passwd", "Mid/Coringa"}};
+    for (const Case& c : cases) {
+        server->playSound(c.kind, c.name);
+        const auto& last = [&]() -> const fs::path& {
+            return c.kind == 'W' ? ana.kernel->Sounds().lastWave() : ana.kernel->Sounds().lastMidi();
+        };
+        ASSERT_TRUE(spinUntil([&] { return last() == ana.kernel->Dirs().sound / c.expected; }))
+            << c.name << " -> " << last();
+    }
+}
+
+TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShown) {
+    Client ana("Ana"), bia("Bia");
+    ASSERT_TRUE(ana.join(port));
+    ASSERT_TRUE(bia.join(port));
+    ana.kernel->SendGen(3, 1, 'U', "IR"); // to Bia, user 2
+    ASSERT_TRUE(spinUntil([&] { return !ana.ui.boxes.empty(); }));
+    EXPECT_EQ(ana.ui.boxes[0].first, QString::fromUtf8("Informações do usuário Bia"));
+    EXPECT_EQ(ana.ui.boxes[0].second,
+              QString::fromUtf8("Descrição: gosto de xadrez\nEstado/Local: Recife\nIdade: 30\n"
+                                "Nascimento: 31/12/1990\nSexo: Feminino\nPaís: Brasil"));
+}
+
+TEST_F(EndToEnd, ALeaveRenumbersBothClientsAndTheLocalIndexFollows) {
+    Client ana("Ana"), bia("Bia"), caio("Caio");
+    for (Client* c : {&ana, &bia, &caio})
+        ASSERT_TRUE(c->join(port));
+    ASSERT_TRUE(spinUntil([&] { return bia.connections.Count() == 4; }));
+    ana.module->UserLeaves();
+    ASSERT_TRUE(spinUntil([&] { return bia.connections.Count() == 3 && caio.connections.Count() == 3; }));
+    for (Client* c : {&bia, &caio}) {
+        EXPECT_EQ(c->names(), (std::vector<std::string>{"Zod", "Bia", "Caio"}));
+        EXPECT_EQ(c->ui.recipients, (std::vector<std::string>{"Zod", "TODOS", "Bia", "Caio"}));
+    }
+    EXPECT_EQ(bia.env().LocalIndex(), 1);
+    EXPECT_EQ(caio.env().LocalIndex(), 2);
+    ASSERT_TRUE(spinUntil([&] { return ana.connections.Count() == 0; }));
+    EXPECT_EQ(ana.ui.notices.back(), (std::pair<int, bool>{3, true})); // expected: no alarm
+    // Caio now speaks as user 2.
+    caio.kernel->SendMessage(2, 0, "ainda aqui");
+    ASSERT_TRUE(spinUntil([&] { return !bia.ui.chat.empty(); }));
+    EXPECT_EQ(bia.ui.chat[0].second, "< Caio para TODOS >: ainda aqui");
+}
+
+TEST_F(EndToEnd, LosingTheServerEmptiesEveryList) {
+    Client bia("Bia");
+    ASSERT_TRUE(bia.join(port));
+    server.reset();
+    ASSERT_TRUE(spinUntil([&] { return bia.connections.Count() == 0; }));
+    EXPECT_EQ(bia.env().Users().Count(), 0);
+    EXPECT_EQ(bia.env().Objects().Count(), 0);
+    EXPECT_TRUE(bia.ui.recipients.empty());
+    EXPECT_FALSE(bia.ui.messageBoxEnabled);
+    EXPECT_FALSE(bia.ui.worldFocused);
+    EXPECT_EQ(bia.ui.notices.back(), (std::pair<int, bool>{3, false})); // unexpected: the window warns
+    EXPECT_EQ(bia.module->state(), TdModule::State::Idle);
+}
+
+TEST_F(EndToEnd, ReconnectMovesTheClientToAnotherServer) {
+    auto second = startServer();
+    const int secondPort = second->port();
+    SetUp(); // a fresh first server on its own port
+    Client bia("Bia");
+    ASSERT_TRUE(bia.join(port));
+    server->reconnectUser(1, "127.0.0.1:" + std::to_string(secondPort));
+    ASSERT_TRUE(spinUntil([&] { return second->users().size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return bia.env().LocalUser() != nullptr && bia.connections.Count() == 2; }));
+    EXPECT_EQ(server->users().size(), 1u);
+    EXPECT_TRUE(bia.ui.boxes.empty());
+
+    second->reconnectUser(1, "127.0.0.1"); // no port
+    ASSERT_TRUE(spinUntil([&] { return !bia.ui.boxes.empty(); }));
+    EXPECT_EQ(bia.ui.boxes[0].second, QString::fromUtf8("Erro no restabelecimento da conexão."));
+    EXPECT_EQ(bia.connections.Count(), 0); // cleared before the error
+}
+
+TEST_F(EndToEnd, GenPicturesAreReadOnlyFromTheTempFolder) {
+    Client bia("Bia");
+    ASSERT_TRUE(bia.join(port));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString((bia.kernel->Dirs().temp / "foto.bmp").string()), "BMP"));
+    ASSERT_TRUE(
+        picture.save(QString::fromStdString((bia.kernel->Dirs().world / "segredo.bmp").string()), "BMP"));
+    const std::size_t handles = bia.kernel->Engine().handle_count();
+    for (const char* file : {"../World/segredo.bmp", "/etc/passwd", "..", "nada.bmp"})
+        server->showPicture("becker1", file);
+    server->showPicture("nobody", "foto.bmp");
+    spinFor(150);
+    EXPECT_EQ(bia.kernel->Engine().handle_count(), handles); // nothing was loaded
+    server->showPicture("becker1", "foto.bmp");
+    ASSERT_TRUE(spinUntil([&] { return bia.kernel->Engine().handle_count() == handles + 1; }));
+}
+
+// ---- the kernel alone --------------------------------------------------------------------------------
+
+TEST(Kernel, ValuesTravelAsHundredthsCutTowardZero) {
+    const std::pair<double, std::int32_t> cases[] = {{-0.5, -50},  {12.345, 1234}, {0.29, 28},
+                                                     {1.239, 123}, {-1.239, -123}, {0.009, 0},
+                                                     {-0.009, 0},  {200, 20000}};
+    for (const auto& [value, wire] : cases)
+        EXPECT_EQ(TKernel::ToWire(value), wire) << value;
+}
+
+TEST(Kernel, LoginsSplitAtTheFirstColon) {
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(TKernel::SplitLogin("bob:bia"), (P{"bob", "bia"}));
+    EXPECT_EQ(TKernel::SplitLogin("  bob:user:x "), (P{"bob", "user:x"}));
+    EXPECT_EQ(TKernel::SplitLogin("bob"), (P{"", "bob"}));
+}
+
+TEST(Kernel, HeldKeysActOnceAndOtherKeysTypeWhatTheyType) {
+    RecordedUi ui;
+    ui.nickname = "Ana";
+    TConnectionList connections;
+    TKernel::Options options;
+    options.baseDir = mediaCopy();
+    options.renderPump = false;
+    TKernel kernel(options, ui, connections);
+    kernel.HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Ana:user", "ana"});
+    scene::TUserLocal& ana = *kernel.Environment().LocalUser();
+
+    kernel.KeyDown(Key::Up);
+    EXPECT_EQ(ana.GetStep(), -200);
+    kernel.KeyDown(Key::Down); // Up still held: nothing
+    EXPECT_EQ(ana.GetStep(), -200);
+    kernel.KeyUp(Key::Down); // releasing either of the pair stops the walk
+    EXPECT_EQ(ana.GetStep(), 0);
+    kernel.KeyDown(Key::Left);
+    EXPECT_EQ(ana.GetTurn(), 6);
+    kernel.KeyUp(Key::Right);
+    EXPECT_EQ(ana.GetTurn(), 0);
+
+    kernel.KeyDown('A', "a");
+    kernel.KeyDown(16, ""); // Shift types nothing, it only moves the focus
+    kernel.KeyDown(36, ""); // Home too
+    EXPECT_EQ(ui.typed, (std::vector<QString>{"a", "", ""}));
+}
+
+} // namespace
+} // namespace tivaro::world
