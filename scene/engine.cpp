@@ -638,16 +638,22 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
     if (!d->device || path.empty()) return 0;
     std::ifstream probe(path, std::ios::binary);
     if (!probe) return 0; // only files on disk, never a name looked up in the engine's archives
-    // Each load is a texture of its own: a name tag redrawn under the same file name must show anew.
-    const std::string unique = path + "#" + std::to_string(d->next);
     video::IImage* image = d->driver->createImageFromFile(path.c_str());
     if (!image) return 0;
+    if (d->options.driver == Driver::Null) {
+        // Nothing is drawn: the picture was read (so a bad file still gives 0) and needs no texture, which
+        // would cost Irrlicht a sort of all its textures per load.
+        image->drop();
+        return d->add(BitmapEntry{nullptr, transparentIndex >= 0});
+    }
+    // Each load is a texture of its own: a name tag redrawn under the same file name must show anew.
+    const std::string unique = path + "#" + std::to_string(d->next);
     video::ITexture* tex = d->driver->addTexture(unique.c_str(), image);
     video::SColor key = image->getPixel(0, 0);
     image->drop();
     if (!tex) return 0;
     BitmapEntry b{tex, transparentIndex >= 0};
-    if (b.keyed && d->options.driver != Driver::Null) { // the Null driver cannot lock a texture to key it
+    if (b.keyed) {
         if (const auto c = bmpPaletteColour(path, transparentIndex)) key = *c;
         key.setAlpha(255);
         d->driver->makeColorKeyTexture(tex, key);
@@ -658,14 +664,14 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
 void Engine::bitmap_unload(Handle bitmap) {
     auto* b = d->get<BitmapEntry>(bitmap);
     if (!b) return;
-    d->driver->removeTexture(b->texture);
+    if (b->texture) d->driver->removeTexture(b->texture);
     d->entries.erase(bitmap);
 }
 
 void Engine::object_set_bitmap(Handle object, Handle bitmap) {
     auto* o = d->get<ObjectEntry>(object);
     auto* b = d->get<BitmapEntry>(bitmap);
-    if (!o || !b) return;
+    if (!o || !b || !b->texture) return;
     o->node->setMaterialTexture(0, b->texture);
     o->node->setMaterialType(b->keyed ? video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF : video::EMT_SOLID);
 }

@@ -146,9 +146,17 @@ std::string TVirtualUser::NameTagFileName(const std::string& name) {
 }
 
 std::filesystem::path TVirtualUser::MakeNameTagBitmap(const std::string& name) const {
-    QImage tag(QString::fromStdString(resolveCaseInsensitive(dirs_.world, "Bmps/fundo.bmp").string()));
-    tag = tag.isNull() ? QImage(512, 32, QImage::Format_RGB32)
-                       : tag.convertToFormat(QImage::Format_RGB32).scaled(512, 32);
+    // The background is read once per folder: a crowded world announces hundreds of users at login.
+    static std::filesystem::path backgroundFile;
+    static QImage background;
+    const std::filesystem::path fundo = resolveCaseInsensitive(dirs_.world, "Bmps/fundo.bmp");
+    if (fundo != backgroundFile) {
+        backgroundFile = fundo;
+        background = QImage(QString::fromStdString(fundo.string()));
+        background = background.isNull() ? QImage(512, 32, QImage::Format_RGB32)
+                                         : background.convertToFormat(QImage::Format_RGB32).scaled(512, 32);
+    }
+    QImage tag = background.copy();
     if (tag.isNull()) return {};
     QPainter p(&tag);
     QFont font(QStringLiteral("Arial Black"), 16, QFont::Black); // the closest installed font stands in
@@ -189,7 +197,9 @@ void TVirtualUser::AttachNameTag(Handle tag) {
     engine_.object_set_chase_offset(tag, 0, 0, 0.55 * MD2Body_->Height());
     engine_.object_set_chase_type(tag, 3);
     engine_.object_set_object_to_chase(tag, GetHandle());
-    engine_.camera_advance_all(); // there at once, not gliding in from the origin
+    // There at once rather than gliding in from the origin (what the chase keeps it at, straight above).
+    const Vec3 at = engine_.object_get_location(GetHandle());
+    engine_.object_set_location(tag, at.x, at.y, at.z + 0.55 * MD2Body_->Height());
 }
 
 } // namespace tivaro::scene
