@@ -1,5 +1,7 @@
 #include "net/gen_forms.h"
 
+#include "net/wire_fields.h"
+
 #include <charconv>
 
 namespace tivaro {
@@ -11,15 +13,6 @@ void appendRightAligned(std::string& out, std::string_view text, std::size_t wid
     out.append(text);
 }
 
-std::string_view trimmed(std::string_view s) {
-    const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // Columns of the block, counted from the first byte of the text ("II" is 1-2).
 struct Column {
     std::size_t from, width;
@@ -28,7 +21,7 @@ constexpr Column Description{2, 100}, Place{102, 30}, Age{132, 3}, Birth{135, 10
     Country{148, 3};
 
 std::string_view column(std::string_view msg, Column c) {
-    return c.from < msg.size() ? trimmed(msg.substr(c.from, c.width)) : std::string_view{};
+    return c.from < msg.size() ? TrimText(msg.substr(c.from, c.width)) : std::string_view{};
 }
 
 std::optional<int> decimal(std::string_view s) {

@@ -59,16 +59,19 @@ std::string EncodeName(std::string_view Text) {
     return s;
 }
 
+std::string_view TrimText(std::string_view text) {
+    while (!text.empty() && isTrimmed(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isTrimmed(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string DecodeName(std::string_view F) {
     std::array<char, NameFieldWidth> plain{};
     for (std::size_t i = 0; i < NameFieldWidth; ++i)
         plain[i] = static_cast<char>(F[i] ^ NameKey[i]);
-    std::size_t b = 0, e = NameFieldWidth;
-    while (b < e && isTrimmed(plain[b]))
-        ++b;
-    while (e > b && isTrimmed(plain[e - 1]))
-        --e;
-    return std::string(plain.data() + b, e - b);
+    return std::string(TrimText(std::string_view(plain.data(), NameFieldWidth)));
 }
 
 StringList SplitList(std::string_view Text) {

@@ -26,6 +26,9 @@ void appendName(std::string& out, std::string_view Text);
 //! Unscrambles 20 bytes and trims every byte <= 32 from both ends. F must hold at least 20 bytes.
 std::string DecodeName(std::string_view F);
 
+//! Text without the blanks and control bytes (every byte <= 32) at both ends: how names are compared.
+std::string_view TrimText(std::string_view text);
+
 //! Items each followed by ";". Text after the last ";" is taken as a last item.
 StringList SplitList(std::string_view Text);
 

@@ -109,17 +109,29 @@ void TUserLocal::SetPlacement(Vec3 Location_, Vec3 Direction_) {
     environment_.ReportLocalPos(Location, Direction);
 }
 
-void TUserLocal::Move(double Factor) {
-    if (Step == 0) return;
-    const Vec3 old = engine_.object_get_location(GetHandle());
+bool TUserLocal::PathAhead(double step) {
+    // A forward step is negative: the probe reaches |step| units the way the body faces.
     const Vec3 d = engine_.object_get_direction(GetHandle());
-    const double height = H();
+    const Vec3 ahead{Location.x - step * d.x, Location.y - step * d.y, Location.z - step * d.z};
     Vec3 hit;
     int polygon = 0;
     Handle object = 0;
-    const Vec3 ahead{Location.x - Step * Factor * d.x, Location.y - Step * Factor * d.y,
-                     Location.z - Step * Factor * d.z};
-    if (!engine_.object_is_movement_possible(GetHandle(), Location, ahead, hit, polygon, object)) {
+    return engine_.object_is_movement_possible(GetHandle(), Location, ahead, hit, polygon, object) != 0;
+}
+
+std::optional<double> TUserLocal::Landing(Vec3 at, double oldZ, double height) {
+    double floor = 0;
+    // No floor below, or one more than the climb limit above the old centre: it cannot stand there.
+    if (!FloorBelow(at.x, at.y, TVirtualElement::GroundLevel + height, floor) || floor > oldZ + ClimbLimit)
+        return std::nullopt;
+    return floor;
+}
+
+void TUserLocal::Move(double Factor) {
+    if (Step == 0) return;
+    const Vec3 old = engine_.object_get_location(GetHandle());
+    const double height = H();
+    if (!PathAhead(Step * Factor)) {
         SetStep(0);
         environment_.ReportLocalStep(0);
         environment_.ReportLocalReloc(Location, Direction);
@@ -127,13 +139,12 @@ void TUserLocal::Move(double Factor) {
     }
     TVirtualUser::Move(Factor);
     const Vec3 n = engine_.object_get_location(GetHandle());
-    double floor = 0;
-    if (!FloorBelow(n.x, n.y, TVirtualElement::GroundLevel + height, floor) || floor > old.z + ClimbLimit) {
-        // A drop with no floor, or a step too high: back where it was, still walking, nothing said.
-        SetLocation(old);
+    const auto floor = Landing(n, old.z, height);
+    if (!floor) {
+        SetLocation(old); // back where it was, still walking, nothing said
         return;
     }
-    TVirtualElement::GroundLevel = truncate2(floor);
+    TVirtualElement::GroundLevel = truncate2(*floor);
     SetLocation({n.x, n.y, height / 2 + TVirtualElement::GroundLevel});
     AdjustCamera();
 }
@@ -141,22 +152,15 @@ void TUserLocal::Move(double Factor) {
 void TUserLocal::Turn() {
     if (TurnAngle == 0) return;
     const Vec3 old = engine_.object_get_location(GetHandle());
-    const Vec3 d = engine_.object_get_direction(GetHandle());
     const double height = H();
-    Vec3 hit;
-    int polygon = 0;
-    Handle object = 0;
-    const Vec3 ahead{Location.x - Step * d.x, Location.y - Step * d.y,
-                     Location.z - Step * d.z}; // the whole step
-    if (!engine_.object_is_movement_possible(GetHandle(), Location, ahead, hit, polygon, object)) {
+    if (!PathAhead(Step)) { // the whole step, whatever the factor; no length at all when standing
         SetStep(0);
         environment_.ReportLocalStep(0);
         return;
     }
     TVirtualUser::Turn();
     const Vec3 n = engine_.object_get_location(GetHandle());
-    double floor = 0;
-    if (!FloorBelow(n.x, n.y, TVirtualElement::GroundLevel + height, floor) || floor > old.z + ClimbLimit) {
+    if (!Landing(n, old.z, height)) {
         engine_.object_set_location(GetHandle(), old.x, old.y, old.z);
         SetLocation(old);
         return;

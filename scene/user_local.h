@@ -4,6 +4,8 @@
 
 #include "scene/virtual_user.h"
 
+#include <optional>
+
 namespace tivaro::scene {
 
 class TEnvironment;
@@ -44,6 +46,10 @@ private:
     void SetView(View view, bool visible, double behind);
     //! The floor under (x, y) seen from `from` downward, if any.
     bool FloorBelow(double x, double y, double fromZ, double& floorZ);
+    //! Whether nothing stands within a step of `step` from Location (negative: forward).
+    bool PathAhead(double step);
+    //! The floor the body can stand on at `at`, coming from a centre at oldZ.
+    std::optional<double> Landing(Vec3 at, double oldZ, double height);
     double H() const; //!< the body's height as drawn now
 
     TEnvironment& environment_;

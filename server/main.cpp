@@ -26,14 +26,17 @@ int main(int argc, char** argv) {
         "A world server for Tivaro clients. Reads administrator commands from standard input (type help).");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption listen({"l", "listen"}, "Address to listen on (default 127.0.0.1).", "address", "127.0.0.1");
-    const QCommandLineOption port({"p", "port"}, "TCP port (default 2000, the clients' default).", "port", "2000");
-    const QCommandLineOption world({"w", "world"}, "World file, JSON (default worlds/demo.json beside the program).", "file",
+    const QCommandLineOption listen({"l", "listen"}, "Address to listen on (default 127.0.0.1).", "address",
+                                    "127.0.0.1");
+    const QCommandLineOption port({"p", "port"}, "TCP port (default 2000, the clients' default).", "port",
+                                  "2000");
+    const QCommandLineOption world({"w", "world"},
+                                   "World file, JSON (default worlds/demo.json beside the program).", "file",
                                    QDir(QCoreApplication::applicationDirPath()).filePath("worlds/demo.json"));
     const QCommandLineOption maxClients("max-clients", "Most connections at once (default 256).", "n", "256");
     const QCommandLineOption noAssistant("no-assistant", "Run without the assistant character.");
-    const QCommandLineOption loginTimeout("login-timeout", "Seconds a connection may wait before logging in (default 30).",
-                                          "seconds", "30");
+    const QCommandLineOption loginTimeout(
+        "login-timeout", "Seconds a connection may wait before logging in (default 30).", "seconds", "30");
     const QCommandLineOption script("script", "Run the administrator commands of this file at start-up.",
                                     "file");
     const QCommandLineOption dictIndex("dict-index", "Portuguese-English dictionary index (dictd).", "file",

@@ -2,6 +2,7 @@
 
 #include "net/cp1252.h"
 #include "net/gen_forms.h"
+#include "net/wire_fields.h"
 #include "server/client_link.h"
 
 #include <QLoggingCategory>
@@ -16,13 +17,7 @@ namespace tivaro::server {
 namespace {
 
 std::string nicknameOf(const std::string& login) {
-    std::string nick = login.substr(0, login.find(':'));
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!nick.empty() && blank(nick.back()))
-        nick.pop_back();
-    while (!nick.empty() && blank(nick.front()))
-        nick.erase(0, 1);
-    return nick;
+    return std::string(TrimText(std::string_view(login).substr(0, login.find(':'))));
 }
 
 bool sameNickname(const std::string& a, const std::string& b) {

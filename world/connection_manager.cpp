@@ -1,6 +1,7 @@
 #include "world/connection_manager.h"
 
 #include "net/cp1252.h"
+#include "net/wire_fields.h"
 #include "scene/media_paths.h"
 #include "scene/virtual_element.h"
 #include "scene/virtual_user.h"
@@ -14,13 +15,8 @@ namespace tivaro::world {
 
 namespace {
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
-        s.pop_back();
-    std::size_t b = 0;
-    while (b < s.size() && static_cast<unsigned char>(s[b]) <= 32)
-        ++b;
-    return s.substr(b);
+std::string trimmed(std::string_view s) {
+    return std::string(TrimText(s));
 }
 
 QString display(const std::string& wire) {

@@ -1,6 +1,7 @@
 #include "world/kernel.h"
 
 #include "net/protocol.h"
+#include "net/wire_fields.h"
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
 
@@ -15,13 +16,8 @@ TKernel* KernelInstance = nullptr;
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
-        --e;
-    return s.substr(b, e - b);
+std::string trimmed(std::string_view s) {
+    return std::string(TrimText(s));
 }
 
 scene::Vec3 hundredths(std::int32_t x, std::int32_t y, std::int32_t z) {
