@@ -36,7 +36,7 @@ std::unique_ptr<TEnvironment> populated(Engine& engine, int users, int objects, 
     env->SetStepFactor(1.0);
     for (int i = 0; i < users; ++i) {
         const char* a = Avatars[i % 6];
-        env->AddRemoteUser("u" + std::to_string(i), {}, {1, 0, 0}, a, a, "user");
+        env->AddRemoteUser(std::string("u") + std::to_string(i), {}, {1, 0, 0}, a, a, "user");
         env->PlaceUser(i, {-6000.0 + (i % 40) * 300, -6000.0 + (i / 40) * 300, 300}, {1, 0, 0});
         if (i % 2 == 0)
             env->SetUserStep(i, -20); // short steps: they stay inside the walls
@@ -44,7 +44,7 @@ std::unique_ptr<TEnvironment> populated(Engine& engine, int users, int objects, 
             env->SetUserTurn(i, 6);
     }
     for (int i = 0; i < objects; ++i) {
-        env->AddObject("o" + std::to_string(i), i % 2 ? "ball" : "beaker", {}, {1, 0, 0});
+        env->AddObject(std::string("o") + std::to_string(i), i % 2 ? "ball" : "beaker", {}, {1, 0, 0});
         env->PlaceObject(i, {-2000.0 + i * 40, 2000, 75}, {1, 0, 0});
         env->MoveObjectTo(i, {-2000.0 + i * 40, 7000, 75}, {1, 0, 0}); // glides all the time
     }
