@@ -30,6 +30,7 @@ SoundPlayer::~SoundPlayer() {
 bool SoundPlayer::ensureOpen() {
     if (triedOpen_) return open_;
     triedOpen_ = true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // SIGINT and SIGTERM must still end the program
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (std::getenv("SDL_SOUNDFONTS") == nullptr && std::filesystem::exists(SoundFont))
         Mix_SetSoundFonts(SoundFont);
