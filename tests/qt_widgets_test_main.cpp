@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+#ifndef TIVARO_ON_SCREEN
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,8 +1,10 @@
 // On a real display (Xvfb in the test run): the world with avatars is drawn, not a blank picture.
 #include "scene/engine.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -53,6 +55,31 @@ TEST_P(OnScreen, TheWorldWithAvatarsIsDrawn) {
             if (c.saturation() > 90 && std::abs(c.blue() - sky.blue()) > 30) ++avatarPixels;
         }
     EXPECT_GT(avatarPixels, 300) << "no avatars drawn";
+}
+
+//! The client draws into its world panel's own native window, as the main window will.
+TEST(OnScreenWidget, DrawsIntoAQtWidgetsNativeWindow) {
+    QWidget panel;
+    panel.setAttribute(Qt::WA_NativeWindow);
+    panel.setAttribute(Qt::WA_PaintOnScreen);
+    panel.resize(468, 200);
+    panel.show();
+    QCoreApplication::processEvents();
+    Engine engine(EngineOptions{Driver::OpenGL, 468, 200, static_cast<unsigned long>(panel.winId()), false});
+    ASSERT_TRUE(engine.valid());
+    ASSERT_EQ(engine.engine_load_world(Media + "World/World.wld", ".", Media + "World/bitmaps", 0), 1);
+    for (int f = 0; f < 3; ++f)
+        ASSERT_EQ(engine.engine_render(nullptr, 0), 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("panel.png");
+    ASSERT_TRUE(engine.save_screenshot(file.toStdString()));
+    const QImage shot(file);
+    ASSERT_EQ(shot.size(), QSize(468, 200));
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y) & 0xFFFFFF);
+    EXPECT_GT(colours.size(), 200u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OnScreen, testing::Values(Driver::OpenGL, Driver::Software),
