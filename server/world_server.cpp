@@ -74,12 +74,9 @@ WorldServer::WorldServer(ServerOptions options, WorldDefinition world, const Ass
     connect(listener_, &QTcpServer::newConnection, this, &WorldServer::acceptConnections);
 }
 
-WorldServer::~WorldServer() {
-    // Links are children; make sure none calls back into a server being destroyed.
-    for (ClientLink* link : links_)
-        link->disconnect(this);
-    links_.clear();
-}
+// The links are children and go with the server; Qt cuts a dying link's connections before its socket, so
+// no link calls back into a server being destroyed.
+WorldServer::~WorldServer() = default;
 
 bool WorldServer::listen(QString& error) {
     listener_->setMaxPendingConnections(64);
