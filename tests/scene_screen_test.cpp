@@ -13,6 +13,23 @@ namespace {
 
 const std::string Media = std::string(TIVARO_MEDIA_ROOT) + "/Media/";
 
+//! The engine's picture of its last frame, read back from a file.
+QImage screenshot(Engine& engine) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("shot.png");
+    if (!engine.save_screenshot(file.toStdString())) return {};
+    return QImage(file);
+}
+
+//! How many colours the picture holds: a flat or empty frame has few.
+std::size_t colourCount(const QImage& shot) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            colours.insert(shot.pixel(x, y) & 0xFFFFFF);
+    return colours.size();
+}
+
 class OnScreen : public testing::TestWithParam<Driver> {};
 
 TEST_P(OnScreen, TheWorldWithAvatarsIsDrawn) {
@@ -34,16 +51,9 @@ TEST_P(OnScreen, TheWorldWithAvatarsIsDrawn) {
     for (int f = 0; f < 5; ++f)
         ASSERT_EQ(engine.engine_render(nullptr, camera), 0);
 
-    QTemporaryDir dir;
-    const QString file = dir.filePath("shot.png");
-    ASSERT_TRUE(engine.save_screenshot(file.toStdString()));
-    const QImage shot(file);
+    const QImage shot = screenshot(engine);
     ASSERT_EQ(shot.size(), QSize(468, 200));
-    std::set<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 2)
-        for (int x = 0; x < shot.width(); x += 2)
-            colours.insert(shot.pixel(x, y) & 0xFFFFFF);
-    EXPECT_GT(colours.size(), 200u) << "a flat picture";
+    EXPECT_GT(colourCount(shot), 200u) << "a flat picture";
     // Sky above, paving below, and an avatar (not sky, not floor colours) in the middle.
     const QColor sky = shot.pixelColor(234, 3), floor = shot.pixelColor(234, 196);
     EXPECT_GT(sky.blue(), sky.red() + 40);
@@ -70,16 +80,9 @@ TEST(OnScreenWidget, DrawsIntoAQtWidgetsNativeWindow) {
     ASSERT_EQ(engine.engine_load_world(Media + "World/World.wld", ".", Media + "World/bitmaps", 0), 1);
     for (int f = 0; f < 3; ++f)
         ASSERT_EQ(engine.engine_render(nullptr, 0), 0);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("panel.png");
-    ASSERT_TRUE(engine.save_screenshot(file.toStdString()));
-    const QImage shot(file);
+    const QImage shot = screenshot(engine);
     ASSERT_EQ(shot.size(), QSize(468, 200));
-    std::set<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 2)
-        for (int x = 0; x < shot.width(); x += 2)
-            colours.insert(shot.pixel(x, y) & 0xFFFFFF);
-    EXPECT_GT(colours.size(), 200u);
+    EXPECT_GT(colourCount(shot), 200u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OnScreen, testing::Values(Driver::OpenGL, Driver::Software),
