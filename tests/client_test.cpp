@@ -118,7 +118,7 @@ TEST_F(EndToEnd, AWalkIsRelayedAndSeenInTheOtherScene) {
     ana.kernel->KeyDown(Key::Up);
     ana.kernel->KeyDown(Key::Up); // auto-repeat: nothing more
     ASSERT_TRUE(spinUntil([&] { return bia.env().GetUser(1)->GetStep() == -200; }));
-    spinFor(350); // three or four ticks of walking
+    ASSERT_TRUE(spinUntil([&] { return ana.env().LocalUser()->GetLocation().x > 500; })); // a few ticks
     ana.kernel->KeyUp(Key::Up);
     ASSERT_TRUE(spy.waitFor<PosMsg>());
     const auto moves = spy.all<MoveMsg>();
@@ -126,7 +126,6 @@ TEST_F(EndToEnd, AWalkIsRelayedAndSeenInTheOtherScene) {
     EXPECT_EQ(moves[0], (MoveMsg{'U', 1, 0, -20000}));
     EXPECT_EQ(moves[1], (MoveMsg{'U', 1, 0, 0}));
     const scene::Vec3 mine = ana.env().LocalUser()->GetLocation();
-    EXPECT_GT(mine.x, 500); // walked east
     ASSERT_TRUE(spinUntil([&] { return std::abs(bia.env().GetUser(1)->GetLocation().x - mine.x) < 0.02; }));
     EXPECT_NEAR(bia.env().GetUser(1)->GetLocation().y, mine.y, 0.02);
 }

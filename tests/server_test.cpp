@@ -298,7 +298,7 @@ TEST_F(Server, ConsoleScriptRunsInOrderWithWaits) {
     clearAll();
     QTemporaryFile script;
     ASSERT_TRUE(script.open());
-    script.write("say um\nwait 100\n# a comment\nsay dois\n");
+    script.write("say um\nwait 400\n# a comment\nsay dois\n");
     script.close();
     ServerConsole console(*server, [](const QString&) {});
     bool finished = false;
