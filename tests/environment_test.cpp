@@ -370,11 +370,9 @@ TEST(RenderPump, FramesFlowWhileTheLoopRunsAndShutdownServesTheLastRequest) {
         TEnvironment env(engine, dirs, host, (dirs.world / "World.wld").string(),
                          (dirs.world / "bitmaps").string());
         EXPECT_EQ(env.RenderedFrames(), 0); // nothing before the event loop runs again
-        testing_support::spinFor(150);
+        ASSERT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > 0; }));
         const long frames = env.RenderedFrames();
-        EXPECT_GT(frames, 10);
-        testing_support::spinFor(50);
-        EXPECT_GT(env.RenderedFrames(), frames);
+        ASSERT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > frames + 5; })); // it keeps asking
         EXPECT_TRUE(env.TickTimer().isActive());
         // The destructor stops the pump while serving its pending request; a wait that served none would
         // hang here.
