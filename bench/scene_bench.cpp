@@ -43,6 +43,10 @@ std::unique_ptr<TEnvironment> populated(Engine& engine, int users, int objects, 
         else
             env->SetUserTurn(i, 6);
     }
+    // The local user walks too: its collision probes are the tick's costly part.
+    env->AddLocalUser("eu", {}, {1, 0, 0}, "ana", "ana");
+    env->PlaceUser(env->LocalIndex(), {0, -7000, 0}, {0, 1, 0});
+    env->SetUserStep(env->LocalIndex(), -20);
     for (int i = 0; i < objects; ++i) {
         env->AddObject(std::string("o") + std::to_string(i), i % 2 ? "ball" : "beaker", {}, {1, 0, 0});
         env->PlaceObject(i, {-2000.0 + i * 40, 2000, 75}, {1, 0, 0});
@@ -52,7 +56,7 @@ std::unique_ptr<TEnvironment> populated(Engine& engine, int users, int objects, 
 }
 
 void tickBudget() {
-    std::printf("StepWorld (Null driver, 100 objects gliding)\n%8s | %12s | %s\n", "avatars", "per tick",
+    std::printf("StepWorld (Null driver, a walking local user, 100 objects gliding)\n%8s | %12s | %s\n", "avatars", "per tick",
                 "share of 100 ms");
     for (const int n : {10, 100, 1000}) {
         Engine engine(EngineOptions{});

@@ -6,6 +6,8 @@
 #include <irrlicht/irrlicht.h>
 #include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -58,6 +60,7 @@ struct Basis {
     Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
 
     Vec3 facing() const { return x * -1.0; }
+    bool operator==(const Basis& o) const { return x == o.x && y == o.y && z == o.z; }
     Vec3 toWorld(Vec3 local) const { return x * local.x + y * local.y + z * local.z; }
     Vec3 toLocal(Vec3 world) const { return {dot(world, x), dot(world, y), dot(world, z)}; }
 
@@ -117,8 +120,7 @@ struct ObjectEntry {
     Vec3 scale{1, 1, 1};
     Chase chase;
     Handle animation = 0;
-    bool world = false;      // belongs to the loaded world file
-    bool faceCamera = false; // turned toward the camera of each frame
+    bool world = false; // belongs to the loaded world file
 };
 
 struct CameraEntry {
@@ -175,6 +177,10 @@ struct Engine::Impl {
     video::IVideoDriver* driver = nullptr;
     isc::ISceneManager* smgr = nullptr;
     std::map<Handle, Entry> entries; // ordered by handle: creation order, which chasing relies on
+    // Indexes over entries, so that per-frame and per-probe work does not walk every handle.
+    std::unordered_map<isc::ISceneNode*, Handle> nodeHandles; // objects by their scene node
+    std::set<Handle> chasers;                                 // objects and cameras with chase type 3
+    std::set<Handle> facingCamera;                            // objects turned toward the camera
     Handle next = 1;
     Handle defaultCamera = 0;
     Handle lastCamera = 0;
@@ -189,8 +195,22 @@ struct Engine::Impl {
     }
     Handle add(Entry e) {
         const Handle h = next++;
+        if (auto* o = std::get_if<ObjectEntry>(&e)) nodeHandles[o->node] = h;
         entries.emplace(h, std::move(e));
         return h;
+    }
+    void forget(Handle h) {
+        if (auto* o = get<ObjectEntry>(h)) nodeHandles.erase(o->node);
+        chasers.erase(h);
+        facingCamera.erase(h);
+        entries.erase(h);
+    }
+    void setChaseType(Handle h, Chase& chase, int type) {
+        chase.type = type;
+        if (type == 3)
+            chasers.insert(h);
+        else
+            chasers.erase(h);
     }
 
     void apply(ObjectEntry& o) {
@@ -208,8 +228,7 @@ struct Engine::Impl {
     }
 
     Handle handleOfNode(isc::ISceneNode* node) {
-        for (auto& [h, e] : entries)
-            if (auto* o = std::get_if<ObjectEntry>(&e); o && o->node == node) return h;
+        if (const auto it = nodeHandles.find(node); it != nodeHandles.end()) return it->second;
         // A node of the world file that nobody named yet.
         ObjectEntry o;
         o.node = node;
@@ -274,11 +293,11 @@ struct Engine::Impl {
     //! Irrlicht 1.8's meta selector names the wrong node for a triangle when its selectors cull by box.
     bool nearestHit(const core::line3df& line, Handle except, core::vector3df& point,
                     isc::ISceneNode*& hitNode) {
-        std::vector<isc::ISceneNode*> skip;
-        for (auto& [h, e] : entries)
-            if (auto* o = std::get_if<ObjectEntry>(&e);
-                o && (h == except || (except && chasesInto(h, except))))
-                skip.push_back(o->node);
+        const auto excluded = [&](isc::ISceneNode* n) {
+            const auto it = nodeHandles.find(n);
+            return except && it != nodeHandles.end() &&
+                   (it->second == except || chasesInto(it->second, except));
+        };
         isc::ISceneCollisionManager* cm = smgr->getSceneCollisionManager();
         bool found = false;
         f32 best = 0;
@@ -286,11 +305,12 @@ struct Engine::Impl {
         while (!stack.empty()) {
             isc::ISceneNode* n = stack.back();
             stack.pop_back();
-            if (!n->isVisible() || std::find(skip.begin(), skip.end(), n) != skip.end()) continue;
+            if (!n->isVisible()) continue;
             for (isc::ISceneNode* c : n->getChildren())
                 stack.push_back(c);
             isc::ITriangleSelector* sel = n->getTriangleSelector();
-            if (!sel) continue;
+            // The box test first: most of a crowded scene is nowhere near the line.
+            if (!sel || !n->getTransformedBoundingBox().intersectsWithLine(line) || excluded(n)) continue;
             core::vector3df p;
             core::triangle3df triangle;
             isc::ISceneNode* owner = nullptr;
@@ -301,33 +321,36 @@ struct Engine::Impl {
         return found;
     }
 
+    //! Objects first, in creation order (a chaser usually chases something made before it), then cameras.
     void advanceChasers(double seconds) {
-        for (auto& [h, e] : entries) {
-            if (auto* o = std::get_if<ObjectEntry>(&e); o && o->chase.type == 3) {
-                auto* t = get<ObjectEntry>(o->chase.target);
-                if (!t) continue;
-                const Vec3 want = t->location + t->basis.toWorld(o->chase.offset);
-                o->location = o->location + (want - o->location) * follow(o->chase.softness, seconds);
-                if (o->chase.hasRelativeFacing)
-                    o->basis = Basis::facingTo(t->basis.toWorld(o->chase.relativeFacing), o->basis);
-                apply(*o);
-            }
+        for (const Handle h : chasers) {
+            auto* o = get<ObjectEntry>(h);
+            auto* t = o ? get<ObjectEntry>(o->chase.target) : nullptr;
+            if (!t) continue;
+            const Vec3 want = t->location + t->basis.toWorld(o->chase.offset);
+            const Vec3 location = o->location + (want - o->location) * follow(o->chase.softness, seconds);
+            const Basis basis = o->chase.hasRelativeFacing
+                                    ? Basis::facingTo(t->basis.toWorld(o->chase.relativeFacing), o->basis)
+                                    : o->basis;
+            if (location == o->location && basis == o->basis) continue; // nothing to tell the scene
+            o->location = location;
+            o->basis = basis;
+            apply(*o);
         }
-        for (auto& [h, e] : entries) {
-            if (auto* c = std::get_if<CameraEntry>(&e); c && c->chase.type == 3) {
-                auto* t = get<ObjectEntry>(c->chase.target);
-                if (!t) continue;
-                const Vec3 want = t->location + t->basis.x * c->chase.distance;
-                c->location = c->location + (want - c->location) * follow(c->chase.softness, seconds);
-                c->basis = Basis::facingTo(t->basis.facing(), c->basis);
-                apply(*c);
-            }
+        for (const Handle h : chasers) {
+            auto* c = get<CameraEntry>(h);
+            auto* t = c ? get<ObjectEntry>(c->chase.target) : nullptr;
+            if (!t) continue;
+            const Vec3 want = t->location + t->basis.x * c->chase.distance;
+            c->location = c->location + (want - c->location) * follow(c->chase.softness, seconds);
+            c->basis = Basis::facingTo(t->basis.facing(), c->basis);
+            apply(*c);
         }
     }
     void faceCamera(const CameraEntry& cam) {
-        for (auto& [h, e] : entries) {
-            auto* o = std::get_if<ObjectEntry>(&e);
-            if (!o || !o->faceCamera) continue;
+        for (const Handle h : facingCamera) {
+            auto* o = get<ObjectEntry>(h);
+            if (!o) continue;
             const Vec3 toCamera{cam.location.x - o->location.x, cam.location.y - o->location.y, 0};
             if (length(toCamera) < 1e-6) continue;
             // Own -y toward the camera: x own = (-n) x up, and the facing direction is -x own.
@@ -413,6 +436,9 @@ void Engine::engine_close() {
         }
     }
     d->entries.clear();
+    d->nodeHandles.clear();
+    d->chasers.clear();
+    d->facingCamera.clear();
     d->device->closeDevice();
     d->device->run();
     d->device->drop();
@@ -552,7 +578,7 @@ void Engine::object_delete(Handle object) {
         d->entries.erase(o->animation);
     }
     d->removeNode(*o);
-    d->entries.erase(object);
+    d->forget(object);
 }
 
 void Engine::object_set_location(Handle object, double x, double y, double z) {
@@ -748,7 +774,7 @@ double Engine::object_get_frame(Handle object) {
 // ---- chasing and cameras ----------------------------------------------------------------------------
 
 void Engine::object_set_chase_type(Handle object, int type) {
-    if (auto* o = d->get<ObjectEntry>(object)) o->chase.type = type;
+    if (auto* o = d->get<ObjectEntry>(object)) d->setChaseType(object, o->chase, type);
 }
 
 void Engine::object_set_object_to_chase(Handle object, Handle chased) {
@@ -796,7 +822,7 @@ void Engine::camera_delete(Handle camera) {
         d->smgr->setActiveCamera(d->get<CameraEntry>(d->defaultCamera)->node);
     c->node->remove();
     c->node->drop();
-    d->entries.erase(camera);
+    d->forget(camera);
     if (d->lastCamera == camera) d->lastCamera = d->defaultCamera;
 }
 
@@ -805,7 +831,7 @@ void Engine::camera_set_object_to_chase(Handle camera, Handle object) {
 }
 
 void Engine::camera_set_chase_type(Handle camera, int type) {
-    if (auto* c = d->get<CameraEntry>(camera)) c->chase.type = type;
+    if (auto* c = d->get<CameraEntry>(camera)) d->setChaseType(camera, c->chase, type);
 }
 
 void Engine::camera_set_chase_distance(Handle camera, double distance) {
@@ -984,7 +1010,11 @@ void Engine::resize(int width, int height) {
 }
 
 void Engine::object_set_face_camera(Handle object, bool face) {
-    if (auto* o = d->get<ObjectEntry>(object)) o->faceCamera = face;
+    if (!d->get<ObjectEntry>(object)) return;
+    if (face)
+        d->facingCamera.insert(object);
+    else
+        d->facingCamera.erase(object);
 }
 
 void Engine::object_set_pickable(Handle object, bool pickable) {

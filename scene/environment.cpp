@@ -170,7 +170,7 @@ void TEnvironment::WalkLocal(int Sign) {
     if (!LocalUser_) return;
     const double V = Sign * 200.0;
     SetUserStep(LocalIndex_, V);
-    if (host_.reports) host_.reports->ReportMove(LocalIndex_, V);
+    ReportLocalStep(V);
     if (Sign == 0) ReportLocalPos(LocalUser_->GetLocation(), LocalUser_->GetDirection());
 }
 

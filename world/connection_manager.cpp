@@ -101,8 +101,7 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
     state_ = State::Moving;
     PClienteDisconnect();
     UserDisconnect_ = true;
-    CECCliente_->Disconnect();
-    state_ = State::Moving;
+    CECCliente_->Disconnect(); // its close is expected; the state stays Moving
     const std::size_t colon = m.Place.find(':');
     int port = 0;
     const char* first = m.Place.data() + (colon == std::string::npos ? 0 : colon + 1);
