@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace tivaro {
@@ -155,6 +156,22 @@ TEST_F(Transport, PeerCloseDeliversItsLastMessagesThenDisconnectsOnce) {
     EXPECT_FALSE(client->Active());
     spinFor(50);
     EXPECT_EQ(count("disconnect"), 1);
+}
+
+TEST_F(Transport, AResetByThePeerEndsTheConnectionLikeAnyLoss) {
+    connectClient();
+    const linger reset{1, 0}; // closing with a zero linger sends a reset, not an orderly close
+    ASSERT_EQ(
+        setsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset),
+        0);
+    peer->abort();
+    ASSERT_TRUE(spinUntil([&] { return count("disconnect") == 1; }));
+    EXPECT_FALSE(client->Active());
+    spinFor(50);
+    EXPECT_EQ(count("disconnect"), 1);
+    peer = nullptr;
+    connectClient(); // and the transport connects again
+    EXPECT_TRUE(client->Active());
 }
 
 TEST_F(Transport, PeerSendingTwoMegabytesWithoutTerminatorIsCutOff) {
