@@ -1,5 +1,11 @@
 #include "net/protocol.h"
 
+#include "net/log.h"
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcNet, "tivaro.net", QtInfoMsg)
+
 namespace tivaro {
 
 TProtocol::~TProtocol() {
@@ -11,8 +17,11 @@ TNotifySocketEvent TProtocol::relay(TNotifySocketEvent TProtocol::*event) {
         if (!(this->*event)) return;
         try {
             (this->*event)(sender, socket);
-        } catch (...) {
+        } catch (const std::exception& e) {
             // A connection handler's failure must not reach the transport's event loop.
+            logRefusal(lcNet(), "event", QStringLiteral("connection event handler failed: %1").arg(e.what()));
+        } catch (...) {
+            logRefusal(lcNet(), "event", QStringLiteral("connection event handler failed"));
         }
     };
 }
@@ -93,11 +102,29 @@ void TProtocol::SendGen(Socket s, std::int32_t Destiny, std::int32_t Number, cha
     Send(s, GenMsg{Destiny, Number, Elem_type, std::string(Msg)});
 }
 
+namespace {
+//! The kind byte of a message, printable: 'E' or \x05.
+QString kindOf(std::string_view msg) {
+    if (msg.empty()) return QStringLiteral("(empty)");
+    const auto c = static_cast<unsigned char>(msg[0]);
+    return c >= 0x20 && c < 0x7F ? QStringLiteral("'%1'").arg(QChar(c))
+                                 : QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+}
+} // namespace
+
 void TProtocol::Decode(Socket socket, std::string_view Msg) noexcept {
+    // A message that fails drops alone; the next one is decoded as usual.
     try {
-        dispatchMessage(Msg, socket, *this);
+        if (!dispatchMessage(Msg, socket, *this))
+            logRefusal(lcNet(), "decode",
+                       QStringLiteral("dropped a message of kind %1 (%2 bytes): it matches no layout")
+                           .arg(kindOf(Msg))
+                           .arg(Msg.size()));
+    } catch (const std::exception& e) {
+        logRefusal(lcNet(), "handler",
+                   QStringLiteral("dropped a message of kind %1: %2").arg(kindOf(Msg), QString::fromUtf8(e.what())));
     } catch (...) {
-        // A handler's failure drops its message only; the next one is decoded as usual.
+        logRefusal(lcNet(), "handler", QStringLiteral("dropped a message of kind %1: its handler failed").arg(kindOf(Msg)));
     }
 }
 

@@ -1,12 +1,13 @@
 #include "net/transport.h"
 
+#include "net/log.h"
+
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QTcpSocket>
 #include <charconv>
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcTransport, "tivaro.net.transport")
 
 namespace tivaro {
 
@@ -61,9 +62,9 @@ void TCommunicationElementClient::raise(const TNotifySocketEvent& event) {
         handler(this, NoSocket);
     } catch (const std::exception& e) {
         // Nothing may be thrown through Qt's event loop.
-        qCWarning(lcTransport) << "connection event handler failed:" << e.what();
+        logRefusal(lcNet(), "event", QStringLiteral("connection event handler failed: %1").arg(e.what()));
     } catch (...) {
-        qCWarning(lcTransport) << "connection event handler failed";
+        logRefusal(lcNet(), "event", QStringLiteral("connection event handler failed"));
     }
 }
 
@@ -73,7 +74,7 @@ void TCommunicationElementClient::raiseError(ErrorEvent kind, int& errorCode) {
     try {
         handler(this, NoSocket, kind, errorCode);
     } catch (...) {
-        qCWarning(lcTransport) << "socket error handler failed";
+        logRefusal(lcNet(), "event", QStringLiteral("socket error handler failed"));
     }
 }
 
@@ -129,38 +130,68 @@ void TCommunicationElementClient::onConnected() {
 
 void TCommunicationElementClient::onReadyRead() {
     readAvailable();
+    // Delivered from the event loop, not from inside readyRead: Qt does not raise readyRead again while
+    // its slot runs, so a handler's modal box would otherwise hold every later message until it closed.
+    scheduleDelivery();
+}
+
+void TCommunicationElementClient::scheduleDelivery() {
+    if (deliveryScheduled_ || inbox_.empty()) return;
+    deliveryScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            deliveryScheduled_ = false;
+            deliver();
+        },
+        Qt::QueuedConnection);
 }
 
 void TCommunicationElementClient::readAvailable() {
-    if (reading_) return;
-    reading_ = true;
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{reading_};
-
-    const std::uint64_t generation = generation_;
-    const std::shared_ptr<const TReadCallback> callback = read_;
-    while (active_ && generation == generation_ && socket_->bytesAvailable() > 0) {
+    // The inbox holds at most MaxPending bytes: past it the socket is left to TCP's flow control until
+    // the handlers catch up.
+    while (active_ && inboxBytes_ < MessageFramer::MaxPending && socket_->bytesAvailable() > 0) {
         const qint64 n = socket_->read(chunk_.data(), ReadChunk);
         if (n <= 0) break;
-        const auto result = framer_.feed(
-            std::string_view(chunk_.data(), static_cast<std::size_t>(n)), [&](std::string_view msg) {
-                if (*callback) {
-                    try {
-                        (*callback)(NoSocket, msg);
-                    } catch (...) {
-                        qCWarning(lcTransport) << "read handler failed; message dropped";
-                    }
-                }
-                return generation == generation_;
-            });
+        const auto result = framer_.feed(std::string_view(chunk_.data(), static_cast<std::size_t>(n)),
+                                         [&](std::string_view msg) {
+                                             inbox_.emplace_back(msg);
+                                             inboxBytes_ += msg.size();
+                                             return true;
+                                         });
         if (result == MessageFramer::Result::Overflow) {
-            qCWarning(lcTransport).nospace()
-                << "peer " << address_.c_str() << ':' << port_ << " sent more than "
-                << MessageFramer::MaxPending << " bytes without a terminator; closing";
+            logRefusal(lcNet(), "overflow",
+                       QStringLiteral("peer %1:%2 sent more than %3 bytes without a terminator; closing")
+                           .arg(QString::fromStdString(address_))
+                           .arg(port_)
+                           .arg(MessageFramer::MaxPending));
             failEstablished(ErrorEvent::Receive, 1);
             break;
+        }
+    }
+}
+
+void TCommunicationElementClient::deliver() {
+    const std::uint64_t generation = generation_;
+    const std::shared_ptr<const TReadCallback> callback = read_;
+    const auto live = [&] { return active_ && generation == generation_; };
+    while (live()) {
+        if (inbox_.empty()) {
+            if (socket_->bytesAvailable() == 0) return;
+            readAvailable(); // what the cap held back
+            if (inbox_.empty()) return;
+            continue;
+        }
+        const std::string msg = std::move(inbox_.front());
+        inbox_.pop_front();
+        inboxBytes_ -= msg.size();
+        if (!*callback) continue;
+        try {
+            (*callback)(NoSocket, msg);
+        } catch (const std::exception& e) {
+            logRefusal(lcNet(), "read", QStringLiteral("read handler failed; message dropped: %1").arg(e.what()));
+        } catch (...) {
+            logRefusal(lcNet(), "read", QStringLiteral("read handler failed; message dropped"));
         }
     }
 }
@@ -168,6 +199,7 @@ void TCommunicationElementClient::readAvailable() {
 void TCommunicationElementClient::onQtDisconnected() {
     // Messages that arrived just before the peer closed are still delivered.
     readAvailable();
+    deliver();
     closeEstablished();
 }
 
@@ -195,6 +227,8 @@ void TCommunicationElementClient::closeEstablished() {
     active_ = false;
     ++generation_;
     framer_.reset();
+    inbox_.clear(); // what is left belongs to a closed connection
+    inboxBytes_ = 0;
     socket_->flush(); // what was sent before closing still reaches the peer (a RequestDisconnect, say)
     socket_->abort();
     raise(onDisconnect_);

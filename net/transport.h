@@ -8,6 +8,7 @@
 #include <QAbstractSocket>
 #include <QObject>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ class QTcpSocket;
 namespace tivaro {
 
 //! Every event is raised on the thread that owns the object (the user-interface thread), from its
-//! event loop; a handler may send, connect or disconnect from inside an event.
+//! event loop; a handler may send, connect or disconnect from inside an event. A handler may also run a
+//! nested event loop (a modal box): the messages that arrive meanwhile are delivered from inside it, in
+//! order, and the interrupted delivery goes on with what is left when the handler returns.
 class TCommunicationElementClient final : public QObject, public ICommElement {
     Q_OBJECT
 public:
@@ -58,7 +61,11 @@ private:
     void onQtDisconnected();
     void onQtError(QAbstractSocket::SocketError error);
 
+    //! Cuts what the socket holds into whole messages for the inbox, up to the inbox's cap.
     void readAvailable();
+    //! Hands the inbox's messages to the read callback, one by one, until the connection ends.
+    void deliver();
+    void scheduleDelivery();
     //! An established connection failed: OnError, then close and OnDisconnect. Returns the error code the
     //! handler left (0: suppressed).
     int failEstablished(ErrorEvent kind, int errorCode);
@@ -73,8 +80,10 @@ private:
     TNotifySocketEvent onConnect_, onDisconnect_, onConnecting_;
     TSocketErrorEvent onError_;
     bool active_ = false;
-    bool reading_ = false;
-    std::uint64_t generation_ = 0; // changes whenever a connection ends, so a read in progress stops
+    bool deliveryScheduled_ = false;
+    std::uint64_t generation_ = 0; // changes whenever a connection ends, so a delivery in progress stops
+    std::deque<std::string> inbox_; // whole messages not yet delivered
+    std::size_t inboxBytes_ = 0;
     std::string address_;
     int port_ = 0;
     std::vector<char> chunk_;

@@ -227,6 +227,17 @@ struct Engine::Impl {
         c.node->updateAbsolutePosition();
     }
 
+    //! Takes tex out of every material of node and of the nodes below it.
+    void detachTexture(isc::ISceneNode* node, video::ITexture* tex) {
+        for (u32 i = 0; i < node->getMaterialCount(); ++i) {
+            video::SMaterial& m = node->getMaterial(i);
+            for (u32 layer = 0; layer < video::MATERIAL_MAX_TEXTURES; ++layer)
+                if (m.TextureLayer[layer].Texture == tex) m.setTexture(layer, nullptr);
+        }
+        for (isc::ISceneNode* child : node->getChildren())
+            detachTexture(child, tex);
+    }
+
     Handle handleOfNode(isc::ISceneNode* node) {
         if (const auto it = nodeHandles.find(node); it != nodeHandles.end()) return it->second;
         // A node of the world file that nobody named yet.
@@ -690,7 +701,14 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
 void Engine::bitmap_unload(Handle bitmap) {
     auto* b = d->get<BitmapEntry>(bitmap);
     if (!b) return;
-    if (b->texture) d->driver->removeTexture(b->texture);
+    if (video::ITexture* tex = b->texture) {
+        // Irrlicht's materials hold no reference: every material still showing the texture lets it go
+        // first, or the next frame would draw freed memory.
+        d->detachTexture(d->smgr->getRootSceneNode(), tex);
+        for (auto& [h, e] : d->entries)
+            if (auto* o = std::get_if<ObjectEntry>(&e)) d->detachTexture(o->node, tex);
+        d->driver->removeTexture(tex);
+    }
     d->entries.erase(bitmap);
 }
 

@@ -110,6 +110,7 @@ public:
 
     // ---- looks ----------------------------------------------------------------------------------------
     Handle bitmap_load(const std::string& path, int transparentIndex);
+    //! Frees the bitmap; the objects that showed it show none from then on.
     void bitmap_unload(Handle bitmap);
     void object_set_bitmap(Handle object, Handle bitmap);
     void object_set_light(Handle object, int red, int green, int blue);

@@ -4,8 +4,12 @@
 #include "scene/special_entities.h"
 #include "scene/user_local.h"
 
+#include "scene/log.h"
+
 #include <QTimer>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcScene, "tivaro.scene", QtInfoMsg)
 
 namespace tivaro::scene {
 
@@ -53,20 +57,23 @@ void TEnvironment::AddRemoteUser(const std::string& Name, Vec3 Location, Vec3 Di
                                  const std::string& Kind) {
     const Handle model = LoadedAvatars_->Get(AvatarName);
     const Handle skin = LoadedSkins_->Get(SkinName);
-    TVirtualUser* user = Kind == "bia"
-                             ? static_cast<TVirtualUser*>(
-                                   new TVirtualBia(*this, Name, Location, Direction, model, skin, AvatarName))
-                             : new TRemoteUser(*this, Name, Location, Direction, model, skin, AvatarName);
-    Users_.Add(user);
+    std::unique_ptr<TVirtualUser> user;
+    if (Kind == "bia")
+        user = std::make_unique<TVirtualBia>(*this, Name, Location, Direction, model, skin, AvatarName);
+    else
+        user = std::make_unique<TRemoteUser>(*this, Name, Location, Direction, model, skin, AvatarName);
+    Users_.Add(user.get());
+    user.release(); // the list's now
 }
 
 void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Direction,
                                 const std::string& AvatarName, const std::string& SkinName) {
     const Handle model = LoadedAvatars_->Get(AvatarName);
     const Handle skin = LoadedSkins_->Get(SkinName);
-    LocalUser_ = new TUserLocal(*this, Name, Location, Direction, model, skin, AvatarName, AvatarCamera_,
-                                RenderCamera_);
-    LocalIndex_ = Users_.Add(LocalUser_);
+    auto local = std::make_unique<TUserLocal>(*this, Name, Location, Direction, model, skin, AvatarName,
+                                              AvatarCamera_, RenderCamera_);
+    LocalIndex_ = Users_.Add(local.get());
+    LocalUser_ = local.release(); // the list's now
     CurrentCamera_ = RenderCamera_;
 }
 

@@ -24,23 +24,29 @@ std::filesystem::path resolveCaseInsensitive(const std::filesystem::path& base,
                                              const std::filesystem::path& relative) {
     std::filesystem::path at = base;
     std::error_code ec;
+    bool searching = true; // once a part is missing, the parts below it cannot exist either
     for (const auto& part : relative) {
         const std::filesystem::path exact = at / part;
-        if (std::filesystem::exists(exact, ec)) {
+        if (!searching || std::filesystem::exists(exact, ec)) {
             at = exact;
             continue;
         }
-        bool found = false;
+        searching = false;
         for (std::filesystem::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
             if (sameIgnoringCase(it->path().filename().string(), part.string())) {
                 at = it->path();
-                found = true;
+                searching = true;
                 break;
             }
         }
-        if (!found) return base / relative;
+        if (!searching) at = exact;
     }
     return at;
+}
+
+bool isRegularFile(const std::filesystem::path& path) noexcept {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 MediaDirs MediaDirs::under(const std::filesystem::path& base) {

@@ -18,8 +18,14 @@ struct MediaDirs {
 bool isPlainFileName(std::string_view name);
 
 //! The existing path under base that matches relative without regard to letter case ("BMPs/temp" finds
-//! "Bmps/temp"); base / relative as given when some part does not exist.
+//! "Bmps/temp"). Where a part does not exist, the parts found so far keep their spelling and the rest
+//! follows as given ("BMPs/temp" is "Bmps/temp" when only "Bmps" exists), so a folder made there goes
+//! inside the existing one instead of beside it.
 std::filesystem::path resolveCaseInsensitive(const std::filesystem::path& base,
                                              const std::filesystem::path& relative);
+
+//! Whether path names a regular file; false, never an exception, for a name the system refuses (too
+//! long, say).
+bool isRegularFile(const std::filesystem::path& path) noexcept;
 
 } // namespace tivaro::scene

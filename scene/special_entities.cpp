@@ -2,6 +2,9 @@
 
 #include "net/cp1252.h"
 #include "scene/environment.h"
+#include "scene/log.h"
+
+#include <QPointer>
 
 namespace tivaro::scene {
 
@@ -53,11 +56,20 @@ void TVirtualBia::ShowInfo() {
 
 void TVirtualBia::Ask(const QString& prompt, const std::string& before, const std::string& after) {
     IUserDialogs* dialogs = environment_.dialogs();
-    IWorldSender* sender = environment_.sender();
-    if (!dialogs || !sender) return;
+    if (!dialogs || !environment_.sender()) return;
+    // The dialog runs an event loop: the assistant may leave, or the connection end, before it returns,
+    // and this element go with it. Nothing of it is touched afterwards; the assistant is found again.
+    const QPointer<TEnvironment> environment(&environment_);
+    const std::string name = Name;
     const std::optional<QString> answer = dialogs->AskText(QStringLiteral("Pergunte a Zod..."), prompt);
-    if (!answer) return;
-    sender->SendMessage(environment_.LocalIndex(), environment_.IndexOfUser(Name) + 1,
+    if (!answer || !environment) return;
+    const int assistant = environment->IndexOfUser(name);
+    IWorldSender* sender = environment->sender();
+    if (assistant < 0 || !sender) {
+        logRefusal(lcScene(), "question", QStringLiteral("question not sent: the assistant has left"));
+        return;
+    }
+    sender->SendMessage(environment->LocalIndex(), assistant + 1,
                         before + utf8ToCp1252(answer->toStdString()) + after);
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace tivaro::scene {
 
@@ -43,6 +44,13 @@ TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::str
 
 TVirtualUser::~TVirtualUser() {
     engine_.object_delete(NameTag_);
+    // The picture is made again when the user comes back: a stream of arrivals must not fill the disk or
+    // keep textures nobody draws.
+    engine_.bitmap_unload(NameTagBitmap_);
+    if (!NameTagFile_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(NameTagFile_, ec);
+    }
 }
 
 void TVirtualUser::SetStep(double Value) {
@@ -131,6 +139,8 @@ void TVirtualUser::DoAction(int Code) {
 
 std::string TVirtualUser::NameTagFileName(const std::string& name) {
     // Letters and digits stay; every other byte becomes %XX, so no separator or ".." can remain.
+    // A long nickname is cut and told apart by a hash, within what a file system takes as a name.
+    constexpr std::size_t MaxStem = 200;
     std::string file;
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
@@ -141,6 +151,11 @@ std::string TVirtualUser::NameTagFileName(const std::string& name) {
             std::snprintf(hex, sizeof hex, "%%%02X", u);
             file += hex;
         }
+    }
+    if (file.size() > MaxStem) {
+        char hash[20];
+        std::snprintf(hash, sizeof hash, "~%016zx", std::hash<std::string>{}(name));
+        file = file.substr(0, MaxStem - 17) + hash;
     }
     return (file.empty() ? "%" : file) + ".bmp";
 }
@@ -153,8 +168,12 @@ std::filesystem::path TVirtualUser::MakeNameTagBitmap(const std::string& name) c
     if (fundo != backgroundFile) {
         backgroundFile = fundo;
         background = QImage(QString::fromStdString(fundo.string()));
-        background = background.isNull() ? QImage(512, 32, QImage::Format_RGB32)
-                                         : background.convertToFormat(QImage::Format_RGB32).scaled(512, 32);
+        if (background.isNull()) {
+            background = QImage(512, 32, QImage::Format_RGB32);
+            background.fill(QColor(40, 60, 110)); // a plain plate the white letters read on
+        } else {
+            background = background.convertToFormat(QImage::Format_RGB32).scaled(512, 32);
+        }
     }
     QImage tag = background.copy();
     if (tag.isNull()) return {};
@@ -173,7 +192,7 @@ std::filesystem::path TVirtualUser::MakeNameTagBitmap(const std::string& name) c
     p.setPen(Qt::white);
     p.drawText(QRect(x, 0, 4096, 32), Qt::AlignLeft | Qt::AlignTop, text);
     p.end();
-    std::filesystem::path folder = resolveCaseInsensitive(dirs_.world, "BMPs/temp");
+    const std::filesystem::path folder = resolveCaseInsensitive(dirs_.world, "BMPs/temp");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path file = folder / NameTagFileName(name);
@@ -181,12 +200,11 @@ std::filesystem::path TVirtualUser::MakeNameTagBitmap(const std::string& name) c
 }
 
 Handle TVirtualUser::CreateNameTag(const std::string& name) {
-    const std::filesystem::path file = MakeNameTagBitmap(name);
+    NameTagFile_ = MakeNameTagBitmap(name);
     const Handle tag = engine_.object_duplicate(engine_.object_get_object_using_name("box"), 1);
     engine_.object_set_scale(tag, 4.0, 4.0, 1.0);
-    if (!file.empty())
-        if (const Handle bitmap = engine_.bitmap_load(file.string(), 0))
-            engine_.object_set_bitmap(tag, bitmap);
+    if (!NameTagFile_.empty()) NameTagBitmap_ = engine_.bitmap_load(NameTagFile_.string(), 0);
+    engine_.object_set_bitmap(tag, NameTagBitmap_);
     engine_.object_set_face_camera(tag, true); // readable whichever way the avatar or the camera turns
     engine_.object_set_pickable(tag, false);   // the mouse and the walls see the avatar, not its tag
     AttachNameTag(tag);

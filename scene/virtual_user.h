@@ -43,7 +43,7 @@ public:
 
 protected:
     void Select(Sequence s) { MD2Body_->SetSequence(&Sequences[static_cast<std::size_t>(s)]); }
-    //! Draws the tag picture and saves it; returns its path.
+    //! Draws the tag picture and saves it; returns its path (empty when it could not be saved).
     std::filesystem::path MakeNameTagBitmap(const std::string& name) const;
     Handle CreateNameTag(const std::string& name);
     void AttachNameTag(Handle tag);
@@ -55,6 +55,8 @@ protected:
     TMD2* MD2Body_; // the body, seen as what it is
     std::array<std::string, 9> Sequences;
     Handle NameTag_ = 0;
+    Handle NameTagBitmap_ = 0;                // owned: unloaded with the avatar
+    std::filesystem::path NameTagFile_;       // deleted with the avatar
     int LastAction_ = 0;
 };
 

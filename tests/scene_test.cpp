@@ -7,6 +7,8 @@
 #include "world/connection_list.h"
 
 #include <QAction>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <QMenu>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +19,7 @@ namespace {
 
 const std::filesystem::path Media = std::filesystem::path(TIVARO_MEDIA_ROOT) / "Media";
 const std::filesystem::path AvatarDir = Media / "Avatar";
+namespace fs = std::filesystem;
 
 void expectNear(Vec3 a, Vec3 b, double tolerance = 0.01) {
     EXPECT_NEAR(a.x, b.x, tolerance);
@@ -364,25 +367,27 @@ TEST(ModelCaches, ModelsAndSkinsAreLoadedOnceAndMissingOnesFallBackToCoringa) {
     const Handle bela = avatars.Get("bela");
     ASSERT_NE(bela, 0u);
     EXPECT_EQ(avatars.Get("bela"), bela);
-    EXPECT_EQ(avatars.Entries().size(), 1u);
+    EXPECT_EQ(avatars.Count(), 1u);
     expectNear(engine.object_get_location(bela), {0, 0, -5000});
+    EXPECT_NE(avatars.Get("Bela"), bela); // letter case counts for the cache
 
+    // A miss is kept under the name that missed: asking again loads nothing, and every unknown avatar
+    // shares the one default model.
     const Handle missing = avatars.Get("nobody");
     ASSERT_NE(missing, 0u);
-    EXPECT_EQ(avatars.Entries().back().Name, "coringa");
-    const Handle again = avatars.Get("nobody"); // asked by the missing name: loaded once more
-    EXPECT_NE(again, missing);
-    EXPECT_EQ(avatars.Entries().size(), 3u);
-    EXPECT_EQ(avatars.Entries().back().Name, "coringa");
-    EXPECT_NE(avatars.Get("Bela"), bela); // letter case counts for the cache
+    EXPECT_EQ(missing, avatars.Get("coringa"));
+    const std::size_t handles = engine.handle_count();
+    EXPECT_EQ(avatars.Get("nobody"), missing);
+    EXPECT_EQ(avatars.Get("somebody else"), missing);
+    EXPECT_EQ(engine.handle_count(), handles);
 
     TLoadedSkins skins(engine, AvatarDir);
     const Handle skin = skins.Get("bela");
     ASSERT_NE(skin, 0u);
     EXPECT_EQ(skins.Get("bela"), skin);
     EXPECT_EQ(skins.Get("nonexistent"), 0u);
-    EXPECT_EQ(skins.Get("nonexistent"), 0u); // tried again, another empty entry
-    EXPECT_EQ(skins.Entries().size(), 3u);
+    EXPECT_EQ(skins.Get("nonexistent"), 0u);
+    EXPECT_EQ(skins.Count(), 2u);
 
     TLoadedObjects objects(engine, AvatarDir);
     EXPECT_EQ(objects.Get("beaker"), 0u);
@@ -394,18 +399,47 @@ TEST(ModelCaches, NamesFromTheNetworkNeverLeaveTheAvatarFolder) {
     Engine engine(EngineOptions{});
     TLoadedAvatars avatars(engine, AvatarDir);
     TLoadedSkins skins(engine, AvatarDir);
-    // "../Avatar/bela" would reach a real file by leaving the folder and coming back.
-    for (const char* hostile :
-         {"../Avatar/bela", "/etc/passwd", "a/b", "..", ".", "", "..\\bela", "bela\\..\\bela"}) {
-        avatars.Get(hostile);
-        EXPECT_EQ(avatars.Entries().back().Name, "coringa") << hostile;
+    const Handle coringa = avatars.Get("coringa");
+    // "../Avatar/bela" would reach a real file by leaving the folder and coming back; 300 bytes is more
+    // than a file system takes as a name.
+    for (const std::string& hostile : {std::string("../Avatar/bela"), std::string("/etc/passwd"), std::string("a/b"),
+                                       std::string(".."), std::string("."), std::string(), std::string("..\\bela"),
+                                       std::string("bela\\..\\bela"), std::string(300, 'x')}) {
+        EXPECT_EQ(avatars.Get(hostile), coringa) << hostile;
         EXPECT_EQ(skins.Get(hostile), 0u) << hostile;
     }
     EXPECT_TRUE(isPlainFileName("bela"));
     EXPECT_TRUE(isPlainFileName("jo\xE3o.wav"));
     EXPECT_FALSE(isPlainFileName(std::string("a\0b", 3)));
+    EXPECT_FALSE(isRegularFile(AvatarDir / std::string(300, 'x')));
     EXPECT_EQ(resolveCaseInsensitive(Media / "World", "BMPs/temp"), Media / "World" / "Bmps" / "temp");
+    EXPECT_EQ(resolveCaseInsensitive(Media / "World", "BMPS/none/x"), Media / "World" / "Bmps" / "none" / "x");
     EXPECT_EQ(resolveCaseInsensitive(Media / "World", "none/x"), Media / "World" / "none" / "x");
+}
+
+TEST(ModelCaches, ANameIsCheckedBeforeTheFileSystemIsTouched) {
+    // A model outside the avatar folder, reachable by a traversal whose letter case forces a listing.
+    const fs::path root = fs::temp_directory_path() / ("tivaro-traversal-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "avatars");
+    fs::create_directories(root / "outside");
+    fs::copy_file(AvatarDir / "coringa.md2", root / "avatars" / "coringa.md2");
+    fs::copy_file(AvatarDir / "bela.md2", root / "outside" / "spy.md2");
+    Engine engine(EngineOptions{});
+    TLoadedAvatars avatars(engine, root / "avatars");
+    const Handle coringa = avatars.Get("coringa");
+
+    // Any folder opened for listing, here or outside, shows up as an event.
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    for (const fs::path& dir : {root, root / "outside"})
+        ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_OPEN | IN_ACCESS), 0);
+    EXPECT_EQ(avatars.Get("../Outside/spy"), coringa);
+    EXPECT_EQ(avatars.Get("../outside/SPY"), coringa);
+    char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the file system was touched";
+    close(watch);
+    fs::remove_all(root);
 }
 
 } // namespace

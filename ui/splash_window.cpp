@@ -17,7 +17,9 @@ SplashWindow::~SplashWindow() {
 
 void SplashWindow::ShowSplash(bool loading) {
     HideSplash();
-    auto* label = new QLabel(owner_, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A caption with the title and no buttons: the user sees what is happening and cannot close it.
+    auto* label = new QLabel(owner_, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowStaysOnTopHint);
     label->setAttribute(Qt::WA_DeleteOnClose);
     label->setWindowTitle(loading ? QStringLiteral("Tivaro - Carregando")
                                   : QStringLiteral("Tivaro - Saindo"));

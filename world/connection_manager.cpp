@@ -6,10 +6,9 @@
 #include "scene/virtual_element.h"
 #include "scene/virtual_user.h"
 
-#include <QLoggingCategory>
-#include <charconv>
+#include "world/log.h"
 
-Q_LOGGING_CATEGORY(lcConnection, "tivaro.world.connection")
+#include <charconv>
 
 namespace tivaro::world {
 
@@ -62,10 +61,11 @@ void TdModule::ConnectTo(const std::string& host, int port) {
 }
 
 void TdModule::UserLeaves() {
+    if (!CECCliente_->Active()) return; // nothing to leave: no notice, and the next end stays unexpected
     try {
         PCliente_.SendRequestDisconnect(NoSocket);
     } catch (const EConnectionError& e) {
-        qCInfo(lcConnection) << "RequestDisconnect not sent:" << e.what();
+        logRefusal(lcWorld(), "send", QStringLiteral("RequestDisconnect not sent: %1").arg(e.what()));
     }
     UserDisconnect_ = true;
     state_ = State::ClosedByUser;
@@ -127,6 +127,8 @@ void TdModule::PClienteGen(const GenMsg& m) {
                           EncodeInfoReply(ui_.Identity()));
     } else if (m.Msg.starts_with("II")) {
         showIdentity(m.Number, m.Msg);
+    } else {
+        logRefusal(lcWorld(), "gen", QStringLiteral("Gen of unknown form from user %1 dropped").arg(m.Number));
     }
 }
 
@@ -134,7 +136,13 @@ void TdModule::showPicture(const GenPicture& picture) {
     scene::TVirtualObject* object = kernel_.Environment().FindObject(picture.objectName);
     const std::string file = trimmed(picture.fileName);
     // The file name comes from the network: only a plain name inside TempDir is looked at.
-    if (!object || !scene::isPlainFileName(file)) return;
+    if (!object || !scene::isPlainFileName(file)) {
+        logRefusal(lcWorld(), "picture",
+                   QStringLiteral("picture dropped: %1")
+                       .arg(object ? QStringLiteral("its file is not a plain name in the temporary folder")
+                                   : QStringLiteral("no object is named %1").arg(display(picture.objectName))));
+        return;
+    }
     try {
         scene::Engine& engine = kernel_.Engine();
         const auto path = scene::resolveCaseInsensitive(kernel_.Dirs().temp, file);
@@ -149,8 +157,13 @@ void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
     const auto block = DecodeInfoReply(msg);
     static const char* const Sexes[] = {"Masculino", "Feminino"};
     static const char* const Countries[] = {"Brasil", "Outro"};
-    if (!block || block->sex < 0 || block->sex > 1 || block->country < 0 || block->country > 1) return;
-    const std::string& name = kernel_.Environment().GetUser(number)->GetName();
+    const scene::TEnvironment& env = kernel_.Environment();
+    if (!block || block->sex < 0 || block->sex > 1 || block->country < 0 || block->country > 1 || number < 0 ||
+        number >= env.Users().Count()) {
+        logRefusal(lcWorld(), "gen", QStringLiteral("identity reply from user %1 dropped: malformed").arg(number));
+        return;
+    }
+    const std::string& name = env.GetUser(number)->GetName();
     const QStringList lines = {
         QString::fromUtf8("Descrição: ") + display(block->description),
         QStringLiteral("Estado/Local: ") + display(block->place),

@@ -5,10 +5,11 @@
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
 
-#include <QLoggingCategory>
+#include "world/log.h"
+
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcKernel, "tivaro.world.kernel")
+Q_LOGGING_CATEGORY(lcWorld, "tivaro.world", QtInfoMsg)
 
 namespace tivaro::world {
 
@@ -134,7 +135,7 @@ template <class Send> void TKernel::send(Send&& sendIt) {
     try {
         sendIt(*codec_);
     } catch (const std::exception& e) {
-        qCInfo(lcKernel) << "not sent:" << e.what();
+        logRefusal(lcWorld(), "send", QStringLiteral("report not sent: %1").arg(e.what()));
     }
 }
 
@@ -177,21 +178,42 @@ std::pair<std::string, std::string> TKernel::SplitLogin(const std::string& login
     return {t.substr(0, colon), t.substr(colon + 1)};
 }
 
+bool TKernel::present(char elemType, std::int32_t number, const char* message) const {
+    const bool user = elemType == 'U';
+    const int count = user ? std::min(connections_.Count(), environment_->Users().Count())
+                           : environment_->Objects().Count();
+    if (number >= 0 && number < count) return true;
+    logRefusal(lcWorld(), "number",
+               QStringLiteral("%1 for %2 %3 dropped: %4 present")
+                   .arg(QLatin1String(message), QLatin1String(user ? "user" : "object"))
+                   .arg(number)
+                   .arg(count));
+    return false;
+}
+
 void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
     const auto [name, kind] = SplitLogin(m.Login);
+    // All or nothing: the connection records and the avatars must keep the same numbering, or every
+    // later message names the wrong user.
+    const int index = connections_.Count();
     connections_.Add(std::make_unique<recInfoList>(recInfoList{name}));
+    // Only the first entry with our nickname is us: a repeat is shown as somebody else, so that the lists
+    // keep the server's numbering.
+    const bool local = trimmed(name) == trimmed(ui_.Nickname()) && !environment_->LocalUser();
+    try {
+        if (local)
+            environment_->AddLocalUser(name, Origin, Facing, m.Avatar, m.Avatar);
+        else
+            environment_->AddRemoteUser(name, Origin, Facing, m.Avatar, m.Avatar, kind);
+    } catch (...) {
+        connections_.Delete(index);
+        throw;
+    }
     if (ui_.AppendRecipient(trimmed(name)) == 1) {
         ui_.AppendRecipient("TODOS");
         ui_.SelectRecipient(1);
     }
-    // Only the first entry with our nickname is us: a repeat is shown as somebody else, so that the lists
-    // keep the server's numbering.
-    if (trimmed(name) == trimmed(ui_.Nickname()) && !environment_->LocalUser()) {
-        environment_->AddLocalUser(name, Origin, Facing, m.Avatar, m.Avatar);
-        ui_.Avisar_conexao(2, false);
-    } else {
-        environment_->AddRemoteUser(name, Origin, Facing, m.Avatar, m.Avatar, kind);
-    }
+    if (local) ui_.Avisar_conexao(2, false);
 }
 
 void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
@@ -199,18 +221,19 @@ void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
 }
 
 void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
-    const recInfoList& record = connections_.Get(m.UserNum); // an unknown number drops the event here
-    environment_->GetUser(m.UserNum);
-    ui_.RemoveRecipient(trimmed(record.Name));
+    if (!present('U', m.UserNum, "ExitUser")) return;
+    ui_.RemoveRecipient(trimmed(connections_.Get(m.UserNum).Name));
     connections_.Delete(m.UserNum);
     environment_->RemoveUser(m.UserNum);
 }
 
 void TKernel::HandleExitObj(Socket, const ExitObjMsg& m) {
+    if (!present('O', m.ObjNum, "ExitObj")) return;
     environment_->RemoveObject(m.ObjNum);
 }
 
 void TKernel::HandlePos(Socket, const PosMsg& m) {
+    if (!present(m.Elem_type, m.Number, "Pos")) return;
     const scene::Vec3 at = hundredths(m.PosX, m.PosY, m.PosZ), to = hundredths(m.AxisX, m.AxisY, m.AxisZ);
     if (m.Elem_type == 'U')
         environment_->PlaceUser(m.Number, at, to);
@@ -219,6 +242,7 @@ void TKernel::HandlePos(Socket, const PosMsg& m) {
 }
 
 void TKernel::HandleReloc(Socket, const RelocMsg& m) {
+    if (!present(m.Elem_type, m.Number, "Reloc")) return;
     const scene::Vec3 at = hundredths(m.PosX, m.PosY, m.PosZ), to = hundredths(m.AxisX, m.AxisY, m.AxisZ);
     if (m.Elem_type == 'U')
         environment_->MoveUserTo(m.Number, at, to);
@@ -227,6 +251,7 @@ void TKernel::HandleReloc(Socket, const RelocMsg& m) {
 }
 
 void TKernel::HandleMove(Socket, const MoveMsg& m) {
+    if (!present(m.Elem_type, m.Number, "Move")) return;
     if (m.Elem_type == 'U')
         environment_->SetUserStep(m.Number, m.Speed / 100.0);
     else
@@ -234,6 +259,7 @@ void TKernel::HandleMove(Socket, const MoveMsg& m) {
 }
 
 void TKernel::HandleTurn(Socket, const TurnMsg& m) {
+    if (!present(m.Elem_type, m.Number, "Turn")) return;
     if (m.Elem_type == 'U')
         environment_->SetUserTurn(m.Number, m.Speed / 100.0);
     else
@@ -241,6 +267,7 @@ void TKernel::HandleTurn(Socket, const TurnMsg& m) {
 }
 
 void TKernel::HandleAction(Socket, const ActionMsg& m) {
+    if (!present(m.Elem_type, m.Number, "Action")) return;
     if (m.Elem_type == 'U')
         environment_->UserAction(m.Number, m.Action);
     else
@@ -248,6 +275,7 @@ void TKernel::HandleAction(Socket, const ActionMsg& m) {
 }
 
 void TKernel::HandleStatus(Socket, const StatusMsg& m) {
+    if (!present(m.Elem_type, m.Number, "Status")) return;
     if (m.Elem_type == 'U')
         environment_->SetUserState(m.Number, m.Status);
     else
@@ -262,6 +290,8 @@ void TKernel::HandleAccept(Socket, const AcceptMsg&) {
 }
 
 void TKernel::HandleMessage(Socket, const ChatMsg& m) {
+    if ((m.Number != -1 && !present('U', m.Number, "Chat")) || (m.Destiny != 0 && !present('U', m.Destiny - 1, "Chat")))
+        return;
     std::string sender;
     if (m.Number == -1) {
         sender = "ADM";

@@ -94,6 +94,8 @@ public:
     static std::pair<std::string, std::string> SplitLogin(const std::string& login);
 
 private:
+    //! Whether element number of that type exists; logs the refusal of message when not.
+    bool present(char elemType, std::int32_t number, const char* message) const;
     //! Sends through the codec; with no connection the report is dropped (it comes from a key or the tick).
     template <class Send> void send(Send&& sendIt);
 

@@ -7,7 +7,7 @@
 namespace tivaro::world {
 
 void RecordedUi::Avisar_conexao(int kind, bool expected) {
-    notices.emplace_back(kind, expected);
+    keep(notices, std::pair(kind, expected));
     static const char* const Texts[] = {"", "connecting", "connected", "connection ended", "left the world"};
     if (kind >= 1 && kind <= 4)
         say(QStringLiteral("notice: %1%2").arg(Texts[kind], expected ? " (expected)" : ""));
@@ -29,12 +29,12 @@ void RecordedUi::RemoveRecipient(const std::string& name) {
 }
 
 void RecordedUi::TTY(int emotion, const std::string& line) {
-    chat.emplace_back(emotion, line);
+    keep(chat, std::pair(emotion, line));
     say(QStringLiteral("chat: ") + QString::fromStdString(cp1252ToUtf8(line)));
 }
 
 void RecordedUi::PlayListHtml(const StringList& items) {
-    links.push_back(items);
+    keep(links, items);
     QStringList shown;
     for (const std::string& i : items)
         shown << QString::fromStdString(cp1252ToUtf8(i));
@@ -42,7 +42,7 @@ void RecordedUi::PlayListHtml(const StringList& items) {
 }
 
 void RecordedUi::ShowMessageBox(const QString& caption, const QString& text) {
-    boxes.emplace_back(caption, text);
+    keep(boxes, std::pair(caption, text));
     say(QStringLiteral("box: %1: %2")
             .arg(caption, QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
 }

@@ -11,8 +11,12 @@
 
 namespace tivaro::world {
 
+//! Each record keeps its last Kept entries (up to twice that between trims): a client that runs for days
+//! must not keep everything it ever showed.
 class RecordedUi : public IClientUi {
 public:
+    static constexpr std::size_t Kept = 1000;
+
     std::string nickname, password = "prumo", avatar = "bela";
     InfoBlock identity;
     std::vector<std::string> recipients;
@@ -38,11 +42,15 @@ public:
     void EnableMessageBox(bool enabled) override { messageBoxEnabled = enabled; }
     void SetWorldFocus(bool focused) override { worldFocused = focused; }
     void TTY(int emotion, const std::string& line) override;
-    void TypeIntoMessageBox(const QString& text) override { typed.push_back(text); }
+    void TypeIntoMessageBox(const QString& text) override { keep(typed, text); }
     void PlayListHtml(const StringList& items) override;
     void ShowMessageBox(const QString& caption, const QString& text) override;
 
 private:
+    template <class T, class V> static void keep(std::vector<T>& record, V&& value) {
+        if (record.size() >= 2 * Kept) record.erase(record.begin(), record.end() - (Kept - 1));
+        record.emplace_back(std::forward<V>(value));
+    }
     void say(const QString& line) const {
         if (log) log(line);
     }

@@ -1,6 +1,7 @@
 #include "world/sound_player.h"
 
 #include "scene/media_paths.h"
+#include "world/log.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -48,8 +49,12 @@ std::filesystem::path SoundPlayer::choose(const char* folder, const std::string&
     const std::filesystem::path dir = scene::resolveCaseInsensitive(soundDir_, folder);
     if (scene::isPlainFileName(name)) {
         const std::filesystem::path file = scene::resolveCaseInsensitive(dir, name);
-        if (std::filesystem::is_regular_file(file)) return file;
+        if (scene::isRegularFile(file)) return file;
     }
+    logRefusal(lcWorld(), "sound",
+               QStringLiteral("sound of %1 bytes not found in %2 or not a plain file name: \"Coringa\" plays")
+                   .arg(name.size())
+                   .arg(QLatin1String(folder)));
     return scene::resolveCaseInsensitive(dir, "Coringa");
 }
 
