@@ -24,7 +24,8 @@ bool LogLimiter::admit(const std::string& kind, long& held, Clock::time_point no
     return true;
 }
 
-void logRefusal(const QLoggingCategory& category, LogLimiter& limiter, const char* kind, const QString& what) {
+void logRefusal(const QLoggingCategory& category, LogLimiter& limiter, const char* kind,
+                const QString& what) {
     if (!category.isInfoEnabled()) return;
     long held = 0;
     if (!limiter.admit(kind, held)) return;

@@ -5,6 +5,7 @@
 #include "net/message_layouts.h"
 #include "net/protocol.h"
 
+#include <QLoggingCategory>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +39,12 @@ struct AllEvents {
 };
 
 } // namespace
+
+// Every refused message would be logged (rate-limited); the fuzzer's output stays its own.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    QLoggingCategory::setFilterRules(QStringLiteral("tivaro.*=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static AllEvents all;

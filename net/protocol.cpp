@@ -121,10 +121,12 @@ void TProtocol::Decode(Socket socket, std::string_view Msg) noexcept {
                            .arg(kindOf(Msg))
                            .arg(Msg.size()));
     } catch (const std::exception& e) {
-        logRefusal(lcNet(), "handler",
-                   QStringLiteral("dropped a message of kind %1: %2").arg(kindOf(Msg), QString::fromUtf8(e.what())));
+        logRefusal(
+            lcNet(), "handler",
+            QStringLiteral("dropped a message of kind %1: %2").arg(kindOf(Msg), QString::fromUtf8(e.what())));
     } catch (...) {
-        logRefusal(lcNet(), "handler", QStringLiteral("dropped a message of kind %1: its handler failed").arg(kindOf(Msg)));
+        logRefusal(lcNet(), "handler",
+                   QStringLiteral("dropped a message of kind %1: its handler failed").arg(kindOf(Msg)));
     }
 }
 

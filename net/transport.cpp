@@ -8,7 +8,6 @@
 #include <charconv>
 #include <exception>
 
-
 namespace tivaro {
 
 TCommunicationElementClient::TCommunicationElementClient(QObject* parent)
@@ -189,7 +188,8 @@ void TCommunicationElementClient::deliver() {
         try {
             (*callback)(NoSocket, msg);
         } catch (const std::exception& e) {
-            logRefusal(lcNet(), "read", QStringLiteral("read handler failed; message dropped: %1").arg(e.what()));
+            logRefusal(lcNet(), "read",
+                       QStringLiteral("read handler failed; message dropped: %1").arg(e.what()));
         } catch (...) {
             logRefusal(lcNet(), "read", QStringLiteral("read handler failed; message dropped"));
         }

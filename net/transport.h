@@ -81,7 +81,7 @@ private:
     TSocketErrorEvent onError_;
     bool active_ = false;
     bool deliveryScheduled_ = false;
-    std::uint64_t generation_ = 0; // changes whenever a connection ends, so a delivery in progress stops
+    std::uint64_t generation_ = 0;  // changes whenever a connection ends, so a delivery in progress stops
     std::deque<std::string> inbox_; // whole messages not yet delivered
     std::size_t inboxBytes_ = 0;
     std::string address_;

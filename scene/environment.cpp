@@ -1,10 +1,9 @@
 #include "scene/environment.h"
 
+#include "scene/log.h"
 #include "scene/render_pump.h"
 #include "scene/special_entities.h"
 #include "scene/user_local.h"
-
-#include "scene/log.h"
 
 #include <QTimer>
 #include <cmath>

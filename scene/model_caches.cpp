@@ -10,7 +10,8 @@ constexpr const char* DefaultModel = "coringa";
 
 //! The first bytes of a name from the network, printable, for a log line.
 QString shown(const std::string& name) {
-    QString out = QString::fromLatin1(name.data(), static_cast<qsizetype>(std::min<std::size_t>(name.size(), 40)));
+    QString out =
+        QString::fromLatin1(name.data(), static_cast<qsizetype>(std::min<std::size_t>(name.size(), 40)));
     for (QChar& c : out)
         if (!c.isPrint()) c = QLatin1Char('?');
     return name.size() > 40 ? out + QStringLiteral("...") : out;
@@ -68,7 +69,8 @@ Handle TLoadedSkins::Get(const std::string& Name) {
     if (const auto it = Entries_.find(Name); it != Entries_.end()) return it->second;
     // A name that is not a plain file name loads nothing: it may not reach outside AvatarDir.
     if (!isPlainFileName(Name)) {
-        logRefusal(lcScene(), "skin", QStringLiteral("skin \"%1\" is not a plain file name: none used").arg(shown(Name)));
+        logRefusal(lcScene(), "skin",
+                   QStringLiteral("skin \"%1\" is not a plain file name: none used").arg(shown(Name)));
         return rememberMiss(Name, 0);
     }
     const Handle h = engine_.bitmap_load(resolveCaseInsensitive(avatarDir_, Name).string(), -1);

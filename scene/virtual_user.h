@@ -55,8 +55,8 @@ protected:
     TMD2* MD2Body_; // the body, seen as what it is
     std::array<std::string, 9> Sequences;
     Handle NameTag_ = 0;
-    Handle NameTagBitmap_ = 0;                // owned: unloaded with the avatar
-    std::filesystem::path NameTagFile_;       // deleted with the avatar
+    Handle NameTagBitmap_ = 0;          // owned: unloaded with the avatar
+    std::filesystem::path NameTagFile_; // deleted with the avatar
     int LastAction_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "world/recorded_ui.h"
 
 #include <QImage>
+#include <QTcpServer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -184,7 +185,8 @@ TEST_F(EndToEnd, SoundsFallBackAndNeverLeaveTheirFolders) {
                           {'W', "../Mid/tema.mid", "Wav/Coringa"},
                           {'M', "tema.mid", "Mid/tema.mid"},
                           {'M', "", "Mid/Coringa"},
-                          {'M', "/etc/passwd", "Mid/Coringa"}};
+                          {'M', "/etc/passwd", "Mid/Coringa"},
+                          {'W', std::string(300, 'x'), "Wav/Coringa"}}; // longer than a file name may be
     for (const Case& c : cases) {
         server->playSound(c.kind, c.name);
         const auto& last = [&]() -> const fs::path& {
@@ -193,6 +195,21 @@ TEST_F(EndToEnd, SoundsFallBackAndNeverLeaveTheirFolders) {
         ASSERT_TRUE(spinUntil([&] { return last() == ana.kernel->Dirs().sound / c.expected; }))
             << c.name << " -> " << last();
     }
+}
+
+TEST_F(EndToEnd, TheDisconnectCommandDoesNothingWhileNotConnected) {
+    Client ana("Ana");
+    ana.module->UserLeaves();
+    EXPECT_TRUE(ana.ui.notices.empty());
+    EXPECT_FALSE(ana.module->UserDisconnect());
+    // So a refused connection afterwards still raises its alarm.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const int nobody = closed.serverPort();
+    closed.close();
+    ana.module->ConnectTo("127.0.0.1", nobody);
+    ASSERT_TRUE(spinUntil([&] { return ana.ui.notices.size() >= 2; }));
+    EXPECT_EQ(ana.ui.notices.back(), (std::pair<int, bool>{3, false}));
 }
 
 TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShown) {
@@ -293,6 +310,54 @@ TEST(Kernel, LoginsSplitAtTheFirstColon) {
     EXPECT_EQ(TKernel::SplitLogin("bob:bia"), (P{"bob", "bia"}));
     EXPECT_EQ(TKernel::SplitLogin("  bob:user:x "), (P{"bob", "user:x"}));
     EXPECT_EQ(TKernel::SplitLogin("bob"), (P{"", "bob"}));
+}
+
+//! A kernel without a connection, fed messages by hand.
+struct LoneKernel {
+    RecordedUi ui;
+    TConnectionList connections;
+    std::unique_ptr<TKernel> kernel;
+    LoneKernel() {
+        ui.nickname = "Ana";
+        TKernel::Options options;
+        options.baseDir = mediaCopy();
+        options.renderPump = false;
+        kernel = std::make_unique<TKernel>(options, ui, connections);
+    }
+    scene::TEnvironment& env() const { return kernel->Environment(); }
+};
+
+TEST(Kernel, HostileAvatarNamesFallBackAndKeepTheNumberingInStep) {
+    LoneKernel k;
+    k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Ana:user", "ana"});
+    const std::string hostile[] = {std::string(300, 'x'), "../../../../etc/hostname", std::string("a\0b", 3),
+                                   "..", ""};
+    for (const std::string& avatar : hostile)
+        k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Caio:user", avatar});
+    k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Bia:user", "bela"});
+    ASSERT_EQ(k.connections.Count(), 7);
+    EXPECT_EQ(k.env().Users().Count(), k.connections.Count());
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_NE(k.env().GetUser(i)->GetHandle(), 0u) << i;
+    // Later messages still land on the right user.
+    k.kernel->HandleMessage(NoSocket, ChatMsg{0, 6, "oi"});
+    EXPECT_EQ(k.ui.chat.back().second, "< Bia para TODOS >: oi");
+    k.kernel->HandleMove(NoSocket, MoveMsg{'U', 6, 0, 500});
+    EXPECT_EQ(k.env().GetUser(6)->GetStep(), 5);
+}
+
+TEST(Kernel, MessagesForUnknownNumbersAreDroppedAndChangeNothing) {
+    LoneKernel k;
+    k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Ana:user", "ana"});
+    k.kernel->HandleExitUser(NoSocket, ExitUserMsg{5});
+    k.kernel->HandleExitUser(NoSocket, ExitUserMsg{-1});
+    k.kernel->HandleMessage(NoSocket, ChatMsg{3, 0, "to nobody"});
+    k.kernel->HandleMessage(NoSocket, ChatMsg{0, 4, "from nobody"});
+    k.kernel->HandlePos(NoSocket, PosMsg{0, 'U', 9, 0, 0, 0, 0, 100, 0, 0});
+    k.kernel->HandleStatus(NoSocket, StatusMsg{0, 'O', 0, 3});
+    EXPECT_EQ(k.connections.Count(), 1);
+    EXPECT_EQ(k.env().Users().Count(), 1);
+    EXPECT_TRUE(k.ui.chat.empty());
 }
 
 TEST(Kernel, HeldKeysActOnceAndOtherKeysTypeWhatTheyType) {

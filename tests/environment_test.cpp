@@ -45,6 +45,8 @@ struct Recorder : IKernelReports, IWorldSender, IUserDialogs {
     std::vector<QString> messages;
     std::vector<std::optional<QString>> answers;
     QString lastCaption, lastPrompt;
+    //! Runs while a question is open, as the world goes on under a modal dialog.
+    std::function<void()> whileAsking;
 
     void ReportMove(int i, double v) override { reports.push_back({"Move", i, v, {}, {}, 0}); }
     void ReportTurn(int i, double v) override { reports.push_back({"Turn", i, v, {}, {}, 0}); }
@@ -59,6 +61,7 @@ struct Recorder : IKernelReports, IWorldSender, IUserDialogs {
     }
     std::optional<QString> AskText(const QString& caption, const QString& prompt) override {
         lastCaption = caption, lastPrompt = prompt;
+        if (whileAsking) whileAsking();
         auto a = answers.empty() ? std::nullopt : answers.front();
         if (!answers.empty()) answers.erase(answers.begin());
         return a;
@@ -289,6 +292,24 @@ TEST_F(World, MenusAndWhatTheirCommandsSend) {
     EXPECT_EQ(rec.sent.size(), 4u);
 }
 
+TEST_F(World, TheAssistantLeavingWhileItsQuestionIsOpenIsHarmless) {
+    env->AddLocalUser("Ana", {}, {1, 0, 0}, "ana", "ana");
+    env->AddRemoteUser("Zod", {}, {1, 0, 0}, "zod", "zod", "bia");
+    rec.answers = {QString("casa"), QString("casa")};
+    // The assistant leaves (and comes back under another number) while the question is asked.
+    rec.whileAsking = [&] {
+        env->RemoveUser(1);
+        env->AddRemoteUser("Bia", {}, {1, 0, 0}, "bela", "bela", "user");
+        env->AddRemoteUser("Zod", {}, {1, 0, 0}, "zod", "zod", "bia");
+    };
+    env->GetUser(1)->MenuItems()[2]->trigger();
+    EXPECT_EQ(rec.sent, std::vector<std::string>{"Chat 3 0 Zod, what does casa mean?"});
+    // It leaves for good: the question goes nowhere (not to everybody).
+    rec.whileAsking = [&] { env->ClearUsers(); };
+    env->GetUser(2)->MenuItems()[2]->trigger();
+    EXPECT_EQ(rec.sent.size(), 1u);
+}
+
 TEST_F(World, ClearingTheUsersGoesBackToTheDefaultCamera) {
     local(0, 0, {1, 0, 0});
     env->AddRemoteUser("Caio", {}, {1, 0, 0}, "caio", "caio", "user");
@@ -351,6 +372,26 @@ TEST_F(World, NameTagFilesStayInTheirFolderWhateverTheNickname) {
     EXPECT_EQ(TVirtualUser::NameTagFileName("Ana"), "Ana.bmp");
 }
 
+TEST_F(World, AStreamOfArrivalsAndDeparturesLeavesNoFilesAndNoGrowth) {
+    const fs::path folder = dirs.world / "Bmps" / "temp";
+    const auto files = [&] {
+        std::error_code ec;
+        return std::distance(fs::directory_iterator(folder, ec), fs::directory_iterator());
+    };
+    env->AddLocalUser("Ana", {}, {1, 0, 0}, "ana", "ana");
+    const auto filesBefore = files();
+    const auto cycle = [&](int i) {
+        env->AddRemoteUser("visitante" + std::to_string(i), {}, {1, 0, 0}, "ninguem", "ninguem", "user");
+        env->RemoveUser(1);
+    };
+    cycle(0);
+    const std::size_t handles = engine.handle_count();
+    for (int i = 1; i < 2000; ++i)
+        cycle(i);
+    EXPECT_EQ(files(), filesBefore);
+    EXPECT_EQ(engine.handle_count(), handles); // no model loaded again, no texture left behind
+}
+
 TEST_F(World, ObjectsGlideOnTheTick) {
     env->AddObject("bola", "ball", {}, {1, 0, 0});
     env->PlaceObject(0, {100, 0, 60}, {1, 0, 0});
@@ -372,7 +413,8 @@ TEST(RenderPump, FramesFlowWhileTheLoopRunsAndShutdownServesTheLastRequest) {
         EXPECT_EQ(env.RenderedFrames(), 0); // nothing before the event loop runs again
         ASSERT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > 0; }));
         const long frames = env.RenderedFrames();
-        ASSERT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > frames + 5; })); // it keeps asking
+        ASSERT_TRUE(
+            testing_support::spinUntil([&] { return env.RenderedFrames() > frames + 5; })); // it keeps asking
         EXPECT_TRUE(env.TickTimer().isActive());
         // The destructor stops the pump while serving its pending request; a wait that served none would
         // hang here.
@@ -388,8 +430,12 @@ TEST(Splash, ShowsWhileTheWorldLoadsAndWhileItCloses) {
         std::vector<std::string> shown;
         void ShowSplash(bool loading) override {
             ui::SplashWindow::ShowSplash(loading);
+            // A caption that shows the title, without the buttons that would close it.
+            const Qt::WindowFlags flags = window()->windowFlags();
+            const bool titled = (flags & Qt::WindowTitleHint) && !(flags & Qt::FramelessWindowHint) &&
+                                !(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
             shown.push_back(window()->windowTitle().toStdString() + " " + std::to_string(window()->width()) +
-                            "x" + std::to_string(window()->height()));
+                            "x" + std::to_string(window()->height()) + (titled ? "" : " untitled"));
         }
     } splash(nullptr, QString::fromStdString(dirs.jpg.string()));
     {

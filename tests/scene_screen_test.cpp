@@ -67,6 +67,38 @@ TEST_P(OnScreen, TheWorldWithAvatarsIsDrawn) {
     EXPECT_GT(avatarPixels, 300) << "no avatars drawn";
 }
 
+//! A banner or a name tag is unloaded while objects still show it: the frames after it draw no freed
+//! texture (AddressSanitizer watches), and the objects are drawn without it.
+TEST_P(OnScreen, UnloadingABitmapThatObjectsShowLeavesNothingDangling) {
+    Engine engine(EngineOptions{GetParam(), 468, 200, 0, false});
+    ASSERT_TRUE(engine.valid()) << "no display: run under Xvfb";
+    ASSERT_EQ(engine.engine_load_world(Media + "World/World.wld", ".", Media + "World/bitmaps", 0), 1);
+    const Handle model = engine.object_create_from_file(Media + "Avatar/caio.md2");
+    const Handle skin = engine.bitmap_load(Media + "Avatar/caio", -1);
+    engine.object_set_bitmap(model, skin);
+    const Handle copy = engine.object_duplicate(model, 1); // a clone carries the texture in its materials
+    for (const Handle a : {model, copy}) {
+        engine.object_set_visible(a, true);
+        engine.object_set_scale(a, 3, 3, 3);
+        engine.object_set_direction(a, 0, -1, 0);
+    }
+    engine.object_set_location(model, -300, 0, 300);
+    engine.object_set_location(copy, 300, 0, 300);
+    const Handle camera = engine.camera_create("test");
+    engine.camera_set_location(camera, 0, -2500, 600);
+    engine.camera_set_direction(camera, 0, 1, -0.15);
+    ASSERT_EQ(engine.engine_render(nullptr, camera), 0);
+    engine.bitmap_unload(skin);
+    // Textures made afterwards may reuse the freed memory.
+    for (int i = 0; i < 3; ++i)
+        engine.bitmap_load(Media + "Avatar/bela", -1);
+    for (int f = 0; f < 5; ++f)
+        ASSERT_EQ(engine.engine_render(nullptr, camera), 0);
+    engine.object_set_bitmap(copy, skin); // a stale handle: nothing happens
+    ASSERT_EQ(engine.engine_render(nullptr, camera), 0);
+    EXPECT_GT(colourCount(screenshot(engine)), 50u);
+}
+
 //! The client draws into its world panel's own native window, as the main window will.
 TEST(OnScreenWidget, DrawsIntoAQtWidgetsNativeWindow) {
     QWidget panel;

@@ -1,18 +1,18 @@
 #include "scene/body.h"
+#include "scene/element_lists.h"
 #include "scene/engine.h"
 #include "scene/media_paths.h"
 #include "scene/model_caches.h"
 #include "scene/virtual_element.h"
-#include "scene/element_lists.h"
 #include "world/connection_list.h"
 
 #include <QAction>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <QMenu>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace tivaro::scene {
 namespace {
@@ -402,9 +402,10 @@ TEST(ModelCaches, NamesFromTheNetworkNeverLeaveTheAvatarFolder) {
     const Handle coringa = avatars.Get("coringa");
     // "../Avatar/bela" would reach a real file by leaving the folder and coming back; 300 bytes is more
     // than a file system takes as a name.
-    for (const std::string& hostile : {std::string("../Avatar/bela"), std::string("/etc/passwd"), std::string("a/b"),
-                                       std::string(".."), std::string("."), std::string(), std::string("..\\bela"),
-                                       std::string("bela\\..\\bela"), std::string(300, 'x')}) {
+    for (const std::string& hostile :
+         {std::string("../Avatar/bela"), std::string("/etc/passwd"), std::string("a/b"), std::string(".."),
+          std::string("."), std::string(), std::string("..\\bela"), std::string("bela\\..\\bela"),
+          std::string(300, 'x')}) {
         EXPECT_EQ(avatars.Get(hostile), coringa) << hostile;
         EXPECT_EQ(skins.Get(hostile), 0u) << hostile;
     }
@@ -413,7 +414,8 @@ TEST(ModelCaches, NamesFromTheNetworkNeverLeaveTheAvatarFolder) {
     EXPECT_FALSE(isPlainFileName(std::string("a\0b", 3)));
     EXPECT_FALSE(isRegularFile(AvatarDir / std::string(300, 'x')));
     EXPECT_EQ(resolveCaseInsensitive(Media / "World", "BMPs/temp"), Media / "World" / "Bmps" / "temp");
-    EXPECT_EQ(resolveCaseInsensitive(Media / "World", "BMPS/none/x"), Media / "World" / "Bmps" / "none" / "x");
+    EXPECT_EQ(resolveCaseInsensitive(Media / "World", "BMPS/none/x"),
+              Media / "World" / "Bmps" / "none" / "x");
     EXPECT_EQ(resolveCaseInsensitive(Media / "World", "none/x"), Media / "World" / "none" / "x");
 }
 

@@ -1,8 +1,10 @@
 #include "loopback.h"
 #include "net/transport.h"
 
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -250,6 +252,43 @@ TEST_F(Transport, HandlersMaySendAndDisconnectFromInsideEvents) {
     // The connection ended inside the read: what followed belonged to a closed connection.
     EXPECT_EQ(messages, (std::vector<std::string>{"echo", "quit"}));
     EXPECT_FALSE(client->Active());
+}
+
+TEST_F(Transport, MessagesArrivingWhileAHandlerHoldsAModalLoopAreDeliveredInsideIt) {
+    std::vector<std::string> whileOpen;
+    bool open = false;
+    client->SetRead([&](Socket, std::string_view m) {
+        messages.emplace_back(m);
+        if (open) whileOpen.emplace_back(m);
+        if (m != "box") return;
+        // What a modal message box does: an event loop of its own until it is closed.
+        open = true;
+        QEventLoop box;
+        QTimer::singleShot(20, [&] { peerWrite("later" + T); });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!whileOpen.empty() && whileOpen.back() == "later") box.quit();
+        });
+        watch.start(5);
+        QTimer::singleShot(3000, &box, &QEventLoop::quit);
+        box.exec();
+        open = false;
+    });
+    connectClient();
+    peerWrite("box" + T + "same-read" + T);
+    ASSERT_TRUE(spinUntil([&] { return messages.size() == 3; }));
+    EXPECT_EQ(messages, (std::vector<std::string>{"box", "same-read", "later"}));
+    EXPECT_EQ(whileOpen, (std::vector<std::string>{"same-read", "later"}));
+
+    // Still the rule: a handler that disconnects stops what follows in its read.
+    client->SetRead([this](Socket, std::string_view m) {
+        messages.emplace_back(m);
+        if (m == "quit") client->Disconnect();
+    });
+    peerWrite("quit" + T + "after-quit" + T);
+    ASSERT_TRUE(spinUntil([&] { return count("disconnect") == 1; }));
+    spinFor(50);
+    EXPECT_EQ(messages.back(), "quit");
 }
 
 TEST_F(Transport, DisconnectCancelsAnAttemptUnderWay) {

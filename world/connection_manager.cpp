@@ -5,7 +5,6 @@
 #include "scene/media_paths.h"
 #include "scene/virtual_element.h"
 #include "scene/virtual_user.h"
-
 #include "world/log.h"
 
 #include <charconv>
@@ -128,7 +127,8 @@ void TdModule::PClienteGen(const GenMsg& m) {
     } else if (m.Msg.starts_with("II")) {
         showIdentity(m.Number, m.Msg);
     } else {
-        logRefusal(lcWorld(), "gen", QStringLiteral("Gen of unknown form from user %1 dropped").arg(m.Number));
+        logRefusal(lcWorld(), "gen",
+                   QStringLiteral("Gen of unknown form from user %1 dropped").arg(m.Number));
     }
 }
 
@@ -139,8 +139,9 @@ void TdModule::showPicture(const GenPicture& picture) {
     if (!object || !scene::isPlainFileName(file)) {
         logRefusal(lcWorld(), "picture",
                    QStringLiteral("picture dropped: %1")
-                       .arg(object ? QStringLiteral("its file is not a plain name in the temporary folder")
-                                   : QStringLiteral("no object is named %1").arg(display(picture.objectName))));
+                       .arg(object
+                                ? QStringLiteral("its file is not a plain name in the temporary folder")
+                                : QStringLiteral("no object is named %1").arg(display(picture.objectName))));
         return;
     }
     try {
@@ -158,9 +159,10 @@ void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
     static const char* const Sexes[] = {"Masculino", "Feminino"};
     static const char* const Countries[] = {"Brasil", "Outro"};
     const scene::TEnvironment& env = kernel_.Environment();
-    if (!block || block->sex < 0 || block->sex > 1 || block->country < 0 || block->country > 1 || number < 0 ||
-        number >= env.Users().Count()) {
-        logRefusal(lcWorld(), "gen", QStringLiteral("identity reply from user %1 dropped: malformed").arg(number));
+    if (!block || block->sex < 0 || block->sex > 1 || block->country < 0 || block->country > 1 ||
+        number < 0 || number >= env.Users().Count()) {
+        logRefusal(lcWorld(), "gen",
+                   QStringLiteral("identity reply from user %1 dropped: malformed").arg(number));
         return;
     }
     const std::string& name = env.GetUser(number)->GetName();

@@ -4,7 +4,6 @@
 #include "net/wire_fields.h"
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
-
 #include "world/log.h"
 
 #include <cmath>
@@ -290,7 +289,8 @@ void TKernel::HandleAccept(Socket, const AcceptMsg&) {
 }
 
 void TKernel::HandleMessage(Socket, const ChatMsg& m) {
-    if ((m.Number != -1 && !present('U', m.Number, "Chat")) || (m.Destiny != 0 && !present('U', m.Destiny - 1, "Chat")))
+    if ((m.Number != -1 && !present('U', m.Number, "Chat")) ||
+        (m.Destiny != 0 && !present('U', m.Destiny - 1, "Chat")))
         return;
     std::string sender;
     if (m.Number == -1) {
