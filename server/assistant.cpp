@@ -2,8 +2,10 @@
 
 #include "net/cp1252.h"
 
-#include <QRegularExpression>
 #include <QString>
+#include <algorithm>
+#include <cctype>
+#include <optional>
 
 namespace tivaro::server {
 
@@ -38,6 +40,9 @@ std::string joined(const std::vector<std::string>& items, std::size_t max, const
     return out;
 }
 
+constexpr const char* Usage =
+    "Ask me: what does a word mean, how to say a word in English, or tell you about a word.";
+
 std::string dontKnow(const std::string& word) {
     return "I don't know " + word;
 }
@@ -48,24 +53,62 @@ Assistant::Assistant(const PortugueseEnglish& portuguese, const EnglishWordNet& 
     : portuguese_(portuguese)
     , english_(english) {}
 
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view trimmedBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+//! What stands between prefix and suffix in text (letter case ignored), or nullopt.
+std::optional<std::string_view> between(std::string_view text, std::string_view prefix, std::string_view suffix) {
+    if (text.size() < prefix.size() + suffix.size() || !equalsIgnoringCase(text.substr(0, prefix.size()), prefix) ||
+        !equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix))
+        return std::nullopt;
+    return text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+}
+
+} // namespace
+
 std::string Assistant::answer(std::string_view question) const {
-    static const QRegularExpression Meaning(R"(^\s*[^,]*,\s*what does (.*) mean\?\s*$)",
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression Translation(R"(^\s*[^,]*,\s*how can I say (.*) in English\?\s*$)",
-                                                QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression About(R"(^\s*[^,]*,\s*tell me about (.*?)\.?\s*$)",
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QString text = QString::fromStdString(cp1252ToUtf8(question));
+    // "NAME, what does X mean?", "NAME, how can I say X in English?", "NAME, tell me about X.", read in one
+    // pass: a question is a few words, and nobody may make the server think about a long one.
     std::string reply;
-    const auto word = [](const QRegularExpressionMatch& m) { return m.captured(1).trimmed().toStdString(); };
-    if (const auto m = Meaning.match(text); m.hasMatch()) {
-        reply = meaning(word(m));
-    } else if (const auto m = Translation.match(text); m.hasMatch()) {
-        reply = translation(word(m));
-    } else if (const auto m = About.match(text); m.hasMatch()) {
-        reply = about(word(m));
+    const std::string_view text = trimmedBlanks(question);
+    const std::size_t comma = text.find(',');
+    if (question.size() > MaxQuestion) {
+        reply = "Please ask about one word at a time.";
+    } else if (comma == std::string_view::npos) {
+        reply = Usage;
     } else {
-        reply = "Ask me: what does a word mean, how to say a word in English, or tell you about a word.";
+        const std::string_view rest = trimmedBlanks(text.substr(comma + 1));
+        const auto word = [](std::string_view w) {
+            return QString::fromStdString(cp1252ToUtf8(trimmedBlanks(w))).trimmed().toStdString();
+        };
+        if (const auto w = between(rest, "what does ", " mean?")) {
+            reply = meaning(word(*w));
+        } else if (const auto w = between(rest, "how can I say ", " in English?")) {
+            reply = translation(word(*w));
+        } else if (const auto w = between(rest, "tell me about ", "")) {
+            std::string_view about = *w;
+            if (about.ends_with('.')) about.remove_suffix(1);
+            reply = this->about(word(about));
+        } else {
+            reply = Usage;
+        }
     }
     std::string wire = utf8ToCp1252(reply);
     if (wire.size() > MaxReply) wire = wire.substr(0, MaxReply - 3) + "...";

@@ -19,6 +19,9 @@ public:
 
     //! Longest reply, so that one line of the chat stays readable.
     static constexpr std::size_t MaxReply = 400;
+    //! Longest question read: a question is a few words; a longer one is answered with a request to ask
+    //! about one word.
+    static constexpr std::size_t MaxQuestion = 256;
 
 private:
     std::string meaning(const std::string& word) const;

@@ -1,6 +1,10 @@
 #include "server/client_link.h"
 
+#include "server/log.h"
+
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 
 namespace tivaro::server {
 
@@ -15,6 +19,7 @@ ClientLink::ClientLink(QTcpSocket* socket, std::function<void(ClientLink&, std::
     , onMessage_(std::move(onMessage))
     , onClosed_(std::move(onClosed))
     , peer_(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()))
+    , address_(socket->peerAddress())
     , chunk_(ReadChunk) {
     socket_->setParent(this);
     socket_->setReadBufferSize(ReadChunk); // bounded reads: a flood waits in the kernel, not in our memory
@@ -30,13 +35,39 @@ ClientLink::ClientLink(QTcpSocket* socket, std::function<void(ClientLink&, std::
     });
 }
 
+bool ClientLink::withinBudget(std::size_t size) {
+    const Clock::time_point now = Clock::now();
+    const double seconds = std::chrono::duration<double>(now - refilledAt_).count();
+    refilledAt_ = now;
+    messages_ = std::min(MessageBurst, messages_ + seconds * MessagesPerSecond);
+    bytes_ = std::min(ByteBurst, bytes_ + seconds * BytesPerSecond);
+    forgiven_ = std::min(ForgivenDrops, forgiven_ + seconds * MessagesPerSecond / 4);
+    const auto bytes = static_cast<double>(size);
+    if (messages_ >= 1 && bytes_ >= bytes) {
+        messages_ -= 1;
+        bytes_ -= bytes;
+        return true;
+    }
+    forgiven_ -= 1;
+    logRefusal(lcServer(), log_, "budget",
+               QStringLiteral("dropped a message of %1 bytes from %2: over its budget of %3 messages and %4 "
+                              "bytes a second")
+                   .arg(size)
+                   .arg(peer_)
+                   .arg(MessagesPerSecond)
+                   .arg(BytesPerSecond));
+    if (forgiven_ < 0) close(QStringLiteral("kept sending over its budget"));
+    return false;
+}
+
 void ClientLink::readAvailable() {
     while (!closed_ && socket_->bytesAvailable() > 0) {
         const qint64 n = socket_->read(chunk_.data(), ReadChunk);
         if (n <= 0) return;
+        spoken_ = true;
         const auto result = framer_.feed(std::string_view(chunk_.data(), static_cast<std::size_t>(n)),
                                          [this](std::string_view msg) {
-                                             onMessage_(*this, msg);
+                                             if (withinBudget(msg.size())) onMessage_(*this, msg);
                                              return !closed_;
                                          });
         if (result == MessageFramer::Result::Overflow) {
@@ -47,15 +78,21 @@ void ClientLink::readAvailable() {
 }
 
 void ClientLink::send(std::string_view text) {
-    if (closed_) return;
-    if (socket_->bytesToWrite() > MaxBacklog) {
-        close(QStringLiteral("stopped reading (more than %1 bytes waiting)").arg(MaxBacklog));
-        return;
-    }
     QByteArray frame;
     frame.reserve(static_cast<qsizetype>(text.size() + MessageTerminator.size()));
     frame.append(text.data(), static_cast<qsizetype>(text.size()));
     frame.append(MessageTerminator.data(), static_cast<qsizetype>(MessageTerminator.size()));
+    sendFrame(frame);
+}
+
+void ClientLink::sendFrame(const QByteArray& frame) {
+    if (closed_ || closing_) return;
+    if (socket_->bytesToWrite() > MaxBacklog) {
+        closing_ = true;
+        const QString reason = QStringLiteral("stopped reading (more than %1 bytes waiting)").arg(MaxBacklog);
+        QTimer::singleShot(0, this, [this, reason] { close(reason); });
+        return;
+    }
     socket_->write(frame);
 }
 

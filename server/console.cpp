@@ -1,6 +1,7 @@
 #include "server/console.h"
 
 #include "net/cp1252.h"
+#include "server/nicknames.h"
 #include "server/world_server.h"
 
 #include <QFile>
@@ -136,8 +137,7 @@ QString ServerConsole::execute(const QString& line) {
         for (std::size_t i = 0; i < users.size(); ++i)
             out << QStringLiteral("%1 %2 (%3)%4")
                        .arg(i)
-                       .arg(QString::fromStdString(cp1252ToUtf8(users[i].nickname)),
-                            QString::fromStdString(cp1252ToUtf8(users[i].avatar)),
+                       .arg(printable(users[i].nickname), printable(users[i].avatar),
                             users[i].link ? QString() : QStringLiteral(" assistant"));
         return out.isEmpty() ? QStringLiteral("nobody") : out.join(QLatin1Char('\n'));
     }
@@ -147,8 +147,7 @@ QString ServerConsole::execute(const QString& line) {
         for (std::size_t i = 0; i < objects.size(); ++i)
             out << QStringLiteral("%1 %2 (%3) state %4")
                        .arg(i)
-                       .arg(QString::fromStdString(cp1252ToUtf8(objects[i].name)),
-                            QString::fromStdString(cp1252ToUtf8(objects[i].model)))
+                       .arg(printable(objects[i].name), printable(objects[i].model))
                        .arg(objects[i].status);
         return out.isEmpty() ? QStringLiteral("nothing") : out.join(QLatin1Char('\n'));
     }

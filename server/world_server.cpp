@@ -4,13 +4,14 @@
 #include "net/gen_forms.h"
 #include "net/wire_fields.h"
 #include "server/client_link.h"
+#include "server/log.h"
+#include "server/nicknames.h"
 
-#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcServer, "tivaro.server")
+Q_LOGGING_CATEGORY(lcServer, "tivaro.server", QtInfoMsg)
 
 namespace tivaro::server {
 
@@ -20,13 +21,8 @@ std::string nicknameOf(const std::string& login) {
     return std::string(TrimText(std::string_view(login).substr(0, login.find(':'))));
 }
 
-bool sameNickname(const std::string& a, const std::string& b) {
-    return QString::fromStdString(cp1252ToUtf8(a))
-               .compare(QString::fromStdString(cp1252ToUtf8(b)), Qt::CaseInsensitive) == 0;
-}
-
-QString printable(const std::string& wire) {
-    return QString::fromStdString(cp1252ToUtf8(wire));
+bool holdsTerminator(std::string_view text) {
+    return text.find(MessageTerminator) != std::string_view::npos;
 }
 
 template <class M> Placement placementOf(const M& m) {
@@ -97,10 +93,38 @@ quint16 WorldServer::port() const {
     return listener_->serverPort();
 }
 
+bool WorldServer::admit(const QHostAddress& from) {
+    const auto pending = [&](bool sameAddressOnly) {
+        std::vector<ClientLink*> out;
+        for (ClientLink* l : links_)
+            if (!l->loggedIn() && (!sameAddressOnly || l->address().isEqual(from))) out.push_back(l);
+        return out;
+    };
+    // The oldest socket that has sent nothing at all makes room; one that is logging in is kept.
+    const auto makeRoom = [](const std::vector<ClientLink*>& among) {
+        for (ClientLink* l : among) {
+            if (!l->hasSpoken()) {
+                l->close(QStringLiteral("made room for a newer connection: it had sent nothing"));
+                return true;
+            }
+        }
+        return false;
+    };
+    if (const auto here = pending(true); here.size() >= MaxPendingPerAddress && !makeRoom(here)) return false;
+    if (const auto all = pending(false); all.size() >= maxPending() && !makeRoom(all)) return false;
+    return static_cast<int>(links_.size()) < options_.maxClients;
+}
+
+std::size_t WorldServer::maxPending() const {
+    return std::max<std::size_t>(MaxPendingPerAddress, static_cast<std::size_t>(options_.maxClients) / 4);
+}
+
 void WorldServer::acceptConnections() {
     while (QTcpSocket* socket = listener_->nextPendingConnection()) {
-        if (static_cast<int>(links_.size()) >= options_.maxClients) {
-            qCInfo(lcServer).noquote() << "refused" << socket->peerAddress().toString() << ": server full";
+        if (!admit(socket->peerAddress())) {
+            logRefusal(lcServer(), admissionLog_, "admission",
+                       QStringLiteral("refused a connection from %1: too many at once")
+                           .arg(socket->peerAddress().toString()));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -109,31 +133,41 @@ void WorldServer::acceptConnections() {
             socket, [this](ClientLink& l, std::string_view bytes) { onMessage(l, bytes); },
             [this](ClientLink& l, const QString& reason) { onClosed(l, reason); }, this);
         links_.push_back(link);
-        qCInfo(lcServer).noquote() << "connection from" << link->peer();
-        // A socket that never logs in is not kept.
-        QTimer::singleShot(options_.loginTimeout, link, [this, link] {
-            if (!indexOf(link))
-                link->close(QStringLiteral("no login within %1 ms").arg(options_.loginTimeout.count()));
-        });
+        logRefusal(lcServer(), lifecycleLog_, "connection", QStringLiteral("connection from %1").arg(link->peer()));
+        // A socket that never logs in is not kept, and one that says nothing at all even less.
+        const auto closeIfNotIn = [this, link](std::chrono::milliseconds after, bool silentOnly) {
+            QTimer::singleShot(after, link, [this, link, after, silentOnly] {
+                if (indexOf(link) || (silentOnly && link->hasSpoken())) return;
+                link->close(QStringLiteral("%1 within %2 ms")
+                                .arg(silentOnly ? QStringLiteral("not a byte") : QStringLiteral("no login"))
+                                .arg(after.count()));
+            });
+        };
+        closeIfNotIn(std::min(options_.silentTimeout, options_.loginTimeout), true);
+        closeIfNotIn(options_.loginTimeout, false);
     }
 }
 
 void WorldServer::onMessage(ClientLink& link, std::string_view bytes) {
     current_ = bytes;
-    if (!dispatchMessage(bytes, link.id(), events_) && !bytes.empty()) {
-        qCDebug(lcServer).noquote() << "dropped an undecodable message from" << link.peer();
-    }
+    if (!dispatchMessage(bytes, link.id(), events_))
+        refuse(link, "decode", QStringLiteral("dropped an undecodable message of %1 bytes").arg(bytes.size()));
     current_ = {};
+}
+
+void WorldServer::refuse(ClientLink& link, const char* kind, const QString& what) {
+    logRefusal(lcServer(), link.logLimiter(), kind, QStringLiteral("%1 (from %2)").arg(what, link.peer()));
 }
 
 void WorldServer::onClosed(ClientLink& link, const QString& reason) {
     std::erase(links_, &link);
     const auto index = indexOf(&link);
-    qCInfo(lcServer).noquote()
-        << "closed" << link.peer()
-        << (index ? QStringLiteral("(user %1 %2)").arg(*index).arg(printable(users_[*index].nickname))
-                  : QString())
-        << "-" << reason;
+    logRefusal(lcServer(), lifecycleLog_, "closed",
+               QStringLiteral("closed %1%2 - %3")
+                   .arg(link.peer(),
+                        index ? QStringLiteral(" (user %1 %2)").arg(*index).arg(printable(users_[*index].nickname))
+                              : QString(),
+                        reason));
     if (index) removeUser(*index);
 }
 
@@ -149,7 +183,14 @@ void WorldServer::removeUser(std::size_t index) {
 }
 
 template <WireMessage M> void WorldServer::sendTo(ClientLink* link, const M& msg) {
-    if (link) link->send(encodeMessage(msg));
+    if (!link) return;
+    const std::string text = encodeMessage(msg);
+    if (holdsTerminator(text)) {
+        // It would arrive as several forged messages.
+        refuse(*link, "forged", QStringLiteral("did not send a %1 that holds the terminator").arg(messageName<M>()));
+        return;
+    }
+    link->send(text);
 }
 
 template <WireMessage M> void WorldServer::broadcast(const M& msg, const ClientLink* except) {
@@ -157,23 +198,47 @@ template <WireMessage M> void WorldServer::broadcast(const M& msg, const ClientL
 }
 
 void WorldServer::relay(std::string_view bytes, const ClientLink* except) {
+    if (holdsTerminator(bytes)) {
+        logRefusal(lcServer(), admissionLog_, "forged",
+                   QStringLiteral("did not relay a message that holds the terminator"));
+        return;
+    }
+    // One frame for every receiver; a send never closes a link at once, so the list stays as it is.
+    QByteArray frame;
+    frame.reserve(static_cast<qsizetype>(bytes.size() + MessageTerminator.size()));
+    frame.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    frame.append(MessageTerminator.data(), static_cast<qsizetype>(MessageTerminator.size()));
     for (const User& u : users_)
-        if (u.link && u.link != except) u.link->send(bytes);
+        if (u.link && u.link != except) u.link->sendFrame(frame);
 }
 
 void WorldServer::refuseLogin(ClientLink& link, const std::string& why) {
-    qCInfo(lcServer).noquote() << "refused login from" << link.peer() << "-" << printable(why);
-    link.send(encodeMessage(ChatMsg{0, -1, why}));
+    refuse(link, "login", QStringLiteral("refused a login: %1").arg(printable(why)));
+    sendTo(&link, ChatMsg{0, -1, why});
     link.close(QStringLiteral("login refused"));
+}
+
+bool WorldServer::encodesCleanly(const std::string& login, const std::string& avatar) const {
+    // A name is scrambled again for every message that carries it, and next to a number that changes as
+    // users come and go: no number it may ever have can make the bytes hold the terminator.
+    if (holdsTerminator(encodeMessage(AcceptMsg{login, 'A'}))) return false;
+    for (int n = 0; n <= options_.maxClients + 1; ++n)
+        if (holdsTerminator(encodeMessage(EnterUserMsg{0, n, login, avatar}))) return false;
+    return true;
 }
 
 void WorldServer::handleRequestConnect(Socket socket, const RequestConnectMsg& m) {
     ClientLink& link = *ClientLink::fromId(socket);
     if (indexOf(&link)) return; // one login per connection
     const std::string nickname = nicknameOf(m.Login);
-    if (nickname.empty()) return refuseLogin(link, utf8ToCp1252("Apelido inválido: escolha um apelido."));
+    std::vector<std::string> reserved = {"ADM", "TODOS"};
+    if (options_.assistant) reserved.push_back(nicknameOf(world_.assistantLogin));
+    if (const auto why = nicknameRefusal(nickname, reserved)) return refuseLogin(link, *why);
+    if (const auto why = avatarRefusal(m.Body)) return refuseLogin(link, *why);
+    if (!encodesCleanly(m.Login, m.Body))
+        return refuseLogin(link, utf8ToCp1252("Apelido inválido: escolha outro apelido."));
     for (const User& u : users_) {
-        if (sameNickname(u.nickname, nickname))
+        if (sameName(u.nickname, nickname))
             return refuseLogin(link, utf8ToCp1252("O apelido ") + nickname +
                                          utf8ToCp1252(" já está em uso neste mundo. Escolha outro apelido."));
     }
@@ -182,8 +247,11 @@ void WorldServer::handleRequestConnect(Socket socket, const RequestConnectMsg& m
     Placement spawn = world_.spawn;
     spawn.location[1] += static_cast<std::int32_t>(index % 5) * 25000; // side by side, 250 units apart
     users_.push_back(User{m.Login, nickname, m.Body, spawn, &link});
-    qCInfo(lcServer).noquote() << "user" << index << printable(nickname) << "logged in from" << link.peer()
-                               << "as" << printable(m.Body);
+    logRefusal(lcServer(), lifecycleLog_, "login",
+               QStringLiteral("user %1 %2 logged in from %3 as %4")
+                   .arg(index)
+                   .arg(printable(nickname), link.peer(), printable(m.Body)));
+    link.setLoggedIn();
 
     sendTo(&link, AcceptMsg{m.Login, 'A'});
     for (std::size_t i = 0; i < users_.size(); ++i)
@@ -213,8 +281,12 @@ std::optional<std::size_t> WorldServer::senderSpeakingFor(Socket socket, char el
     const auto index = indexOf(link);
     if (!index) return std::nullopt; // not logged in: ignored
     if (elemType != 'U' || number != static_cast<std::int32_t>(*index)) {
-        qCWarning(lcServer).noquote() << "dropped" << what << "from user" << *index << "speaking for"
-                                      << QString(QChar::fromLatin1(elemType)) << number;
+        refuse(*ClientLink::fromId(socket), "impersonation",
+               QStringLiteral("dropped %1 from user %2 speaking for %3 %4")
+                   .arg(QLatin1String(what))
+                   .arg(*index)
+                   .arg(QChar::fromLatin1(elemType))
+                   .arg(number));
         return std::nullopt;
     }
     return index;
@@ -238,7 +310,8 @@ void WorldServer::handleReloc(Socket socket, const RelocMsg& m) {
         // A user let go of an object it dragged.
         if (!indexOf(link)) return;
         if (m.Number < 0 || static_cast<std::size_t>(m.Number) >= world_.objects.size()) {
-            qCWarning(lcServer) << "dropped Reloc of object" << m.Number << "that does not exist";
+            refuse(*ClientLink::fromId(socket), "object",
+                   QStringLiteral("dropped Reloc of object %1 that does not exist").arg(m.Number));
             return;
         }
         world_.objects[static_cast<std::size_t>(m.Number)].placement = placementOf(m);
@@ -258,8 +331,8 @@ void WorldServer::handleChat(Socket socket, const ChatMsg& m) {
     if (m.Destiny == 0) return relay(current_, link);
     const auto to = static_cast<std::size_t>(m.Destiny - 1);
     if (m.Destiny < 0 || to >= users_.size()) {
-        qCInfo(lcServer) << "dropped Chat from user" << *index << "to user" << m.Destiny - 1
-                         << "who is not here";
+        refuse(*link, "absent",
+               QStringLiteral("dropped Chat from user %1 to user %2 who is not here").arg(*index).arg(m.Destiny - 1));
         return;
     }
     if (users_[to].link) return users_[to].link->send(current_);
@@ -272,6 +345,11 @@ void WorldServer::handleGen(Socket socket, const GenMsg& m) {
     const auto index = senderSpeakingFor(socket, m.Elem_type, m.Number, "Gen");
     if (!index) return;
     ClientLink* link = ClientLink::fromId(socket);
+    if (m.Msg.starts_with('G')) {
+        // Pictures on objects change everybody's world: only the administrator places them.
+        refuse(*link, "picture", QStringLiteral("dropped a picture for an object from user %1").arg(*index));
+        return;
+    }
     if (m.Destiny == 0) return relay(current_, link);
     const auto to = static_cast<std::size_t>(m.Destiny - 1);
     if (m.Destiny < 0 || to >= users_.size()) return;
@@ -298,7 +376,7 @@ std::optional<std::size_t> WorldServer::findUser(const QString& key) const {
         return n >= 0 && static_cast<std::size_t>(n) < users_.size() ? std::optional<std::size_t>(n)
                                                                      : std::nullopt;
     for (std::size_t i = 0; i < users_.size(); ++i)
-        if (sameNickname(users_[i].nickname, utf8ToCp1252(key.toStdString()))) return i;
+        if (sameName(users_[i].nickname, utf8ToCp1252(key.toStdString()))) return i;
     return std::nullopt;
 }
 

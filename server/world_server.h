@@ -3,6 +3,7 @@
 // clients in, relays what each says for itself, routes chat and Gen, and hosts the assistant.
 
 #include "net/message_events.h"
+#include "common/log_limit.h"
 #include "net/message_layouts.h"
 #include "server/assistant.h"
 #include "server/world_file.h"
@@ -28,11 +29,18 @@ struct ServerOptions {
     int maxClients = 256;
     bool assistant = true;
     std::chrono::milliseconds loginTimeout{30000};
+    //! A connection that has sent not a single byte by then is closed: people's clients log in at once.
+    std::chrono::milliseconds silentTimeout{5000};
 };
 
 class WorldServer : public QObject {
     Q_OBJECT
 public:
+    //! Connections not yet logged in that one address may hold; all addresses together may hold a
+    //! quarter of the cap (at least as many). Past either, the oldest that has sent nothing makes room, or
+    //! the newcomer is refused; logged-in users' places are never taken.
+    static constexpr std::size_t MaxPendingPerAddress = 8;
+
     struct User {
         std::string login;    //!< as the client sent it: "nick:user"
         std::string nickname; //!< before the first ":"
@@ -69,7 +77,13 @@ public:
     void kickUser(std::size_t user);
 
 private:
+    bool admit(const QHostAddress& from);
+    std::size_t maxPending() const;
     void acceptConnections();
+    //! Logs one refused thing about link, through the link's own limiter.
+    void refuse(ClientLink& link, const char* kind, const QString& what);
+    //! Whether every message that will carry this login and avatar is free of the terminator.
+    bool encodesCleanly(const std::string& login, const std::string& avatar) const;
     void onMessage(ClientLink& link, std::string_view bytes);
     void onClosed(ClientLink& link, const QString& reason);
 
@@ -102,6 +116,8 @@ private:
     std::vector<User> users_;
     std::vector<ClientLink*> links_; // every open connection, logged in or not
     std::string_view current_;       // the message being handled, relayed unchanged
+    LogLimiter admissionLog_;        // refusals that concern no single client
+    LogLimiter lifecycleLog_{50, std::chrono::seconds(10)}; // connections, logins and closes
 };
 
 } // namespace tivaro::server
