@@ -69,13 +69,16 @@ std::string_view trimmedBlanks(std::string_view s) {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 //! What stands between prefix and suffix in text (letter case ignored), or nullopt.
-std::optional<std::string_view> between(std::string_view text, std::string_view prefix, std::string_view suffix) {
-    if (text.size() < prefix.size() + suffix.size() || !equalsIgnoringCase(text.substr(0, prefix.size()), prefix) ||
+std::optional<std::string_view> between(std::string_view text, std::string_view prefix,
+                                        std::string_view suffix) {
+    if (text.size() < prefix.size() + suffix.size() ||
+        !equalsIgnoringCase(text.substr(0, prefix.size()), prefix) ||
         !equalsIgnoringCase(text.substr(text.size() - suffix.size()), suffix))
         return std::nullopt;
     return text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());

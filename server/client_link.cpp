@@ -12,7 +12,8 @@ namespace {
 constexpr qint64 ReadChunk = 64 * 1024;
 }
 
-ClientLink::ClientLink(QTcpSocket* socket, std::function<void(ClientLink&, std::string_view)> onMessage,
+ClientLink::ClientLink(QTcpSocket* socket, const ClientBudget& budget,
+                       std::function<void(ClientLink&, std::string_view)> onMessage,
                        std::function<void(ClientLink&, const QString&)> onClosed, QObject* parent)
     : QObject(parent)
     , socket_(socket)
@@ -20,6 +21,10 @@ ClientLink::ClientLink(QTcpSocket* socket, std::function<void(ClientLink&, std::
     , onClosed_(std::move(onClosed))
     , peer_(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()))
     , address_(socket->peerAddress())
+    , budget_(budget)
+    , messages_(budget.messageBurst)
+    , bytes_(budget.byteBurst)
+    , forgiven_(budget.forgivenDrops)
     , chunk_(ReadChunk) {
     socket_->setParent(this);
     socket_->setReadBufferSize(ReadChunk); // bounded reads: a flood waits in the kernel, not in our memory
@@ -39,9 +44,9 @@ bool ClientLink::withinBudget(std::size_t size) {
     const Clock::time_point now = Clock::now();
     const double seconds = std::chrono::duration<double>(now - refilledAt_).count();
     refilledAt_ = now;
-    messages_ = std::min(MessageBurst, messages_ + seconds * MessagesPerSecond);
-    bytes_ = std::min(ByteBurst, bytes_ + seconds * BytesPerSecond);
-    forgiven_ = std::min(ForgivenDrops, forgiven_ + seconds * MessagesPerSecond / 4);
+    messages_ = std::min(budget_.messageBurst, messages_ + seconds * budget_.messagesPerSecond);
+    bytes_ = std::min(budget_.byteBurst, bytes_ + seconds * budget_.bytesPerSecond);
+    forgiven_ = std::min(budget_.forgivenDrops, forgiven_ + seconds * budget_.messagesPerSecond / 4);
     const auto bytes = static_cast<double>(size);
     if (messages_ >= 1 && bytes_ >= bytes) {
         messages_ -= 1;
@@ -54,8 +59,8 @@ bool ClientLink::withinBudget(std::size_t size) {
                               "bytes a second")
                    .arg(size)
                    .arg(peer_)
-                   .arg(MessagesPerSecond)
-                   .arg(BytesPerSecond));
+                   .arg(budget_.messagesPerSecond)
+                   .arg(budget_.bytesPerSecond));
     if (forgiven_ < 0) close(QStringLiteral("kept sending over its budget"));
     return false;
 }

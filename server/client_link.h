@@ -19,6 +19,16 @@ class QTcpSocket;
 
 namespace tivaro::server {
 
+//! What one client may make the server handle (and so relay to everybody). A person walking sends about
+//! 10 messages a second and types a line of chat now and then: the defaults allow five times that.
+struct ClientBudget {
+    double messagesPerSecond = 50, messageBurst = 100;
+    double bytesPerSecond = 32 * 1024, byteBurst = 128 * 1024;
+    //! Messages over budget that are forgiven (refilled at a quarter of the message rate); one more
+    //! closes the link: only a client that keeps flooding is dropped, never for a moment's burst.
+    double forgivenDrops = 500;
+};
+
 class ClientLink : public QObject {
     Q_OBJECT
 public:
@@ -26,17 +36,11 @@ public:
 
     //! Bytes queued for a client that does not read, beyond which it is dropped.
     static constexpr qint64 MaxBacklog = 4 << 20;
-    //! What one client may make the server handle (and so relay to everybody): a person walking sends
-    //! about 10 messages a second and types a line of chat now and then; these allow five times that.
-    static constexpr double MessagesPerSecond = 50, MessageBurst = 100;
-    static constexpr double BytesPerSecond = 32 * 1024, ByteBurst = 128 * 1024;
-    //! Messages over budget that are forgiven (refilled at a quarter of the rate); one more closes the
-    //! link: only a client that keeps flooding is dropped, never for a moment's burst.
-    static constexpr double ForgivenDrops = 500;
 
     //! Takes ownership of socket. onMessage gets every whole message within the budget; onClosed runs
     //! once when the connection ends for any reason, before the link is deleted later.
-    ClientLink(QTcpSocket* socket, std::function<void(ClientLink&, std::string_view)> onMessage,
+    ClientLink(QTcpSocket* socket, const ClientBudget& budget,
+               std::function<void(ClientLink&, std::string_view)> onMessage,
                std::function<void(ClientLink&, const QString& reason)> onClosed, QObject* parent = nullptr);
 
     //! The value messages from this client carry as their Socket.
@@ -79,8 +83,9 @@ private:
     bool spoken_ = false;
     bool loggedIn_ = false;
     Clock::time_point openedAt_ = Clock::now();
+    ClientBudget budget_;
     Clock::time_point refilledAt_ = openedAt_;
-    double messages_ = MessageBurst, bytes_ = ByteBurst, forgiven_ = ForgivenDrops;
+    double messages_, bytes_, forgiven_; // what is left of each budget
     LogLimiter log_;
     std::vector<char> chunk_;
 };

@@ -26,7 +26,8 @@ bool sameName(std::string_view a, std::string_view b) {
     return comparableName(a) == comparableName(b);
 }
 
-std::optional<std::string> nicknameRefusal(const std::string& nickname, const std::vector<std::string>& reserved) {
+std::optional<std::string> nicknameRefusal(const std::string& nickname,
+                                           const std::vector<std::string>& reserved) {
     if (hasControlBytes(nickname) || comparableName(nickname).isEmpty())
         return utf8ToCp1252("Apelido inválido: escolha outro apelido.");
     for (const std::string& r : reserved)

@@ -23,7 +23,8 @@ inline constexpr std::size_t MaxAvatarName = 64;
 
 //! The Portuguese refusal for a nickname, or nullopt when it may be used. reserved are the names no
 //! user may take (the administrator's, the recipient list's "everybody", the assistant's).
-std::optional<std::string> nicknameRefusal(const std::string& nickname, const std::vector<std::string>& reserved);
+std::optional<std::string> nicknameRefusal(const std::string& nickname,
+                                           const std::vector<std::string>& reserved);
 //! The refusal for an avatar name: a plain file name of printable bytes, at most MaxAvatarName long.
 std::optional<std::string> avatarRefusal(const std::string& avatar);
 

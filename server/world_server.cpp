@@ -130,10 +130,11 @@ void WorldServer::acceptConnections() {
             continue;
         }
         auto* link = new ClientLink(
-            socket, [this](ClientLink& l, std::string_view bytes) { onMessage(l, bytes); },
+            socket, options_.budget, [this](ClientLink& l, std::string_view bytes) { onMessage(l, bytes); },
             [this](ClientLink& l, const QString& reason) { onClosed(l, reason); }, this);
         links_.push_back(link);
-        logRefusal(lcServer(), lifecycleLog_, "connection", QStringLiteral("connection from %1").arg(link->peer()));
+        logRefusal(lcServer(), lifecycleLog_, "connection",
+                   QStringLiteral("connection from %1").arg(link->peer()));
         // A socket that never logs in is not kept, and one that says nothing at all even less.
         const auto closeIfNotIn = [this, link](std::chrono::milliseconds after, bool silentOnly) {
             QTimer::singleShot(after, link, [this, link, after, silentOnly] {
@@ -151,7 +152,8 @@ void WorldServer::acceptConnections() {
 void WorldServer::onMessage(ClientLink& link, std::string_view bytes) {
     current_ = bytes;
     if (!dispatchMessage(bytes, link.id(), events_))
-        refuse(link, "decode", QStringLiteral("dropped an undecodable message of %1 bytes").arg(bytes.size()));
+        refuse(link, "decode",
+               QStringLiteral("dropped an undecodable message of %1 bytes").arg(bytes.size()));
     current_ = {};
 }
 
@@ -162,12 +164,13 @@ void WorldServer::refuse(ClientLink& link, const char* kind, const QString& what
 void WorldServer::onClosed(ClientLink& link, const QString& reason) {
     std::erase(links_, &link);
     const auto index = indexOf(&link);
-    logRefusal(lcServer(), lifecycleLog_, "closed",
-               QStringLiteral("closed %1%2 - %3")
-                   .arg(link.peer(),
-                        index ? QStringLiteral(" (user %1 %2)").arg(*index).arg(printable(users_[*index].nickname))
-                              : QString(),
-                        reason));
+    logRefusal(
+        lcServer(), lifecycleLog_, "closed",
+        QStringLiteral("closed %1%2 - %3")
+            .arg(link.peer(),
+                 index ? QStringLiteral(" (user %1 %2)").arg(*index).arg(printable(users_[*index].nickname))
+                       : QString(),
+                 reason));
     if (index) removeUser(*index);
 }
 
@@ -187,7 +190,8 @@ template <WireMessage M> void WorldServer::sendTo(ClientLink* link, const M& msg
     const std::string text = encodeMessage(msg);
     if (holdsTerminator(text)) {
         // It would arrive as several forged messages.
-        refuse(*link, "forged", QStringLiteral("did not send a %1 that holds the terminator").arg(messageName<M>()));
+        refuse(*link, "forged",
+               QStringLiteral("did not send a %1 that holds the terminator").arg(messageName<M>()));
         return;
     }
     link->send(text);
@@ -332,7 +336,9 @@ void WorldServer::handleChat(Socket socket, const ChatMsg& m) {
     const auto to = static_cast<std::size_t>(m.Destiny - 1);
     if (m.Destiny < 0 || to >= users_.size()) {
         refuse(*link, "absent",
-               QStringLiteral("dropped Chat from user %1 to user %2 who is not here").arg(*index).arg(m.Destiny - 1));
+               QStringLiteral("dropped Chat from user %1 to user %2 who is not here")
+                   .arg(*index)
+                   .arg(m.Destiny - 1));
         return;
     }
     if (users_[to].link) return users_[to].link->send(current_);

@@ -2,10 +2,11 @@
 // The reference world server: numbers users and objects by arrival like every client does, logs
 // clients in, relays what each says for itself, routes chat and Gen, and hosts the assistant.
 
-#include "net/message_events.h"
 #include "common/log_limit.h"
+#include "net/message_events.h"
 #include "net/message_layouts.h"
 #include "server/assistant.h"
+#include "server/client_link.h"
 #include "server/world_file.h"
 
 #include <QHostAddress>
@@ -21,8 +22,6 @@ class QTcpServer;
 
 namespace tivaro::server {
 
-class ClientLink;
-
 struct ServerOptions {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 2000;
@@ -31,6 +30,7 @@ struct ServerOptions {
     std::chrono::milliseconds loginTimeout{30000};
     //! A connection that has sent not a single byte by then is closed: people's clients log in at once.
     std::chrono::milliseconds silentTimeout{5000};
+    ClientBudget budget;
 };
 
 class WorldServer : public QObject {
@@ -114,9 +114,9 @@ private:
     QTcpServer* listener_;
     MessageEvents events_;
     std::vector<User> users_;
-    std::vector<ClientLink*> links_; // every open connection, logged in or not
-    std::string_view current_;       // the message being handled, relayed unchanged
-    LogLimiter admissionLog_;        // refusals that concern no single client
+    std::vector<ClientLink*> links_;                        // every open connection, logged in or not
+    std::string_view current_;                              // the message being handled, relayed unchanged
+    LogLimiter admissionLog_;                               // refusals that concern no single client
     LogLimiter lifecycleLog_{50, std::chrono::seconds(10)}; // connections, logins and closes
 };
 

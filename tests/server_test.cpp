@@ -1,11 +1,18 @@
 #include "loopback.h"
+#include "net/wire_fields.h"
 #include "server/console.h"
+#include "server/nicknames.h"
 #include "server/world_file.h"
 #include "server/world_server.h"
 
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTemporaryFile>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tivaro::server {
 namespace {
@@ -338,6 +345,236 @@ TEST_F(Server, HostileClientsLeaveTheOthersServed) {
     ASSERT_TRUE(ana.waitFor<ChatMsg>());
     EXPECT_EQ(ana.all<ChatMsg>()[0].Msg, "ainda aqui");
     EXPECT_EQ(server->users().size(), 3u);
+}
+
+// ---- hostile clients ---------------------------------------------------------------------------------
+
+const std::string Terminator(MessageTerminator);
+
+//! A login of 19 bytes sent with a leading blank: the server trims the blank away, and the name, scrambled
+//! again at its new place, would hold the terminator. offset is where the terminator lands in the field.
+std::string forgedLogin(std::size_t offset) {
+    const std::string key = EncodeName(std::string(NameFieldWidth, '\0')); // the scrambling key itself
+    std::string login(19, 'a');
+    for (std::size_t i = 0; i < Terminator.size(); ++i)
+        login[offset + i] = static_cast<char>(Terminator[i] ^ key[offset + i]);
+    return login;
+}
+
+//! A login whose scrambled field ends with the first four bytes of the terminator (the longest start that
+//! scrambles to printable bytes); an avatar name finishes it.
+std::pair<std::string, std::string> loginEndingInTerminatorStart() {
+    const std::string key = EncodeName(std::string(NameFieldWidth, '\0'));
+    std::string login(NameFieldWidth, 'a');
+    for (std::size_t i = 0; i < 4; ++i)
+        login[16 + i] = static_cast<char>(Terminator[i] ^ key[16 + i]);
+    return {login, Terminator.substr(4)};
+}
+
+//! A client written by hand: logs in, then writes whatever bytes it likes.
+struct RawClient {
+    QTcpSocket socket;
+    bool login(int port, const std::string& nick) {
+        socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        if (!spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return false;
+        write(encodeMessage(RequestConnectMsg{'C', nick + ":user", "prumo", "bela"}) + Terminator);
+        return true;
+    }
+    void write(const std::string& bytes) { socket.write(bytes.data(), static_cast<qint64>(bytes.size())); }
+};
+
+TEST_F(Server, HostileLoginsAreRefusedAndNobodyElseHearsOfThem) {
+    ProtocolClient& ana = join("Ana");
+    spinFor(50);
+    clearAll();
+    const auto [joinedLogin, joinedAvatar] = loginEndingInTerminatorStart();
+    struct Case {
+        std::string login, avatar, refusalHolds;
+    };
+    const Case cases[] = {
+        {" " + forgedLogin(2), "bela", "Apelido inv"},
+        {" " + forgedLogin(8), "bela", "Apelido inv"},
+        {joinedLogin, joinedAvatar, "Apelido inv"},
+        {"ADM:user", "bela", "reservado"},
+        {"todos:user", "bela", "reservado"},
+        {"ZOD:user", "bela", "reservado"},
+        {"A\nna:user", "bela", "Apelido inv"}, // would split the log's lines
+        {"Ana\xA0:user", "bela", "em uso"},    // a no-break space after the name
+        {"  ANA  :user", "bela", "em uso"},
+        {"A\xADna:user", "bela", "em uso"}, // a soft hyphen, invisible
+        {"Caio:user", std::string("bela\0x", 6), "Avatar inv"},
+        {"Caio:user", "../../etc/passwd", "Avatar inv"},
+        {"Caio:user", std::string(300, 'x'), "Avatar inv"},
+    };
+    for (const Case& c : cases) {
+        ProtocolClient hostile;
+        ASSERT_TRUE(hostile.connect(port));
+        // The message as sent holds no terminator: only what the server would make of it could.
+        const std::string sent = encodeMessage(RequestConnectMsg{'C', c.login, "prumo", c.avatar});
+        ASSERT_EQ(sent.find(Terminator), std::string::npos);
+        hostile.protocol.SendRequestConnect(NoSocket, 'C', c.login, "prumo", c.avatar);
+        ASSERT_TRUE(spinUntil([&] { return hostile.disconnected; })) << printable(c.login).toStdString();
+        const auto chats = hostile.all<ChatMsg>();
+        ASSERT_EQ(chats.size(), 1u) << printable(c.login).toStdString();
+        EXPECT_EQ(chats[0].Number, -1);
+        EXPECT_NE(chats[0].Msg.find(c.refusalHolds), std::string::npos) << chats[0].Msg;
+        EXPECT_TRUE(hostile.all<EnterUserMsg>().empty());
+    }
+    spinFor(50);
+    EXPECT_TRUE(ana.received.empty()); // nothing forged, nothing at all
+    EXPECT_EQ(server->users().size(), 2u);
+    EXPECT_EQ(printable(std::string("a\0b\x1B", 4)), "a\\x00b\\x1b");
+}
+
+TEST_F(Server, AClientsPictureForAnObjectReachesNobody) {
+    ProtocolClient& ana = join("Ana");
+    ProtocolClient& bia = join("Bia");
+    spinFor(50);
+    clearAll();
+    ana.protocol.SendGen(NoSocket, 0, 1, 'U', "Gbecker1;foto.jpg");
+    ana.protocol.SendGen(NoSocket, 3, 1, 'U', "Gbecker1;foto.jpg");
+    ana.protocol.SendGen(NoSocket, 3, 1, 'U', "IR"); // identity requests still pass
+    ASSERT_TRUE(bia.waitFor<GenMsg>());
+    spinFor(50);
+    EXPECT_EQ(bia.received, (std::vector<AnyMessage>{GenMsg{3, 1, 'U', "IR"}}));
+}
+
+TEST_F(Server, ALongQuestionToTheAssistantHoldsNobodyUp) {
+    ProtocolClient& ana = join("Ana");
+    ProtocolClient& bia = join("Bia");
+    ProtocolClient& caio = join("Caio");
+    spinFor(50);
+    clearAll();
+    // Read by backtracking, 128,000 blanks held everybody for 21 s, twice that for minutes.
+    QElapsedTimer clock;
+    clock.start();
+    ana.protocol.SendMessage(NoSocket, 1, 1, "Zod, what does" + std::string(120000, ' ') + "x mean?");
+    bia.protocol.SendMessage(NoSocket, 2, 4, "segredo");
+    ASSERT_TRUE(caio.waitFor<ChatMsg>(1, 2000));
+    ASSERT_TRUE(ana.waitFor<ChatMsg>(1, 2000));
+    EXPECT_NE(ana.all<ChatMsg>()[0].Msg.find("one word"), std::string::npos);
+    EXPECT_LT(clock.elapsed(), 2000);
+    // Longer than a client's byte budget allows at once: dropped before anybody reads it.
+    ana.protocol.SendMessage(NoSocket, 1, 1, "Zod, what does" + std::string(256000, ' ') + "x mean?");
+    bia.protocol.SendMessage(NoSocket, 2, 4, "segredo");
+    ASSERT_TRUE(caio.waitFor<ChatMsg>(2, 2000));
+}
+
+TEST_F(Server, ASleeperDroppedInTheMiddleOfAFloodLeavesEveryChatDeliveredOnceInOrder) {
+    server.reset();
+    ServerOptions options;
+    options.budget.messagesPerSecond = options.budget.messageBurst = 1e6; // this test floods on purpose
+    options.budget.bytesPerSecond = options.budget.byteBurst = 1e9;
+    start(options);
+    ProtocolClient& ana = join("Ana");
+    ProtocolClient& bia = join("Bia");
+    // The sleeper logs in, then never reads again; its receive buffer is small, so its backlog grows at once.
+    const int sleeper = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sleeper, 0);
+    const int small = 4096;
+    ::setsockopt(sleeper, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(sleeper, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    const std::string hello =
+        encodeMessage(RequestConnectMsg{'C', "Dorminhoco:user", "prumo", "bela"}) + Terminator;
+    ASSERT_EQ(::send(sleeper, hello.data(), hello.size(), 0), static_cast<ssize_t>(hello.size()));
+    ASSERT_TRUE(spinUntil([&] { return server->users().size() == 4; }));
+    ProtocolClient& caio = join("Caio");
+    spinFor(50);
+    clearAll();
+
+    const std::string filler(20000, 'z');
+    const int count = 600; // 12 MB: far past what the sleeper's buffers and its 4 MiB backlog hold
+    for (int i = 0; i < count; ++i)
+        ana.protocol.SendMessage(NoSocket, 1, 0, std::to_string(i) + ":" + filler);
+    const auto chats = [](const ProtocolClient& c) { return c.all<ChatMsg>(); };
+    ASSERT_TRUE(spinUntil([&] { return chats(bia).size() == count && chats(caio).size() == count; }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return server->users().size() == 4; }, 5000))
+        << "the sleeper was not dropped";
+    for (const ProtocolClient* c : {&bia, &caio}) {
+        const auto got = chats(*c);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(got[i].Msg.substr(0, got[i].Msg.find(':')), std::to_string(i));
+        EXPECT_EQ(c->all<ExitUserMsg>(), (std::vector<ExitUserMsg>{ExitUserMsg{3}}));
+    }
+    // Everybody learnt of the departure at the same point of the conversation.
+    const auto exitAt = [](const ProtocolClient& c) {
+        return std::find_if(c.received.begin(), c.received.end(),
+                            [](const AnyMessage& m) { return std::holds_alternative<ExitUserMsg>(m); }) -
+               c.received.begin();
+    };
+    EXPECT_EQ(exitAt(bia), exitAt(caio));
+    // Caio was renumbered: he now speaks as user 3.
+    caio.protocol.SendMessage(NoSocket, 3, 0, "ainda aqui");
+    ASSERT_TRUE(spinUntil([&] { return chats(ana).size() == 1; }));
+    EXPECT_EQ(chats(ana)[0], (ChatMsg{0, 3, "ainda aqui"}));
+    ::close(sleeper);
+}
+
+TEST_F(Server, AMoveFloodThrottlesTheFlooderAndNobodyElse) {
+    std::vector<ProtocolClient*> others;
+    for (int i = 0; i < 10; ++i)
+        others.push_back(&join("Leitor" + std::to_string(i)));
+    RawClient flooder;
+    const auto number = static_cast<std::int32_t>(server->users().size());
+    ASSERT_TRUE(flooder.login(port, "Enxurrada"));
+    ASSERT_TRUE(spinUntil([&] { return server->users().size() == 12; }));
+    spinFor(50);
+    clearAll();
+    std::string burst;
+    for (int i = 0; i < 20000; ++i)
+        burst += encodeMessage(MoveMsg{'U', number, 0, i}) + Terminator;
+    flooder.write(burst);
+    ASSERT_TRUE(
+        spinUntil([&] { return flooder.socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
+    spinFor(100);
+    for (const ProtocolClient* c : others) {
+        EXPECT_FALSE(c->disconnected);
+        EXPECT_LE(c->all<MoveMsg>().size(), 150u); // the burst allowance, not twenty thousand
+        EXPECT_EQ(c->all<ExitUserMsg>(), (std::vector<ExitUserMsg>{ExitUserMsg{number}}));
+    }
+    EXPECT_EQ(server->users().size(), 11u);
+}
+
+TEST_F(Server, IdleSocketsFromOneAddressLeaveRoomForARealLogin) {
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 300; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    spinFor(500);
+    EXPECT_LE(server->clientCount(), WorldServer::MaxPendingPerAddress);
+    ProtocolClient& real = join("Real");
+    EXPECT_NE(real.number("Real"), -1);
+    EXPECT_EQ(server->users().size(), 2u);
+}
+
+TEST_F(Server, AFloodOfRefusedMessagesWritesABoundedLog) {
+    server.reset();
+    ServerOptions options;
+    options.budget.messagesPerSecond = options.budget.messageBurst = 1e6; // every message reaches a handler
+    options.budget.bytesPerSecond = options.budget.byteBurst = 1e9;
+    start(options);
+    join("Ana");
+    RawClient liar;
+    ASSERT_TRUE(liar.login(port, "Mentiroso"));
+    ASSERT_TRUE(spinUntil([&] { return server->users().size() == 3; }));
+    static std::atomic<int> lines = 0;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString&) {
+            if (c.category && std::string_view(c.category) == "tivaro.server") ++lines;
+        });
+    std::string burst;
+    for (int i = 0; i < 50000; ++i)
+        burst += encodeMessage(MoveMsg{'U', 1, 0, i}) + Terminator; // speaks for Ana
+    liar.write(burst + encodeMessage(ChatMsg{0, 2, "fim"}) + Terminator);
+    ASSERT_TRUE(clients[0]->waitFor<ChatMsg>(1, 10000));
+    qInstallMessageHandler(previous);
+    EXPECT_GE(lines.load(), 1);
+    EXPECT_LE(lines.load(), 20);
 }
 
 TEST(WorldFile, ReadsTheDemoWorldAndExplainsWhatIsWrong) {
