@@ -12,7 +12,7 @@ namespace {
 constexpr qint64 ReadChunk = 64 * 1024;
 }
 
-ClientLink::ClientLink(QTcpSocket* socket, const ClientBudget& budget,
+ClientLink::ClientLink(QTcpSocket* socket, const ClientBudget& budget, bool emptyBudget,
                        std::function<void(ClientLink&, std::string_view)> onMessage,
                        std::function<void(ClientLink&, const QString&)> onClosed, QObject* parent)
     : QObject(parent)
@@ -22,9 +22,9 @@ ClientLink::ClientLink(QTcpSocket* socket, const ClientBudget& budget,
     , peer_(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()))
     , address_(socket->peerAddress())
     , budget_(budget)
-    , messages_(budget.messageBurst)
-    , bytes_(budget.byteBurst)
-    , forgiven_(budget.forgivenDrops)
+    , messages_(emptyBudget ? 0 : budget.messageBurst)
+    , bytes_(emptyBudget ? 0 : budget.byteBurst)
+    , forgiven_(emptyBudget ? budget.forgivenDrops / 10 : budget.forgivenDrops)
     , chunk_(ReadChunk) {
     socket_->setParent(this);
     socket_->setReadBufferSize(ReadChunk); // bounded reads: a flood waits in the kernel, not in our memory
@@ -61,7 +61,10 @@ bool ClientLink::withinBudget(std::size_t size) {
                    .arg(peer_)
                    .arg(budget_.messagesPerSecond)
                    .arg(budget_.bytesPerSecond));
-    if (forgiven_ < 0) close(QStringLiteral("kept sending over its budget"));
+    if (forgiven_ < 0) {
+        flooded_ = true;
+        close(QStringLiteral("kept sending over its budget"));
+    }
     return false;
 }
 

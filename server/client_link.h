@@ -39,7 +39,9 @@ public:
 
     //! Takes ownership of socket. onMessage gets every whole message within the budget; onClosed runs
     //! once when the connection ends for any reason, before the link is deleted later.
-    ClientLink(QTcpSocket* socket, const ClientBudget& budget,
+    //! A link from an address that flooded lately starts with its budget spent (emptyBudget): coming
+    //! back does not buy a new burst.
+    ClientLink(QTcpSocket* socket, const ClientBudget& budget, bool emptyBudget,
                std::function<void(ClientLink&, std::string_view)> onMessage,
                std::function<void(ClientLink&, const QString& reason)> onClosed, QObject* parent = nullptr);
 
@@ -53,6 +55,8 @@ public:
     //! Whether the client has sent any byte at all.
     bool hasSpoken() const { return spoken_; }
     bool loggedIn() const { return loggedIn_; }
+    //! Whether the link was closed for flooding.
+    bool flooded() const { return flooded_; }
     void setLoggedIn() { loggedIn_ = true; }
     Clock::time_point openedAt() const { return openedAt_; }
     //! This client's own log limiter: one client's flood cannot silence the log about another.
@@ -82,6 +86,7 @@ private:
     bool closing_ = false; // a close is on its way: nothing more is queued
     bool spoken_ = false;
     bool loggedIn_ = false;
+    bool flooded_ = false;
     Clock::time_point openedAt_ = Clock::now();
     ClientBudget budget_;
     Clock::time_point refilledAt_ = openedAt_;

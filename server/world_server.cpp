@@ -130,7 +130,8 @@ void WorldServer::acceptConnections() {
             continue;
         }
         auto* link = new ClientLink(
-            socket, options_.budget, [this](ClientLink& l, std::string_view bytes) { onMessage(l, bytes); },
+            socket, options_.budget, floodedLately(socket->peerAddress()),
+            [this](ClientLink& l, std::string_view bytes) { onMessage(l, bytes); },
             [this](ClientLink& l, const QString& reason) { onClosed(l, reason); }, this);
         links_.push_back(link);
         logRefusal(lcServer(), lifecycleLog_, "connection",
@@ -161,8 +162,19 @@ void WorldServer::refuse(ClientLink& link, const char* kind, const QString& what
     logRefusal(lcServer(), link.logLimiter(), kind, QStringLiteral("%1 (from %2)").arg(what, link.peer()));
 }
 
+bool WorldServer::floodedLately(const QHostAddress& from) {
+    const auto now = ClientLink::Clock::now();
+    std::erase_if(floodedFrom_, [&](const auto& entry) { return now - entry.second > FloodMemory; });
+    return std::any_of(floodedFrom_.begin(), floodedFrom_.end(),
+                       [&](const auto& entry) { return entry.first.isEqual(from); });
+}
+
 void WorldServer::onClosed(ClientLink& link, const QString& reason) {
     std::erase(links_, &link);
+    if (link.flooded() && !floodedLately(link.address())) {
+        if (floodedFrom_.size() >= MaxFloodMemory) floodedFrom_.erase(floodedFrom_.begin());
+        floodedFrom_.emplace_back(link.address(), ClientLink::Clock::now());
+    }
     const auto index = indexOf(&link);
     logRefusal(
         lcServer(), lifecycleLog_, "closed",

@@ -40,6 +40,10 @@ public:
     //! quarter of the cap (at least as many). Past either, the oldest that has sent nothing makes room, or
     //! the newcomer is refused; logged-in users' places are never taken.
     static constexpr std::size_t MaxPendingPerAddress = 8;
+    //! How long an address that flooded is remembered (its next connections start with no budget), and
+    //! how many such addresses at most.
+    static constexpr std::chrono::seconds FloodMemory{60};
+    static constexpr std::size_t MaxFloodMemory = 1024;
 
     struct User {
         std::string login;    //!< as the client sent it: "nick:user"
@@ -79,6 +83,7 @@ public:
 private:
     bool admit(const QHostAddress& from);
     std::size_t maxPending() const;
+    bool floodedLately(const QHostAddress& from);
     void acceptConnections();
     //! Logs one refused thing about link, through the link's own limiter.
     void refuse(ClientLink& link, const char* kind, const QString& what);
@@ -114,8 +119,9 @@ private:
     QTcpServer* listener_;
     MessageEvents events_;
     std::vector<User> users_;
-    std::vector<ClientLink*> links_;                        // every open connection, logged in or not
-    std::string_view current_;                              // the message being handled, relayed unchanged
+    std::vector<ClientLink*> links_; // every open connection, logged in or not
+    std::string_view current_;       // the message being handled, relayed unchanged
+    std::vector<std::pair<QHostAddress, ClientLink::Clock::time_point>> floodedFrom_; // oldest first
     LogLimiter admissionLog_;                               // refusals that concern no single client
     LogLimiter lifecycleLog_{50, std::chrono::seconds(10)}; // connections, logins and closes
 };
