@@ -1,5 +1,7 @@
 #include "scene/ini_file.h"
 
+#include "common/text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -21,13 +23,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (blank(s.back()) || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
-}
-
-bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 } // namespace
@@ -69,12 +64,13 @@ std::optional<std::pair<std::size_t, std::size_t>> IniFile::find(std::string_vie
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos && sameText(trim(line.substr(1, close - 1)), section);
+            inSection = close != std::string_view::npos &&
+                        equalsIgnoringCase(trim(line.substr(1, close - 1)), section);
             continue;
         }
         if (!inSection) continue;
         const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || !sameText(trim(line.substr(0, eq)), key)) continue;
+        if (eq == std::string_view::npos || !equalsIgnoringCase(trim(line.substr(0, eq)), key)) continue;
         const std::string_view value = trim(line.substr(eq + 1));
         const std::size_t begin = static_cast<std::size_t>(value.data() - text_.data());
         return std::make_pair(begin, begin + value.size());
@@ -120,7 +116,8 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
         const std::string_view line = trim(std::string_view(text_).substr(l.begin, l.end - l.begin));
         if (!line.empty() && line.front() == '[') {
             const std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos && sameText(trim(line.substr(1, close - 1)), section);
+            inSection = close != std::string_view::npos &&
+                        equalsIgnoringCase(trim(line.substr(1, close - 1)), section);
         }
         if (inSection && !line.empty())
             insertAt = std::min(text_.size(), l.end + (text_.compare(l.end, 2, "\r\n") == 0 ? 2 : 1));

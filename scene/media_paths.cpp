@@ -1,7 +1,7 @@
 #include "scene/media_paths.h"
 
-#include <algorithm>
-#include <cctype>
+#include "common/text.h"
+
 #include <system_error>
 
 namespace tivaro::scene {
@@ -10,15 +10,6 @@ bool isPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
-
-namespace {
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-} // namespace
 
 std::filesystem::path resolveCaseInsensitive(const std::filesystem::path& base,
                                              const std::filesystem::path& relative) {
@@ -33,7 +24,7 @@ std::filesystem::path resolveCaseInsensitive(const std::filesystem::path& base,
         }
         searching = false;
         for (std::filesystem::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-            if (sameIgnoringCase(it->path().filename().string(), part.string())) {
+            if (equalsIgnoringCase(it->path().filename().string(), part.string())) {
                 at = it->path();
                 searching = true;
                 break;

@@ -1,5 +1,6 @@
 #include "server/assistant.h"
 
+#include "common/text.h"
 #include "net/cp1252.h"
 
 #include <QString>

@@ -221,12 +221,6 @@ int main(int argc, char** argv) {
         b->kernel = std::make_unique<TKernel>(options, b->ui, b->connections);
         b->module = std::make_unique<TdModule>(*b->kernel, b->ui);
         b->script = lines;
-        try {
-            b->module->ConnectTo(parser.value(host).toStdString(), parser.value(port).toInt());
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "tivaro-bot: %s\n", e.what());
-            return 1;
-        }
         // Start acting once in the world.
         auto* start = new QTimer(&b->timer);
         QObject::connect(start, &QTimer::timeout, [b, start, &parser, &wander, &watchOpt] {
@@ -247,10 +241,33 @@ int main(int argc, char** argv) {
         start->start(50);
         bots.push_back(std::move(bot));
     }
+    // A few logins at a time, as people arrive: a server keeps only a few connections per address that
+    // have not logged in yet.
+    std::size_t next = 0;
+    bool failed = false;
+    QTimer arrivals;
+    QObject::connect(&arrivals, &QTimer::timeout, [&] {
+        std::size_t arriving = 0;
+        for (std::size_t i = 0; i < next; ++i)
+            if (!bots[i]->inWorld() && bots[i]->module->CECCliente().Active()) ++arriving;
+        for (; next < bots.size() && arriving < 4; ++next, ++arriving) {
+            try {
+                bots[next]->module->ConnectTo(parser.value(host).toStdString(), parser.value(port).toInt());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "tivaro-bot: %s\n", e.what());
+                failed = true;
+                app.exit(1);
+                return;
+            }
+        }
+        if (next == bots.size()) arrivals.stop();
+    });
+    arrivals.start(10);
     if (parser.isSet(duration))
         QTimer::singleShot(static_cast<int>(parser.value(duration).toDouble() * 1000), &app,
                            &QCoreApplication::quit);
     const int rc = app.exec();
+    if (failed) return 1;
     for (auto& b : bots)
         b->module->UserLeaves();
     return rc;

@@ -1,0 +1,18 @@
+#pragma once
+// Small text helpers every layer needs.
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace tivaro {
+
+//! Equal but for the letter case of ASCII letters (file and key names, the assistant's questions).
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace tivaro
