@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <string>
@@ -38,5 +39,19 @@ private:
 void logRefusal(const QLoggingCategory& category, const char* kind, const QString& what);
 //! The same through a limiter of the caller's (one per peer, say).
 void logRefusal(const QLoggingCategory& category, LogLimiter& limiter, const char* kind, const QString& what);
+
+//! Runs work; what it throws is logged as a refusal, "describe(): why", and goes no further: nothing may be
+//! thrown through an event loop. describe is called only on failure.
+template <class Describe, class Work>
+void runLoggingFailures(const QLoggingCategory& category, const char* kind, Describe&& describe,
+                        Work&& work) noexcept {
+    try {
+        std::forward<Work>(work)();
+    } catch (const std::exception& e) {
+        logRefusal(category, kind, describe() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    } catch (...) { // not ours: said as such
+        logRefusal(category, kind, describe() + QStringLiteral(": an exception of unknown type"));
+    }
+}
 
 } // namespace tivaro

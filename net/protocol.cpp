@@ -15,14 +15,9 @@ TProtocol::~TProtocol() {
 TNotifySocketEvent TProtocol::relay(TNotifySocketEvent TProtocol::*event) {
     return [this, event](ICommElement* sender, Socket socket) {
         if (!(this->*event)) return;
-        try {
-            (this->*event)(sender, socket);
-        } catch (const std::exception& e) {
-            // A connection handler's failure must not reach the transport's event loop.
-            logRefusal(lcNet(), "event", QStringLiteral("connection event handler failed: %1").arg(e.what()));
-        } catch (...) {
-            logRefusal(lcNet(), "event", QStringLiteral("connection event handler failed"));
-        }
+        runLoggingFailures(
+            lcNet(), "event", [] { return QStringLiteral("connection event handler failed"); },
+            [&] { (this->*event)(sender, socket); });
     };
 }
 
@@ -114,20 +109,15 @@ QString kindOf(std::string_view msg) {
 
 void TProtocol::Decode(Socket socket, std::string_view Msg) noexcept {
     // A message that fails drops alone; the next one is decoded as usual.
-    try {
-        if (!dispatchMessage(Msg, socket, *this))
-            logRefusal(lcNet(), "decode",
-                       QStringLiteral("dropped a message of kind %1 (%2 bytes): it matches no layout")
-                           .arg(kindOf(Msg))
-                           .arg(Msg.size()));
-    } catch (const std::exception& e) {
-        logRefusal(
-            lcNet(), "handler",
-            QStringLiteral("dropped a message of kind %1: %2").arg(kindOf(Msg), QString::fromUtf8(e.what())));
-    } catch (...) {
-        logRefusal(lcNet(), "handler",
-                   QStringLiteral("dropped a message of kind %1: its handler failed").arg(kindOf(Msg)));
-    }
+    runLoggingFailures(
+        lcNet(), "handler", [&] { return QStringLiteral("dropped a message of kind %1").arg(kindOf(Msg)); },
+        [&] {
+            if (!dispatchMessage(Msg, socket, *this))
+                logRefusal(lcNet(), "decode",
+                           QStringLiteral("dropped a message of kind %1 (%2 bytes): it matches no layout")
+                               .arg(kindOf(Msg))
+                               .arg(Msg.size()));
+        });
 }
 
 } // namespace tivaro

@@ -57,24 +57,17 @@ void TCommunicationElementClient::SetRead(TReadCallback Callback) {
 void TCommunicationElementClient::raise(const TNotifySocketEvent& event) {
     if (!event) return;
     const TNotifySocketEvent handler = event; // the handler may replace the slot while it runs
-    try {
-        handler(this, NoSocket);
-    } catch (const std::exception& e) {
-        // Nothing may be thrown through Qt's event loop.
-        logRefusal(lcNet(), "event", QStringLiteral("connection event handler failed: %1").arg(e.what()));
-    } catch (...) {
-        logRefusal(lcNet(), "event", QStringLiteral("connection event handler failed"));
-    }
+    runLoggingFailures(
+        lcNet(), "event", [] { return QStringLiteral("connection event handler failed"); },
+        [&] { handler(this, NoSocket); });
 }
 
 void TCommunicationElementClient::raiseError(ErrorEvent kind, int& errorCode) {
     if (!onError_) return;
     const TSocketErrorEvent handler = onError_;
-    try {
-        handler(this, NoSocket, kind, errorCode);
-    } catch (...) {
-        logRefusal(lcNet(), "event", QStringLiteral("socket error handler failed"));
-    }
+    runLoggingFailures(
+        lcNet(), "event", [] { return QStringLiteral("socket error handler failed"); },
+        [&] { handler(this, NoSocket, kind, errorCode); });
 }
 
 void TCommunicationElementClient::HandleSocketError(ICommElement*, Socket, ErrorEvent, int& ErrorCode) {
@@ -185,14 +178,9 @@ void TCommunicationElementClient::deliver() {
         inbox_.pop_front();
         inboxBytes_ -= msg.size();
         if (!*callback) continue;
-        try {
-            (*callback)(NoSocket, msg);
-        } catch (const std::exception& e) {
-            logRefusal(lcNet(), "read",
-                       QStringLiteral("read handler failed; message dropped: %1").arg(e.what()));
-        } catch (...) {
-            logRefusal(lcNet(), "read", QStringLiteral("read handler failed; message dropped"));
-        }
+        runLoggingFailures(
+            lcNet(), "read", [] { return QStringLiteral("read handler failed; message dropped"); },
+            [&] { (*callback)(NoSocket, msg); });
     }
 }
 

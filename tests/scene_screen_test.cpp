@@ -30,14 +30,21 @@ std::size_t colourCount(const QImage& shot) {
     return colours.size();
 }
 
-class OnScreen : public testing::TestWithParam<Driver> {};
+//! The world loaded through one driver, with an avatar model and its skin.
+class OnScreen : public testing::TestWithParam<Driver> {
+protected:
+    Engine engine{EngineOptions{GetParam(), 468, 200, 0, false}};
+    Handle model = 0, skin = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(engine.valid()) << "no display: run under Xvfb";
+        ASSERT_EQ(engine.engine_load_world(Media + "World/World.wld", ".", Media + "World/bitmaps", 0), 1);
+        model = engine.object_create_from_file(Media + "Avatar/caio.md2");
+        skin = engine.bitmap_load(Media + "Avatar/caio", -1);
+    }
+};
 
 TEST_P(OnScreen, TheWorldWithAvatarsIsDrawn) {
-    Engine engine(EngineOptions{GetParam(), 468, 200, 0, false});
-    ASSERT_TRUE(engine.valid()) << "no display: run under Xvfb";
-    ASSERT_EQ(engine.engine_load_world(Media + "World/World.wld", ".", Media + "World/bitmaps", 0), 1);
-    const Handle model = engine.object_create_from_file(Media + "Avatar/caio.md2");
-    const Handle skin = engine.bitmap_load(Media + "Avatar/caio", -1);
     for (int i = 0; i < 4; ++i) {
         const Handle a = engine.object_duplicate(model, 1);
         engine.object_set_bitmap(a, skin);
@@ -70,11 +77,6 @@ TEST_P(OnScreen, TheWorldWithAvatarsIsDrawn) {
 //! A banner or a name tag is unloaded while objects still show it: the frames after it draw no freed
 //! texture (AddressSanitizer watches), and the objects are drawn without it.
 TEST_P(OnScreen, UnloadingABitmapThatObjectsShowLeavesNothingDangling) {
-    Engine engine(EngineOptions{GetParam(), 468, 200, 0, false});
-    ASSERT_TRUE(engine.valid()) << "no display: run under Xvfb";
-    ASSERT_EQ(engine.engine_load_world(Media + "World/World.wld", ".", Media + "World/bitmaps", 0), 1);
-    const Handle model = engine.object_create_from_file(Media + "Avatar/caio.md2");
-    const Handle skin = engine.bitmap_load(Media + "Avatar/caio", -1);
     engine.object_set_bitmap(model, skin);
     const Handle copy = engine.object_duplicate(model, 1); // a clone carries the texture in its materials
     for (const Handle a : {model, copy}) {

@@ -194,20 +194,24 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
     const auto [name, kind] = SplitLogin(m.Login);
     // All or nothing: the connection records and the avatars must keep the same numbering, or every
     // later message names the wrong user.
-    const int index = connections_.Count();
+    struct TakeBackUnlessKept {
+        TConnectionList& list;
+        int index;
+        bool kept = false;
+        ~TakeBackUnlessKept() {
+            if (!kept) list.Delete(index);
+        }
+    };
     connections_.Add(std::make_unique<recInfoList>(recInfoList{name}));
+    TakeBackUnlessKept record{connections_, connections_.Count() - 1};
     // Only the first entry with our nickname is us: a repeat is shown as somebody else, so that the lists
     // keep the server's numbering.
     const bool local = trimmed(name) == trimmed(ui_.Nickname()) && !environment_->LocalUser();
-    try {
-        if (local)
-            environment_->AddLocalUser(name, Origin, Facing, m.Avatar, m.Avatar);
-        else
-            environment_->AddRemoteUser(name, Origin, Facing, m.Avatar, m.Avatar, kind);
-    } catch (...) {
-        connections_.Delete(index);
-        throw;
-    }
+    if (local)
+        environment_->AddLocalUser(name, Origin, Facing, m.Avatar, m.Avatar);
+    else
+        environment_->AddRemoteUser(name, Origin, Facing, m.Avatar, m.Avatar, kind);
+    record.kept = true;
     if (ui_.AppendRecipient(trimmed(name)) == 1) {
         ui_.AppendRecipient("TODOS");
         ui_.SelectRecipient(1);
