@@ -56,8 +56,8 @@ std::unique_ptr<TEnvironment> populated(Engine& engine, int users, int objects, 
 }
 
 void tickBudget() {
-    std::printf("StepWorld (Null driver, a walking local user, 100 objects gliding)\n%8s | %12s | %s\n", "avatars", "per tick",
-                "share of 100 ms");
+    std::printf("StepWorld (Null driver, a walking local user, 100 objects gliding)\n%8s | %12s | %s\n",
+                "avatars", "per tick", "share of 100 ms");
     for (const int n : {10, 100, 1000}) {
         Engine engine(EngineOptions{});
         auto env = populated(engine, n, 100, false);

@@ -7,6 +7,15 @@
 
 namespace tivaro {
 
+//! Text without the blanks and control bytes (every byte <= 32) at both ends: how names are compared.
+inline std::string_view TrimText(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
 //! Equal but for the letter case of ASCII letters (file and key names, the assistant's questions).
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

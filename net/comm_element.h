@@ -1,6 +1,8 @@
 #pragma once
 // The transport interface the codec talks through, and what travels across it.
 
+#include "common/errors.h"
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -15,12 +17,6 @@ inline constexpr Socket NoSocket = 0;
 
 //! Follows every message on the wire; nothing else frames a message.
 inline constexpr std::string_view MessageTerminator = "&@$#LYmQ23";
-
-//! A transport failure; what() is the Portuguese text shown to the user (UTF-8).
-class EConnectionError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 namespace ConnectionErrorText {
 inline constexpr const char* StillActive = "Erro de Socket: Conexão Ainda Ativa";

@@ -1,5 +1,7 @@
 #include "net/wire_fields.h"
 
+#include "common/text.h"
+
 #include <array>
 
 namespace tivaro {
@@ -17,10 +19,6 @@ constexpr std::array<char, NameFieldWidth> NameKey = [] {
         k[i] = static_cast<char>(FirstKey[i] ^ SecondKey[i]);
     return k;
 }();
-
-constexpr bool isTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
 
 } // namespace
 
@@ -57,14 +55,6 @@ std::string EncodeName(std::string_view Text) {
     std::string s;
     appendName(s, Text);
     return s;
-}
-
-std::string_view TrimText(std::string_view text) {
-    while (!text.empty() && isTrimmed(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isTrimmed(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 std::string DecodeName(std::string_view F) {

@@ -1,6 +1,8 @@
 #pragma once
 // Encodings of the protocol's field kinds: number, name and list.
 
+#include "common/errors.h"
+#include "common/text.h"
 #include "net/messages.h"
 
 #include <cstdint>
@@ -26,20 +28,7 @@ void appendName(std::string& out, std::string_view Text);
 //! Unscrambles 20 bytes and trims every byte <= 32 from both ends. F must hold at least 20 bytes.
 std::string DecodeName(std::string_view F);
 
-//! Text without the blanks and control bytes (every byte <= 32) at both ends: how names are compared.
-std::string_view TrimText(std::string_view text);
-
 //! Items each followed by ";". Text after the last ";" is taken as a last item.
 StringList SplitList(std::string_view Text);
-
-} // namespace tivaro
-
-namespace tivaro {
-
-//! A codec failure; what() is the Portuguese text shown to the user (UTF-8).
-class EProtocolError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 } // namespace tivaro

@@ -3,6 +3,7 @@
 // here: the n-th user who entered (counting from 0, those who left removed) is user n, and likewise for
 // objects.
 
+#include "common/errors.h"
 #include "scene/engine.h"
 
 #include <cstdio>
@@ -15,20 +16,6 @@ namespace tivaro::scene {
 
 class TVirtualObject;
 class TVirtualUser;
-
-//! A position outside 0..count-1; the event handlers rely on it to drop events about nobody.
-class EListError : public std::out_of_range {
-public:
-    explicit EListError(int index)
-        : std::out_of_range(text(index)) {}
-
-private:
-    static std::string text(int index) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "List index out of bounds (%d)", index);
-        return buf;
-    }
-};
 
 //! An ordered list that does not own its elements: whoever removes an element destroys it.
 template <class T> class TElementList {

@@ -1,6 +1,6 @@
 #include "scene/special_entities.h"
 
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 #include "scene/environment.h"
 #include "scene/log.h"
 
@@ -9,10 +9,6 @@
 namespace tivaro::scene {
 
 namespace {
-
-QString display(const std::string& wire) {
-    return QString::fromStdString(cp1252ToUtf8(wire));
-}
 
 //! A Gen info request to the first avatar of that name, from the local user.
 void requestIdentity(TEnvironment& environment, const std::string& name) {
@@ -27,7 +23,7 @@ TRemoteUser::TRemoteUser(TEnvironment& environment, const std::string& Name_, Ve
     : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin,
                    AvatarName)
     , environment_(environment) {
-    AddMenuTitle(display(Name));
+    AddMenuTitle(fromWire(Name));
     AddMenuSeparator();
     AddMenuCommand(QStringLiteral("&Info"), [this] { ShowInfo(); });
 }
@@ -41,7 +37,7 @@ TVirtualBia::TVirtualBia(TEnvironment& environment, const std::string& Name_, Ve
     : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin,
                    AvatarName)
     , environment_(environment) {
-    AddMenuTitle(display(Name));
+    AddMenuTitle(fromWire(Name));
     AddMenuSeparator();
     AddMenuCommand(QStringLiteral("&Significado"), [this] { AskMeaning(); });
     AddMenuCommand(QString::fromUtf8("&Tradução"), [this] { AskTranslation(); });
@@ -69,8 +65,7 @@ void TVirtualBia::Ask(const QString& prompt, const std::string& before, const st
         logRefusal(lcScene(), "question", QStringLiteral("question not sent: the assistant has left"));
         return;
     }
-    sender->SendMessage(environment->LocalIndex(), assistant + 1,
-                        before + utf8ToCp1252(answer->toStdString()) + after);
+    sender->SendMessage(environment->LocalIndex(), assistant + 1, before + toWire(*answer) + after);
 }
 
 void TVirtualBia::AskMeaning() {
@@ -89,7 +84,7 @@ TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& Nam
                                Vec3 Direction_, Handle Model)
     : TVirtualObject(environment.engine(), Name_, Location_, Direction_, Model)
     , environment_(environment) {
-    AddMenuTitle(display(Name));
+    AddMenuTitle(fromWire(Name));
     AddMenuSeparator();
     AddMenuCommand(QStringLiteral("&Esvaziar"), [this] { Empty(); });
     AddMenuCommand(QStringLiteral("E&stado"), [this] { ShowInfo(); });
@@ -97,7 +92,7 @@ TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& Nam
 
 void TVirtualBecker::ShowInfo() {
     if (IUserDialogs* dialogs = environment_.dialogs())
-        dialogs->ShowMessage(QString::fromUtf8("O estado do béquer ") + display(Name) +
+        dialogs->ShowMessage(QString::fromUtf8("O estado do béquer ") + fromWire(Name) +
                              QString::fromUtf8(" é ") + QString::number(State));
 }
 

@@ -1,7 +1,7 @@
 #include "scene/virtual_user.h"
 
-#include "net/cp1252.h"
-#include "scene/ini_file.h"
+#include "common/cp1252.h"
+#include "common/ini_file.h"
 
 #include <QFont>
 #include <QImage>
@@ -186,7 +186,7 @@ std::filesystem::path TVirtualUser::MakeNameTagBitmap(const std::string& name) c
     // Sixteen pixels a character, 32 across: the layout assumes rather than measures.
     const int length = static_cast<int>(name.size());
     const int x = ((32 - length) / 2) * 16;
-    const QString text = QString::fromStdString(cp1252ToUtf8(name));
+    const QString text = fromWire(name);
     p.setPen(QColor(0, 0, 128));
     p.drawText(QRect(x + 2, 2, 4096, 32), Qt::AlignLeft | Qt::AlignTop, text);
     p.setPen(Qt::white);

@@ -1,7 +1,7 @@
 #include "server/assistant.h"
 
+#include "common/cp1252.h"
 #include "common/text.h"
-#include "net/cp1252.h"
 
 #include <QString>
 #include <algorithm>
@@ -100,7 +100,7 @@ std::string Assistant::answer(std::string_view question) const {
     } else {
         const std::string_view rest = trimmedBlanks(text.substr(comma + 1));
         const auto word = [](std::string_view w) {
-            return QString::fromStdString(cp1252ToUtf8(trimmedBlanks(w))).trimmed().toStdString();
+            return fromWire(trimmedBlanks(w)).trimmed().toStdString();
         };
         if (const auto w = between(rest, "what does ", " mean?")) {
             reply = meaning(word(*w));

@@ -1,6 +1,6 @@
 #include "server/console.h"
 
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 #include "server/nicknames.h"
 #include "server/world_server.h"
 
@@ -14,7 +14,7 @@ namespace tivaro::server {
 namespace {
 
 std::string wire(const QString& text) {
-    return utf8ToCp1252(text.toStdString());
+    return toWire(text);
 }
 
 // "X Y Z [DX DY DZ]" in world units.

@@ -1,6 +1,6 @@
 #include "server/nicknames.h"
 
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 
 namespace tivaro::server {
 
@@ -17,7 +17,7 @@ bool hasControlBytes(std::string_view wire) {
 }
 
 QString comparableName(std::string_view wire) {
-    QString name = QString::fromStdString(cp1252ToUtf8(wire));
+    QString name = fromWire(wire);
     name.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
     return name.simplified().toCaseFolded();
 }
@@ -56,7 +56,7 @@ QString printable(std::string_view wire) {
         static constexpr char Hex[] = "0123456789abcdef";
         escaped += {'\\', 'x', Hex[u >> 4], Hex[u & 15]};
     }
-    return QString::fromStdString(cp1252ToUtf8(escaped));
+    return fromWire(escaped);
 }
 
 } // namespace tivaro::server

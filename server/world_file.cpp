@@ -1,6 +1,6 @@
 #include "server/world_file.h"
 
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,7 +14,7 @@ namespace {
 
 // Texts are UTF-8 in the file and cp1252 on the wire.
 std::string wireText(const QJsonValue& v, const std::string& fallback) {
-    return v.isString() ? utf8ToCp1252(v.toString().toStdString()) : fallback;
+    return v.isString() ? toWire(v.toString()) : fallback;
 }
 
 bool readVector(const QJsonValue& v, std::array<std::int32_t, 3>& out, QString& error, const QString& what) {

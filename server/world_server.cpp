@@ -1,6 +1,6 @@
 #include "server/world_server.h"
 
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 #include "net/gen_forms.h"
 #include "net/wire_fields.h"
 #include "server/client_link.h"
@@ -394,7 +394,7 @@ std::optional<std::size_t> WorldServer::findUser(const QString& key) const {
         return n >= 0 && static_cast<std::size_t>(n) < users_.size() ? std::optional<std::size_t>(n)
                                                                      : std::nullopt;
     for (std::size_t i = 0; i < users_.size(); ++i)
-        if (sameName(users_[i].nickname, utf8ToCp1252(key.toStdString()))) return i;
+        if (sameName(users_[i].nickname, toWire(key))) return i;
     return std::nullopt;
 }
 
@@ -404,7 +404,7 @@ std::optional<std::size_t> WorldServer::findObject(const QString& key) const {
     if (isNumber)
         return n >= 0 && static_cast<std::size_t>(n) < world_.objects.size() ? std::optional<std::size_t>(n)
                                                                              : std::nullopt;
-    const std::string wanted = utf8ToCp1252(key.toStdString());
+    const std::string wanted = toWire(key);
     for (std::size_t i = 0; i < world_.objects.size(); ++i) {
         const std::string& name = world_.objects[i].name;
         if (name == wanted || name.substr(0, name.find(':')) == wanted) return i;

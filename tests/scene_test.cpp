@@ -358,7 +358,7 @@ TEST(ConnectionList, GetConnectionNumTrimsAndFallsBackToTheFirstUser) {
     EXPECT_EQ(world::GetConnectionNum(list, "ninguem"), 0);
     list.Delete(0);
     EXPECT_EQ(list.Get(0).Name, " Ana ");
-    EXPECT_THROW(list.Get(2), world::EListError);
+    EXPECT_THROW(list.Get(2), EListError);
 }
 
 TEST(ModelCaches, ModelsAndSkinsAreLoadedOnceAndMissingOnesFallBackToCoringa) {

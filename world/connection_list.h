@@ -9,8 +9,6 @@
 
 namespace tivaro::world {
 
-using scene::EListError;
-
 struct recInfoList {
     std::string Name; //!< the user's login name without its kind
 };

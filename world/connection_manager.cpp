@@ -1,6 +1,6 @@
 #include "world/connection_manager.h"
 
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 #include "net/wire_fields.h"
 #include "scene/media_paths.h"
 #include "scene/virtual_element.h"
@@ -15,10 +15,6 @@ namespace {
 
 std::string trimmed(std::string_view s) {
     return std::string(TrimText(s));
-}
-
-QString display(const std::string& wire) {
-    return QString::fromStdString(cp1252ToUtf8(wire));
 }
 
 constexpr const char* ReconnectError = "Erro no restabelecimento da conexão.";
@@ -136,17 +132,17 @@ void TdModule::showPicture(const GenPicture& picture) {
     scene::TVirtualObject* object = kernel_.Environment().FindObject(picture.objectName);
     const std::string file = trimmed(picture.fileName);
     // The file name comes from the network: only a plain name inside TempDir is looked at.
-    if (!object || !scene::isPlainFileName(file)) {
+    if (!object || !isPlainFileName(file)) {
         logRefusal(lcWorld(), "picture",
                    QStringLiteral("picture dropped: %1")
                        .arg(object
                                 ? QStringLiteral("its file is not a plain name in the temporary folder")
-                                : QStringLiteral("no object is named %1").arg(display(picture.objectName))));
+                                : QStringLiteral("no object is named %1").arg(fromWire(picture.objectName))));
         return;
     }
     try {
         scene::Engine& engine = kernel_.Engine();
-        const auto path = scene::resolveCaseInsensitive(kernel_.Dirs().temp, file);
+        const auto path = resolveCaseInsensitive(kernel_.Dirs().temp, file);
         if (const scene::Handle bitmap = engine.bitmap_load(path.string(), -1))
             engine.object_set_bitmap(object->GetHandle(), bitmap);
     } catch (const std::exception&) {
@@ -167,14 +163,14 @@ void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
     }
     const std::string& name = env.GetUser(number)->GetName();
     const QStringList lines = {
-        QString::fromUtf8("Descrição: ") + display(block->description),
-        QStringLiteral("Estado/Local: ") + display(block->place),
-        QStringLiteral("Idade: ") + display(block->age),
-        QStringLiteral("Nascimento: ") + display(block->birthDate),
+        QString::fromUtf8("Descrição: ") + fromWire(block->description),
+        QStringLiteral("Estado/Local: ") + fromWire(block->place),
+        QStringLiteral("Idade: ") + fromWire(block->age),
+        QStringLiteral("Nascimento: ") + fromWire(block->birthDate),
         QStringLiteral("Sexo: ") + QString::fromLatin1(Sexes[block->sex]),
         QString::fromUtf8("País: ") + QString::fromLatin1(Countries[block->country]),
     };
-    ui_.ShowMessageBox(QString::fromUtf8("Informações do usuário ") + display(name),
+    ui_.ShowMessageBox(QString::fromUtf8("Informações do usuário ") + fromWire(name),
                        lines.join(QLatin1Char('\n')));
 }
 

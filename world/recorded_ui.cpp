@@ -1,6 +1,6 @@
 #include "world/recorded_ui.h"
 
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 
 #include <QStringList>
 
@@ -19,9 +19,9 @@ int RecordedUi::AppendRecipient(const std::string& name) {
 }
 
 void RecordedUi::RemoveRecipient(const std::string& name) {
-    const QString wanted = QString::fromStdString(cp1252ToUtf8(name));
+    const QString wanted = fromWire(name);
     for (auto it = recipients.begin(); it != recipients.end(); ++it) {
-        if (QString::fromStdString(cp1252ToUtf8(*it)).compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (fromWire(*it).compare(wanted, Qt::CaseInsensitive) == 0) {
             recipients.erase(it);
             return;
         }
@@ -30,14 +30,14 @@ void RecordedUi::RemoveRecipient(const std::string& name) {
 
 void RecordedUi::TTY(int emotion, const std::string& line) {
     keep(chat, std::pair(emotion, line));
-    say(QStringLiteral("chat: ") + QString::fromStdString(cp1252ToUtf8(line)));
+    say(QStringLiteral("chat: ") + fromWire(line));
 }
 
 void RecordedUi::PlayListHtml(const StringList& items) {
     keep(links, items);
     QStringList shown;
     for (const std::string& i : items)
-        shown << QString::fromStdString(cp1252ToUtf8(i));
+        shown << fromWire(i);
     say(QStringLiteral("links: ") + shown.join(QStringLiteral(" | ")));
 }
 

@@ -46,16 +46,16 @@ bool SoundPlayer::ensureOpen() {
 }
 
 std::filesystem::path SoundPlayer::choose(const char* folder, const std::string& name) const {
-    const std::filesystem::path dir = scene::resolveCaseInsensitive(soundDir_, folder);
-    if (scene::isPlainFileName(name)) {
-        const std::filesystem::path file = scene::resolveCaseInsensitive(dir, name);
-        if (scene::isRegularFile(file)) return file;
+    const std::filesystem::path dir = resolveCaseInsensitive(soundDir_, folder);
+    if (isPlainFileName(name)) {
+        const std::filesystem::path file = resolveCaseInsensitive(dir, name);
+        if (isRegularFile(file)) return file;
     }
     logRefusal(lcWorld(), "sound",
                QStringLiteral("sound of %1 bytes not found in %2 or not a plain file name: \"Coringa\" plays")
                    .arg(name.size())
                    .arg(QLatin1String(folder)));
-    return scene::resolveCaseInsensitive(dir, "Coringa");
+    return resolveCaseInsensitive(dir, "Coringa");
 }
 
 void SoundPlayer::PlayWave(const std::string& Name) {

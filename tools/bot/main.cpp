@@ -2,7 +2,7 @@
 // its Null driver and a console in place of the widgets. It fills a world for a demonstration, drives load
 // tests, and checks a server: it can follow a script of timed actions or wander about on its own.
 
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
 #include "world/connection_manager.h"
@@ -36,8 +36,7 @@ struct Bot {
     bool inWorld() const { return kernel->Environment().LocalUser() != nullptr; }
 
     void log(const QString& line) const {
-        std::printf("[%s] %s\n", QString::fromStdString(cp1252ToUtf8(nick())).toUtf8().constData(),
-                    line.toUtf8().constData());
+        std::printf("[%s] %s\n", fromWire(nick()).toUtf8().constData(), line.toUtf8().constData());
         std::fflush(stdout);
     }
 
@@ -46,8 +45,7 @@ struct Bot {
         const bool everybody = to == "TODOS";
         const int index = everybody ? -1 : kernel->Environment().IndexOfUser(to);
         if (!everybody && index < 0) {
-            log(QStringLiteral("nobody here is called %1: not sent")
-                    .arg(QString::fromStdString(cp1252ToUtf8(to))));
+            log(QStringLiteral("nobody here is called %1: not sent").arg(fromWire(to)));
             return;
         }
         kernel->SendMessage(localIndex(), everybody ? 0 : index + 1, text);
@@ -72,7 +70,7 @@ struct Bot {
             const scene::Vec3 at = users.Get(i)->GetLocation();
             seen << QStringLiteral("%1 %2 at (%3, %4)")
                         .arg(i)
-                        .arg(QString::fromStdString(cp1252ToUtf8(users.Get(i)->GetName())))
+                        .arg(fromWire(users.Get(i)->GetName()))
                         .arg(at.x, 0, 'f', 0)
                         .arg(at.y, 0, 'f', 0);
         }
@@ -132,12 +130,11 @@ struct Bot {
             else if (cmd == "release" && w.size() == 2)
                 kernel->KeyUp(keyCode(w[1]));
             else if (cmd == "say" && w.size() >= 2)
-                say(utf8ToCp1252(w[1].toStdString()),
-                    utf8ToCp1252(line.section(QLatin1Char(' '), 2).toStdString()));
+                say(toWire(w[1]), toWire(line.section(QLatin1Char(' '), 2)));
             else if (cmd == "action" && w.size() == 2)
                 act(w[1].toInt());
             else if (cmd == "info" && w.size() == 2) {
-                const int index = kernel->Environment().IndexOfUser(utf8ToCp1252(w[1].toStdString()));
+                const int index = kernel->Environment().IndexOfUser(toWire(w[1]));
                 if (index >= 0) kernel->SendGen(index + 1, localIndex(), 'U', "IR");
             } else if (cmd == "watch")
                 watch();
@@ -207,13 +204,10 @@ int main(int argc, char** argv) {
         b->rng.seed(static_cast<unsigned>(1000 + i));
         b->ui.nickname =
             utf8ToCp1252(parser.value(nick).toStdString() + (n > 1 ? std::to_string(i + 1) : ""));
-        b->ui.avatar = utf8ToCp1252(parser.value(avatar).toStdString());
-        b->ui.identity = InfoBlock{utf8ToCp1252(parser.value(description).toStdString()),
-                                   utf8ToCp1252(parser.value(place).toStdString()),
-                                   parser.value(age).toStdString(),
-                                   parser.value(birth).toStdString(),
-                                   parser.value(sex).toInt(),
-                                   parser.value(country).toInt()};
+        b->ui.avatar = toWire(parser.value(avatar));
+        b->ui.identity = InfoBlock{toWire(parser.value(description)), toWire(parser.value(place)),
+                                   parser.value(age).toStdString(),   parser.value(birth).toStdString(),
+                                   parser.value(sex).toInt(),         parser.value(country).toInt()};
         b->ui.log = [b](const QString& line) { b->log(line); };
         TKernel::Options options;
         if (parser.isSet(media)) options.baseDir = parser.value(media).toStdString();

@@ -1,4 +1,4 @@
-#include "net/cp1252.h"
+#include "common/cp1252.h"
 
 #include <array>
 #include <cstdint>
@@ -71,6 +71,14 @@ std::string utf8ToCp1252(std::string_view utf8) {
         i += ok ? len : 1;
     }
     return out;
+}
+
+QString fromWire(std::string_view wire) {
+    return QString::fromStdString(cp1252ToUtf8(wire));
+}
+
+std::string toWire(const QString& text) {
+    return utf8ToCp1252(text.toStdString());
 }
 
 } // namespace tivaro

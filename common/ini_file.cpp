@@ -1,4 +1,4 @@
-#include "scene/ini_file.h"
+#include "common/ini_file.h"
 
 #include "common/text.h"
 
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace tivaro::scene {
+namespace tivaro {
 
 namespace {
 
@@ -132,4 +132,4 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
     text_ += "[" + std::string(section) + "]\r\n" + entry;
 }
 
-} // namespace tivaro::scene
+} // namespace tivaro

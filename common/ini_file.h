@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tivaro::scene {
+namespace tivaro {
 
 class IniFile {
 public:
@@ -41,4 +41,4 @@ private:
     std::string text_;
 };
 
-} // namespace tivaro::scene
+} // namespace tivaro

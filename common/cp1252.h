@@ -1,6 +1,8 @@
 #pragma once
-// Text is cp1252 bytes on the wire and in the media files; these convert at the boundary with UTF-8.
+// Text is cp1252 bytes on the wire and in the media files; these convert at the boundary with UTF-8 and
+// with QString.
 
+#include <QString>
 #include <string>
 #include <string_view>
 
@@ -10,5 +12,9 @@ namespace tivaro {
 std::string cp1252ToUtf8(std::string_view bytes);
 //! Characters cp1252 cannot hold, and malformed UTF-8, become "?".
 std::string utf8ToCp1252(std::string_view utf8);
+
+//! The one pair of conversions between wire text (cp1252 bytes) and text for people.
+QString fromWire(std::string_view wire);
+std::string toWire(const QString& text);
 
 } // namespace tivaro
