@@ -4,8 +4,7 @@
 
 #include "net/message_layouts.h"
 #include "scene/virtual_element.h"
-#include "world/connection_manager.h"
-#include "world/kernel.h"
+#include "world/client_core.h"
 #include "world/recorded_ui.h"
 
 #include <QElapsedTimer>
@@ -80,15 +79,13 @@ int main(int argc, char** argv) {
     const long before = residentKiB();
     RecordedUi ui;
     ui.nickname = "Novo";
-    TConnectionList connections;
     TKernel::Options options;
     options.baseDir = root;
     options.renderPump = false;
-    TKernel kernel(options, ui, connections);
-    TdModule module(kernel, ui);
+    ClientCore client(options, ui);
     const long empty = residentKiB();
-    module.ConnectTo("127.0.0.1", server.serverPort());
-    const auto& objects = kernel.Environment().Objects();
+    client.ConnectTo("127.0.0.1", server.serverPort());
+    const auto& objects = client.Environment().Objects();
     const auto done = [&] {
         return objects.Count() == Objects &&
                objects.Get(Objects - 1)->GetLocation().x == (Objects - 1) % 50 * 200 - 5000;
@@ -102,7 +99,7 @@ int main(int argc, char** argv) {
     std::printf("memory: %ld KiB for the client with an empty world, %ld KiB more with this world (%.1f KiB "
                 "per element)\n",
                 empty - before, after - empty, double(after - empty) / (Users + Objects));
-    module.UserLeaves();
+    client.Disconnect();
     fs::remove_all(root);
     return 0;
 }

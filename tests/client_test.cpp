@@ -6,8 +6,7 @@
 #include "scene/virtual_user.h"
 #include "server/console.h"
 #include "server/world_server.h"
-#include "world/connection_manager.h"
-#include "world/kernel.h"
+#include "world/client_core.h"
 #include "world/recorded_ui.h"
 
 #include <QImage>
@@ -35,22 +34,25 @@ const fs::path& mediaCopy() {
     return root;
 }
 
+TKernel::Options headless() {
+    TKernel::Options options;
+    options.baseDir = mediaCopy();
+    options.renderPump = false;
+    return options;
+}
+
 //! One client: what the desktop program has, with a recording window.
 struct Client {
     RecordedUi ui;
-    TConnectionList connections;
-    std::unique_ptr<TKernel> kernel;
-    std::unique_ptr<TdModule> module;
+    ClientCore core{headless(), ui};
+    TKernel* kernel = &core.Kernel();
+    TdModule* module = &core.Module();
+    TConnectionList& connections = core.ConnectionList();
 
     explicit Client(const std::string& nick, const std::string& avatar = "bela") {
         ui.nickname = nick;
         ui.avatar = avatar;
         ui.identity = InfoBlock{"gosto de xadrez", "Recife", "30", "31/12/1990", 1, 0};
-        TKernel::Options options;
-        options.baseDir = mediaCopy();
-        options.renderPump = false;
-        kernel = std::make_unique<TKernel>(options, ui, connections);
-        module = std::make_unique<TdModule>(*kernel, ui);
     }
     scene::TEnvironment& env() const { return kernel->Environment(); }
     bool join(int port) {
@@ -212,6 +214,100 @@ TEST_F(EndToEnd, TheDisconnectCommandDoesNothingWhileNotConnected) {
     EXPECT_EQ(ana.ui.notices.back(), (std::pair<int, bool>{3, false}));
 }
 
+TEST_F(EndToEnd, TheUsersCommandsSendWhatTheWindowWould) {
+    Client ana("Ana"), bia("Bia"), caio("Caio");
+    for (Client* c : {&ana, &bia, &caio})
+        ASSERT_TRUE(c->join(port));
+    ProtocolClient spy; // user 4
+    ASSERT_TRUE(spy.login(port, "Spy"));
+    ASSERT_TRUE(spinUntil([&] { return ana.connections.Count() == 5; }));
+    spy.received.clear();
+
+    struct Case {
+        std::string recipient, text;
+        bool sent;
+        std::string echo; // "" when nothing is shown
+    };
+    const Case cases[] = {
+        {"TODOS", "oi", true, "< Ana para TODOS>:oi"},
+        {" Caio ", "segredo", true, "< Ana para Caio>:segredo"}, // position 3: Destiny 4
+        {"TODOS", "", true, "< Ana para TODOS>:"},
+        {"Ana", "para mim", false, ""},    // oneself: nothing at all
+        {"Ninguem", "perdido", false, ""}, // not here: nobody else gets it in their place
+    };
+    for (const Case& c : cases) {
+        const std::size_t echoes = ana.ui.chat.size();
+        EXPECT_EQ(ana.core.SendText(c.recipient, c.text), c.sent) << c.recipient;
+        if (c.sent)
+            EXPECT_EQ(ana.ui.chat.back().second, c.echo);
+        else
+            EXPECT_EQ(ana.ui.chat.size(), echoes) << c.recipient;
+    }
+    ASSERT_TRUE(spy.waitFor<ChatMsg>(2));
+    ASSERT_TRUE(spinUntil([&] { return caio.ui.chat.size() == 3; }));
+    spinFor(50);
+    EXPECT_EQ(spy.all<ChatMsg>(), (std::vector<ChatMsg>{{0, 1, "oi"}, {0, 1, ""}}));
+    EXPECT_EQ(caio.ui.chat[1].second, "< Ana para Caio >: segredo");
+    EXPECT_EQ(bia.ui.chat.size(), 2u);
+
+    // An appearance change is applied, sent, and leaves the far view; an emotion keeps the view.
+    spy.received.clear();
+    ana.core.SetView(ClientCore::View::FirstPerson);
+    ana.core.DoAction(4);
+    EXPECT_EQ(ana.env().LocalUser()->CurrentView(), scene::TUserLocal::View::ThirdPersonFar);
+    ana.core.SetView(ClientCore::View::ThirdPersonNear);
+    ana.core.DoAction(5);
+    EXPECT_EQ(ana.env().LocalUser()->CurrentView(), scene::TUserLocal::View::ThirdPersonNear);
+    EXPECT_EQ(ana.env().LocalUser()->LastAction(), 5);
+    ASSERT_TRUE(spy.waitFor<ActionMsg>(2));
+    EXPECT_EQ(spy.all<ActionMsg>(), (std::vector<ActionMsg>{{'U', 1, 4}, {'U', 1, 5}}));
+    ASSERT_TRUE(spinUntil([&] { return bia.env().GetUser(1)->LastAction() == 5; }));
+
+    // Identity requests go to the one named, never to everybody.
+    EXPECT_FALSE(ana.core.RequestIdentity("TODOS"));
+    EXPECT_FALSE(ana.core.RequestIdentity("Ninguem"));
+    EXPECT_TRUE(ana.core.RequestIdentity("Bia"));
+    ASSERT_TRUE(spinUntil([&] { return !ana.ui.boxes.empty(); }));
+    EXPECT_EQ(ana.ui.boxes.size(), 1u);
+    EXPECT_TRUE(spy.all<GenMsg>().empty());
+}
+
+TEST_F(EndToEnd, TheConnectionReportsItsStatesAndAMoveRaisesNoAlarm) {
+    using S = TdModule::State;
+    Client bia("Bia");
+    std::vector<S> states;
+    QObject::connect(bia.module, &TdModule::stateChanged, [&](S s) { states.push_back(s); });
+    std::vector<std::pair<Notice, bool>> notices;
+    QObject::connect(bia.module, &TdModule::noticed,
+                     [&](Notice n, bool expected) { notices.emplace_back(n, expected); });
+    ASSERT_TRUE(bia.join(port));
+    EXPECT_EQ(states, (std::vector<S>{S::Connecting, S::LoggingIn, S::InWorld}));
+    EXPECT_FALSE(bia.module->UserDisconnect());
+
+    // The server sends Bia elsewhere: every end on the way is expected.
+    auto second = startServer();
+    const int secondPort = second->port();
+    states.clear();
+    notices.clear();
+    server->reconnectUser(1, "127.0.0.1:" + std::to_string(secondPort));
+    ASSERT_TRUE(spinUntil([&] { return second->users().size() == 2 && bia.module->state() == S::InWorld; }));
+    EXPECT_EQ(states, (std::vector<S>{S::Moving, S::Connecting, S::LoggingIn, S::InWorld}));
+    int ends = 0;
+    for (const auto& [kind, expected] : notices)
+        if (kind == Notice::Ended) {
+            EXPECT_TRUE(expected);
+            ++ends;
+        }
+    EXPECT_GE(ends, 1);
+
+    states.clear();
+    bia.core.Disconnect();
+    EXPECT_TRUE(bia.module->UserDisconnect());
+    ASSERT_TRUE(spinUntil([&] { return bia.module->state() == S::Idle; }));
+    EXPECT_EQ(states, (std::vector<S>{S::ClosedByUser, S::Idle}));
+    EXPECT_FALSE(bia.module->UserDisconnect());
+}
+
 TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShown) {
     Client ana("Ana"), bia("Bia");
     ASSERT_TRUE(ana.join(port));
@@ -256,7 +352,7 @@ TEST_F(EndToEnd, LosingTheServerEmptiesEveryList) {
     EXPECT_FALSE(bia.ui.messageBoxEnabled);
     EXPECT_FALSE(bia.ui.worldFocused);
     EXPECT_EQ(bia.ui.notices.back(), (std::pair<int, bool>{3, false})); // unexpected: the window warns
-    EXPECT_EQ(bia.module->state(), TdModule::State::Idle);
+    EXPECT_EQ(bia.module->state(), TdModule::State::Lost);
 }
 
 TEST_F(EndToEnd, ReconnectMovesTheClientToAnotherServer) {
@@ -312,19 +408,14 @@ TEST(Kernel, LoginsSplitAtTheFirstColon) {
     EXPECT_EQ(TKernel::SplitLogin("bob"), (P{"", "bob"}));
 }
 
-//! A kernel without a connection, fed messages by hand.
+//! A client without a connection, fed messages by hand.
 struct LoneKernel {
     RecordedUi ui;
-    TConnectionList connections;
-    std::unique_ptr<TKernel> kernel;
-    LoneKernel() {
-        ui.nickname = "Ana";
-        TKernel::Options options;
-        options.baseDir = mediaCopy();
-        options.renderPump = false;
-        kernel = std::make_unique<TKernel>(options, ui, connections);
-    }
-    scene::TEnvironment& env() const { return kernel->Environment(); }
+    ClientCore core{headless(), ui};
+    TKernel* kernel = &core.Kernel();
+    TConnectionList& connections = core.ConnectionList();
+    LoneKernel() { ui.nickname = "Ana"; }
+    scene::TEnvironment& env() const { return core.Environment(); }
 };
 
 TEST(Kernel, HostileAvatarNamesFallBackAndKeepTheNumberingInStep) {
@@ -361,13 +452,9 @@ TEST(Kernel, MessagesForUnknownNumbersAreDroppedAndChangeNothing) {
 }
 
 TEST(Kernel, HeldKeysActOnceAndOtherKeysTypeWhatTheyType) {
-    RecordedUi ui;
-    ui.nickname = "Ana";
-    TConnectionList connections;
-    TKernel::Options options;
-    options.baseDir = mediaCopy();
-    options.renderPump = false;
-    TKernel kernel(options, ui, connections);
+    LoneKernel k;
+    TKernel& kernel = *k.kernel;
+    RecordedUi& ui = k.ui;
     kernel.HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Ana:user", "ana"});
     scene::TUserLocal& ana = *kernel.Environment().LocalUser();
 

@@ -10,6 +10,9 @@
 
 namespace tivaro::world {
 
+//! The connection notices the window shows.
+enum class Notice { Connecting = 1, Connected = 2, Ended = 3, LeftByUser = 4 };
+
 class IClientUi {
 public:
     virtual ~IClientUi() = default;
@@ -20,9 +23,9 @@ public:
     virtual std::string Avatar() const = 0;
     virtual InfoBlock Identity() const = 0;
 
-    //! Connection notices: 1 connecting, 2 connected, 3 connection ended, 4 disconnected by the user.
-    //! expected: the end was asked for (the user's disconnect, a move to another server): no alarm.
-    virtual void Avisar_conexao(int kind, bool expected) = 0;
+    //! A connection notice. expected: the end was asked for (the user's disconnect, a move to another
+    //! server): no alarm.
+    virtual void Avisar_conexao(Notice kind, bool expected) = 0;
 
     // The recipient list: the first user to enter, "TODOS", then the others.
     virtual int AppendRecipient(const std::string& name) = 0; //!< returns the new count

@@ -4,6 +4,7 @@
 #include "scene/element_lists.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ private:
     std::vector<std::unique_ptr<recInfoList>> records_;
 };
 
-//! The position of the first record whose trimmed name equals name; 0 (the first user) when none does.
+//! The position of the first record whose trimmed name equals name, if any.
+std::optional<int> FindConnection(const TConnectionList& list, std::string_view name);
+//! The same, or 0 (the first user) when none does.
 int GetConnectionNum(const TConnectionList& list, const std::string& name);
 
 } // namespace tivaro::world

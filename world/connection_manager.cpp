@@ -34,10 +34,29 @@ TdModule::TdModule(TKernel& kernel, IClientUi& ui, QObject* parent)
     PCliente_.OnDisconnect = [this](ICommElement*, Socket) { PClienteDisconnect(); };
     PCliente_.OnReconnect = [this](Socket, const ReconnectMsg& m) { PClienteReconnect(m); };
     PCliente_.OnGen = [this](Socket, const GenMsg& m) { PClienteGen(m); };
+    // The local user's own entry is the moment the client is in the world.
+    PCliente_.OnEnterUser = [this, enter = PCliente_.OnEnterUser](Socket s, const EnterUserMsg& m) {
+        enter(s, m);
+        if (state_ == State::LoggingIn && kernel_.Environment().LocalUser()) setState(State::InWorld);
+    };
     CECCliente_->SetOnError([this](ICommElement*, Socket, ErrorEvent, int& ErrorCode) {
-        ui_.Avisar_conexao(3, UserDisconnect_);
+        announce(Notice::Ended);
+        // An attempt that failed ends here; an established connection's close follows on its own.
+        if (!CECCliente_->Active()) setState(UserDisconnect() ? State::Idle : State::Lost);
         ErrorCode = 0;
     });
+}
+
+void TdModule::setState(State state) {
+    if (state == state_) return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void TdModule::announce(Notice kind) {
+    const bool expected = kind == Notice::LeftByUser || UserDisconnect();
+    ui_.Avisar_conexao(kind, expected);
+    emit noticed(kind, expected);
 }
 
 TdModule::~TdModule() {
@@ -49,10 +68,15 @@ TdModule::~TdModule() {
 
 void TdModule::ConnectTo(const std::string& host, int port) {
     if (CECCliente_->Active()) {
-        UserDisconnect_ = true;
+        setState(State::Moving); // the close of the old connection is expected
         CECCliente_->Disconnect();
     }
-    PCliente_.Connect(host, port);
+    try {
+        PCliente_.Connect(host, port);
+    } catch (...) {
+        setState(State::Idle);
+        throw;
+    }
 }
 
 void TdModule::UserLeaves() {
@@ -62,41 +86,33 @@ void TdModule::UserLeaves() {
     } catch (const EConnectionError& e) {
         logRefusal(lcWorld(), "send", QStringLiteral("RequestDisconnect not sent: %1").arg(e.what()));
     }
-    UserDisconnect_ = true;
-    state_ = State::ClosedByUser;
-    ui_.Avisar_conexao(4, true);
+    setState(State::ClosedByUser);
+    announce(Notice::LeftByUser);
 }
 
 void TdModule::PClienteConnecting() {
-    if (state_ != State::Moving) state_ = State::Connecting;
-    ui_.Avisar_conexao(1, false);
+    setState(State::Connecting);
+    announce(Notice::Connecting);
 }
 
 void TdModule::PClienteConnect() {
-    state_ = State::Connected;
+    setState(State::LoggingIn);
     PCliente_.SendRequestConnect(NoSocket, 'C', trimmed(ui_.Nickname()) + ":user", trimmed(ui_.Password()),
                                  trimmed(ui_.Avatar()));
 }
 
 void TdModule::PClienteDisconnect() {
-    ui_.Avisar_conexao(3, UserDisconnect_);
-    UserDisconnect_ = false; // the first notice of an expected end uses it up
-    if (state_ != State::Moving) state_ = State::Idle;
-    // Users and objects both go, whatever arrived: a half-announced world is not left standing.
-    scene::TEnvironment& env = kernel_.Environment();
-    if (kernel_.ConnectionList().Count() > 0 || env.Users().Count() > 0) env.ClearUsers();
-    env.ClearObjects();
-    kernel_.ConnectionList().Clear();
-    ui_.EnableMessageBox(false);
-    ui_.SetWorldFocus(false);
-    ui_.ClearRecipients();
+    announce(Notice::Ended);
+    // The first notice of an expected end uses the expectation up; a move goes on connecting.
+    if (state_ != State::Moving) setState(UserDisconnect() ? State::Idle : State::Lost);
+    kernel_.ResetWorld();
 }
 
 void TdModule::PClienteReconnect(const ReconnectMsg& m) {
-    state_ = State::Moving;
+    // The server sends the user elsewhere: an end that was asked for, without an alarm.
+    setState(State::Moving);
     PClienteDisconnect();
-    UserDisconnect_ = true;
-    CECCliente_->Disconnect(); // its close is expected; the state stays Moving
+    CECCliente_->Disconnect(); // its close is expected too
     const std::size_t colon = m.Place.find(':');
     int port = 0;
     const char* first = m.Place.data() + (colon == std::string::npos ? 0 : colon + 1);
@@ -107,8 +123,7 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
         if (!numeric) throw EProtocolError(ReconnectError);
         PCliente_.Connect(m.Place.substr(0, colon), port);
     } catch (const std::exception&) {
-        state_ = State::Idle;
-        UserDisconnect_ = false;
+        setState(State::Idle);
         ui_.ShowMessageBox(QStringLiteral("Tivaro"), QString::fromUtf8(ReconnectError));
     }
 }
@@ -116,7 +131,13 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
 void TdModule::PClienteGen(const GenMsg& m) {
     if (m.Msg.empty()) return;
     if (m.Msg[0] == 'G') {
-        if (const auto picture = DecodeGenPicture(m.Msg)) showPicture(*picture);
+        if (const auto picture = DecodeGenPicture(m.Msg)) {
+            try {
+                kernel_.ShowPicture(picture->objectName, picture->fileName);
+            } catch (const std::exception&) {
+                ui_.TTY(8, utf8ToCp1252("Não foi possível desenhar o gráfico."));
+            }
+        }
     } else if (m.Msg == GenInfoRequest) {
         PCliente_.SendGen(NoSocket, m.Number + 1, kernel_.Environment().LocalIndex(), 'U',
                           EncodeInfoReply(ui_.Identity()));
@@ -125,28 +146,6 @@ void TdModule::PClienteGen(const GenMsg& m) {
     } else {
         logRefusal(lcWorld(), "gen",
                    QStringLiteral("Gen of unknown form from user %1 dropped").arg(m.Number));
-    }
-}
-
-void TdModule::showPicture(const GenPicture& picture) {
-    scene::TVirtualObject* object = kernel_.Environment().FindObject(picture.objectName);
-    const std::string file = trimmed(picture.fileName);
-    // The file name comes from the network: only a plain name inside TempDir is looked at.
-    if (!object || !isPlainFileName(file)) {
-        logRefusal(lcWorld(), "picture",
-                   QStringLiteral("picture dropped: %1")
-                       .arg(object
-                                ? QStringLiteral("its file is not a plain name in the temporary folder")
-                                : QStringLiteral("no object is named %1").arg(fromWire(picture.objectName))));
-        return;
-    }
-    try {
-        scene::Engine& engine = kernel_.Engine();
-        const auto path = resolveCaseInsensitive(kernel_.Dirs().temp, file);
-        if (const scene::Handle bitmap = engine.bitmap_load(path.string(), -1))
-            engine.object_set_bitmap(object->GetHandle(), bitmap);
-    } catch (const std::exception&) {
-        ui_.TTY(8, utf8ToCp1252("Não foi possível desenhar o gráfico."));
     }
 }
 

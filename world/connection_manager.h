@@ -17,12 +17,15 @@ class TdModule : public QObject {
     Q_OBJECT
 public:
     enum class State {
-        Idle,         //!< no connection
+        Idle,         //!< no connection, none expected
         Connecting,   //!< the transport is opening
-        Connected,    //!< the login was sent
+        LoggingIn,    //!< connected; the login was sent
+        InWorld,      //!< the local user's own entry arrived
+        Lost,         //!< the connection failed or ended without being asked to
         ClosedByUser, //!< the user left; the server's close is expected
-        Moving,       //!< following a Reconnect to another server
+        Moving,       //!< following a Reconnect (or a new world choice) to another server
     };
+    Q_ENUM(State)
 
     TdModule(TKernel& kernel, IClientUi& ui, QObject* parent = nullptr);
     ~TdModule() override;
@@ -35,7 +38,7 @@ public:
 
     State state() const { return state_; }
     //! The next end of the connection is expected (the user left, or the client moves to another server).
-    bool UserDisconnect() const { return UserDisconnect_; }
+    bool UserDisconnect() const { return state_ == State::ClosedByUser || state_ == State::Moving; }
     TProtocol& PCliente() { return PCliente_; }
     TCommunicationElementClient& CECCliente() { return *CECCliente_; }
 
@@ -46,8 +49,15 @@ public:
     void PClienteReconnect(const ReconnectMsg& m);
     void PClienteGen(const GenMsg& m);
 
+signals:
+    void stateChanged(tivaro::world::TdModule::State state);
+    //! Every connection notice, as the window was told it.
+    void noticed(tivaro::world::Notice kind, bool expected);
+
 private:
-    void showPicture(const GenPicture& picture);
+    void setState(State state);
+    //! Tells the window, and whoever listens, of a notice; whether it is expected follows from the state.
+    void announce(Notice kind);
     void showIdentity(std::int32_t number, const std::string& msg);
 
     TKernel& kernel_;
@@ -55,7 +65,6 @@ private:
     std::shared_ptr<TCommunicationElementClient> CECCliente_;
     TProtocol PCliente_;
     State state_ = State::Idle;
-    bool UserDisconnect_ = false;
 };
 
 } // namespace tivaro::world

@@ -1,5 +1,6 @@
 #include "world/kernel.h"
 
+#include "common/cp1252.h"
 #include "net/protocol.h"
 #include "net/wire_fields.h"
 #include "scene/user_local.h"
@@ -11,8 +12,6 @@
 Q_LOGGING_CATEGORY(lcWorld, "tivaro.world", QtInfoMsg)
 
 namespace tivaro::world {
-
-TKernel* KernelInstance = nullptr;
 
 namespace {
 
@@ -34,7 +33,6 @@ TKernel::TKernel(const Options& options, IClientUi& ui, TConnectionList& connect
     , dirs_(scene::MediaDirs::under(options.baseDir))
     , engine_(std::make_unique<scene::Engine>(options.engine))
     , sounds_(dirs_.sound) {
-    KernelInstance = this;
     scene::EnvironmentHost host{this, this, options.dialogs, options.splash, options.renderPump};
     environment_ = std::make_unique<scene::TEnvironment>(
         *engine_, dirs_, host, (dirs_.world / "World.wld").string(), (dirs_.world / "bitmaps").string());
@@ -42,7 +40,6 @@ TKernel::TKernel(const Options& options, IClientUi& ui, TConnectionList& connect
 
 TKernel::~TKernel() {
     environment_.reset(); // closes the engine
-    if (KernelInstance == this) KernelInstance = nullptr;
 }
 
 void TKernel::Bind(MessageEvents& e) {
@@ -168,6 +165,39 @@ void TKernel::SendMessage(int number, int destiny, const std::string& msg) {
     send([&](TProtocol& p) { p.SendMessage(NoSocket, number, destiny, msg); });
 }
 
+void TKernel::SendAction(int number, int code) {
+    send([&](TProtocol& p) { p.SendAction(NoSocket, 'U', number, code); });
+}
+
+// ---- the world as a whole --------------------------------------------------------------------------------
+
+void TKernel::ResetWorld() {
+    // Users and objects both go, whatever arrived: a half-announced world is not left standing.
+    if (connections_.Count() > 0 || environment_->Users().Count() > 0) environment_->ClearUsers();
+    environment_->ClearObjects();
+    connections_.Clear();
+    ui_.EnableMessageBox(false);
+    ui_.SetWorldFocus(false);
+    ui_.ClearRecipients();
+}
+
+bool TKernel::ShowPicture(const std::string& objectName, const std::string& fileName) {
+    scene::TVirtualObject* object = environment_->FindObject(objectName);
+    const std::string file = trimmed(fileName);
+    // The file name comes from the network: only a plain name inside TempDir is looked at.
+    if (!object || !isPlainFileName(file)) {
+        logRefusal(lcWorld(), "picture",
+                   QStringLiteral("picture dropped: %1")
+                       .arg(object ? QStringLiteral("its file is not a plain name in the temporary folder")
+                                   : QStringLiteral("no object is named %1").arg(fromWire(objectName))));
+        return false;
+    }
+    if (const scene::Handle bitmap =
+            engine_->bitmap_load(resolveCaseInsensitive(dirs_.temp, file).string(), -1))
+        engine_->object_set_bitmap(object->GetHandle(), bitmap);
+    return true;
+}
+
 // ---- world events -----------------------------------------------------------------------------------------
 
 std::pair<std::string, std::string> TKernel::SplitLogin(const std::string& login) {
@@ -216,7 +246,7 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
         ui_.AppendRecipient("TODOS");
         ui_.SelectRecipient(1);
     }
-    if (local) ui_.Avisar_conexao(2, false);
+    if (local) ui_.Avisar_conexao(Notice::Connected, false);
 }
 
 void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
@@ -299,7 +329,7 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
     std::string sender;
     if (m.Number == -1) {
         sender = "ADM";
-        ui_.Avisar_conexao(2, false);
+        ui_.Avisar_conexao(Notice::Connected, false);
     } else {
         sender = connections_.Get(m.Number).Name;
     }

@@ -45,6 +45,7 @@ public:
     void Bind(MessageEvents& events);
 
     const scene::MediaDirs& Dirs() const { return dirs_; }
+    IClientUi& Ui() const { return ui_; }
     scene::Engine& Engine() const { return *engine_; }
     scene::TEnvironment& Environment() const { return *environment_; }
     TConnectionList& ConnectionList() const { return connections_; }
@@ -70,9 +71,18 @@ public:
     void ReportReloc(char elemType, int index, scene::Vec3 location, scene::Vec3 direction) override;
     void SendGen(int Destiny, int Number, char Elem_type, const std::string& Msg) override;
     void SendMessage(int Number, int Destiny, const std::string& Msg) override;
+    void SendAction(int Number, int Code);
 
     //! Real world values travel as hundredths, cut toward zero: -0.5 is -50, 12.345 is 1234, 0.29 is 28.
     static std::int32_t ToWire(double value);
+
+    // ---- the world as a whole ----------------------------------------------------------------------------
+    //! The connection ended: users, objects, connection records and recipients go; the message box and
+    //! the world lose the keyboard.
+    void ResetWorld();
+    //! Puts the picture file (a plain name in TempDir) on the object of that name; false when there is no
+    //! such object or the name is not plain (nothing is touched then).
+    bool ShowPicture(const std::string& objectName, const std::string& fileName);
 
     // ---- world events ------------------------------------------------------------------------------------
     void HandleEnterUser(Socket, const EnterUserMsg&);
@@ -110,8 +120,5 @@ private:
     bool TurnKeyReleased_ = true;
     bool Dragging_ = false;
 };
-
-//! The one kernel, for the parts that reach it globally; set while a kernel exists.
-extern TKernel* KernelInstance;
 
 } // namespace tivaro::world

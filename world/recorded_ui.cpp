@@ -6,7 +6,8 @@
 
 namespace tivaro::world {
 
-void RecordedUi::Avisar_conexao(int kind, bool expected) {
+void RecordedUi::Avisar_conexao(Notice notice, bool expected) {
+    const int kind = static_cast<int>(notice);
     keep(notices, std::pair(kind, expected));
     static const char* const Texts[] = {"", "connecting", "connected", "connection ended", "left the world"};
     if (kind >= 1 && kind <= 4)

@@ -23,7 +23,7 @@ public:
     int selected = -1;
     bool messageBoxEnabled = false, worldFocused = false;
     std::vector<std::pair<int, std::string>> chat;  //!< (emotion, line), cp1252
-    std::vector<std::pair<int, bool>> notices;      //!< (kind, expected)
+    std::vector<std::pair<int, bool>> notices;      //!< (kind as its number, expected)
     std::vector<std::pair<QString, QString>> boxes; //!< (caption, text)
     std::vector<QString> typed;
     std::vector<StringList> links;
@@ -34,7 +34,7 @@ public:
     std::string Password() const override { return password; }
     std::string Avatar() const override { return avatar; }
     InfoBlock Identity() const override { return identity; }
-    void Avisar_conexao(int kind, bool expected) override;
+    void Avisar_conexao(Notice kind, bool expected) override;
     int AppendRecipient(const std::string& name) override;
     void SelectRecipient(int index) override { selected = index; }
     void RemoveRecipient(const std::string& name) override;

@@ -5,8 +5,7 @@
 #include "common/cp1252.h"
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
-#include "world/connection_manager.h"
-#include "world/kernel.h"
+#include "world/client_core.h"
 #include "world/recorded_ui.h"
 
 #include <QCommandLineParser>
@@ -24,16 +23,14 @@ namespace {
 
 struct Bot {
     RecordedUi ui;
-    TConnectionList connections;
-    std::unique_ptr<TKernel> kernel;
-    std::unique_ptr<TdModule> module;
+    std::unique_ptr<ClientCore> core;
     std::mt19937 rng;
     QStringList script;
     QTimer timer;
 
     std::string nick() const { return ui.nickname; }
-    int localIndex() const { return kernel->Environment().LocalIndex(); }
-    bool inWorld() const { return kernel->Environment().LocalUser() != nullptr; }
+    TKernel& kernel() const { return core->Kernel(); }
+    bool inWorld() const { return core->InWorld(); }
 
     void log(const QString& line) const {
         std::printf("[%s] %s\n", fromWire(nick()).toUtf8().constData(), line.toUtf8().constData());
@@ -42,29 +39,12 @@ struct Bot {
 
     //! Sends a chat line as the main window's message box does, and echoes it.
     void say(const std::string& to, const std::string& text) {
-        const bool everybody = to == "TODOS";
-        const int index = everybody ? -1 : kernel->Environment().IndexOfUser(to);
-        if (!everybody && index < 0) {
+        if (!core->SendText(to, text))
             log(QStringLiteral("nobody here is called %1: not sent").arg(fromWire(to)));
-            return;
-        }
-        kernel->SendMessage(localIndex(), everybody ? 0 : index + 1, text);
-        const int emotion = inWorld() ? kernel->Environment().LocalUser()->LastAction() : 8;
-        ui.TTY(emotion, "< " + nick() + " para " + to + ">:" + text);
-    }
-
-    void act(int code) {
-        if (!inWorld()) return;
-        kernel->Environment().UserAction(localIndex(), code);
-        try {
-            module->PCliente().SendAction(NoSocket, 'U', localIndex(), code);
-        } catch (const std::exception& e) {
-            log(QStringLiteral("not sent: %1").arg(e.what()));
-        }
     }
 
     void watch() const {
-        const auto& users = kernel->Environment().Users();
+        const auto& users = core->Environment().Users();
         QStringList seen;
         for (int i = 0; i < users.Count(); ++i) {
             const scene::Vec3 at = users.Get(i)->GetLocation();
@@ -83,12 +63,12 @@ struct Bot {
         std::uniform_int_distribution<int> pick(0, 9), ms(400, 1600);
         const int choice = pick(rng);
         if (choice < 4) {
-            kernel->KeyDown(Key::Up);
-            QTimer::singleShot(ms(rng), &timer, [this] { kernel->KeyUp(Key::Up); });
+            kernel().KeyDown(Key::Up);
+            QTimer::singleShot(ms(rng), &timer, [this] { kernel().KeyUp(Key::Up); });
         } else if (choice < 7) {
             const int key = choice % 2 ? Key::Left : Key::Right;
-            kernel->KeyDown(key);
-            QTimer::singleShot(ms(rng) / 2, &timer, [this, key] { kernel->KeyUp(key); });
+            kernel().KeyDown(key);
+            QTimer::singleShot(ms(rng) / 2, &timer, [this, key] { kernel().KeyUp(key); });
         } else if (choice == 7) {
             static const char* const Lines[] = {"Oi, pessoal!",
                                                 "Que pra\xE7"
@@ -99,7 +79,7 @@ struct Bot {
             say("TODOS", Lines[std::uniform_int_distribution<int>(0, 4)(rng)]);
         } else {
             static const int Gestures[] = {3, 5, 11, 12, 13};
-            act(Gestures[std::uniform_int_distribution<int>(0, 4)(rng)]);
+            core->DoAction(Gestures[std::uniform_int_distribution<int>(0, 4)(rng)]);
         }
     }
 
@@ -126,20 +106,20 @@ struct Bot {
                 return;
             }
             if (cmd == "press" && w.size() == 2)
-                kernel->KeyDown(keyCode(w[1]));
+                kernel().KeyDown(keyCode(w[1]));
             else if (cmd == "release" && w.size() == 2)
-                kernel->KeyUp(keyCode(w[1]));
+                kernel().KeyUp(keyCode(w[1]));
             else if (cmd == "say" && w.size() >= 2)
                 say(toWire(w[1]), toWire(line.section(QLatin1Char(' '), 2)));
             else if (cmd == "action" && w.size() == 2)
-                act(w[1].toInt());
+                core->DoAction(w[1].toInt());
             else if (cmd == "info" && w.size() == 2) {
-                const int index = kernel->Environment().IndexOfUser(toWire(w[1]));
-                if (index >= 0) kernel->SendGen(index + 1, localIndex(), 'U', "IR");
+                if (!core->RequestIdentity(toWire(w[1])))
+                    log(QStringLiteral("info: nobody here is called %1").arg(w[1]));
             } else if (cmd == "watch")
                 watch();
             else if (cmd == "disconnect")
-                module->UserLeaves();
+                core->Disconnect();
             else if (cmd == "quit")
                 QCoreApplication::quit();
             else
@@ -212,8 +192,7 @@ int main(int argc, char** argv) {
         TKernel::Options options;
         if (parser.isSet(media)) options.baseDir = parser.value(media).toStdString();
         options.renderPump = false; // nothing to draw
-        b->kernel = std::make_unique<TKernel>(options, b->ui, b->connections);
-        b->module = std::make_unique<TdModule>(*b->kernel, b->ui);
+        b->core = std::make_unique<ClientCore>(options, b->ui);
         b->script = lines;
         // Start acting once in the world.
         auto* start = new QTimer(&b->timer);
@@ -243,10 +222,12 @@ int main(int argc, char** argv) {
     QObject::connect(&arrivals, &QTimer::timeout, [&] {
         std::size_t arriving = 0;
         for (std::size_t i = 0; i < next; ++i)
-            if (!bots[i]->inWorld() && bots[i]->module->CECCliente().Active()) ++arriving;
+            if (const auto s = bots[i]->core->Module().state();
+                s == TdModule::State::Connecting || s == TdModule::State::LoggingIn)
+                ++arriving;
         for (; next < bots.size() && arriving < 4; ++next, ++arriving) {
             try {
-                bots[next]->module->ConnectTo(parser.value(host).toStdString(), parser.value(port).toInt());
+                bots[next]->core->ConnectTo(parser.value(host).toStdString(), parser.value(port).toInt());
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "tivaro-bot: %s\n", e.what());
                 failed = true;
@@ -263,6 +244,6 @@ int main(int argc, char** argv) {
     const int rc = app.exec();
     if (failed) return 1;
     for (auto& b : bots)
-        b->module->UserLeaves();
+        b->core->Disconnect();
     return rc;
 }
