@@ -1,7 +1,5 @@
 #include "scene/virtual_element.h"
 
-#include <QAction>
-#include <QWidget>
 #include <cmath>
 
 namespace tivaro::scene {
@@ -18,8 +16,6 @@ TVirtualElement::TVirtualElement(Engine& engine, Vec3 Location_, Vec3 Direction_
 
 TVirtualElement::~TVirtualElement() {
     Body.reset();
-    for (auto& item : MenuItems_)
-        item.reset();
 }
 
 void TVirtualElement::SetPlacement(Vec3 Location_, Vec3 Direction_) {
@@ -38,31 +34,21 @@ void TVirtualElement::ApplyPlacement() {
     engine_.object_set_direction(Body->GetHandle(), Direction.x, Direction.y, Direction.z);
 }
 
-QAction& TVirtualElement::addMenuItem(const QString& Caption) {
-    auto item = std::make_unique<QAction>(Caption);
-    item->setObjectName(QStringLiteral("n%1").arg(MenuItems_.size()));
-    MenuItems_.push_back(std::move(item));
-    return *MenuItems_.back();
+void TVirtualElement::addMenuItem(MenuItem::Kind kind, const QString& Caption,
+                                  std::function<void()> OnClick) {
+    MenuItems_.push_back({kind, Caption, QStringLiteral("n%1").arg(MenuItems_.size()), std::move(OnClick)});
 }
 
 void TVirtualElement::AddMenuTitle(const QString& Caption) {
-    addMenuItem(Caption);
+    addMenuItem(MenuItem::Kind::Title, Caption);
 }
 
 void TVirtualElement::AddMenuSeparator() {
-    addMenuItem(QStringLiteral("-")).setSeparator(true);
+    addMenuItem(MenuItem::Kind::Separator, QStringLiteral("-"));
 }
 
 void TVirtualElement::AddMenuCommand(const QString& Caption, std::function<void()> OnClick) {
-    QObject::connect(&addMenuItem(Caption), &QAction::triggered,
-                     [OnClick = std::move(OnClick)] { OnClick(); });
-}
-
-void TVirtualElement::FillMenu(QWidget& PopupMenu) const {
-    for (QAction* a : PopupMenu.actions())
-        PopupMenu.removeAction(a);
-    for (const auto& item : MenuItems_)
-        PopupMenu.addAction(item.get());
+    addMenuItem(MenuItem::Kind::Command, Caption, std::move(OnClick));
 }
 
 TVirtualObject::TVirtualObject(Engine& engine, const std::string& Name_, Vec3 Location_, Vec3 Direction_,

@@ -10,16 +10,22 @@
 #include <memory>
 #include <vector>
 
-class QAction;
-class QWidget;
-
 namespace tivaro::scene {
+
+//! One line of an element's context menu: the scene says what the menu holds, ui/ shows it.
+struct MenuItem {
+    enum class Kind { Title, Separator, Command };
+    Kind kind = Kind::Title;
+    QString caption;               //!< "-" for a separator
+    QString name;                  //!< "n0", "n1"... in order of addition, separators included
+    std::function<void()> onClick; //!< commands only
+};
 
 class TVirtualElement {
 public:
     //! Takes the body, and puts its engine object at Location facing Direction.
     TVirtualElement(Engine& engine, Vec3 Location, Vec3 Direction, std::unique_ptr<TBody> Body);
-    //! Destroys the body (and its engine object), then the menu items in order.
+    //! Destroys the body (and its engine object), then the menu items.
     virtual ~TVirtualElement();
     TVirtualElement(const TVirtualElement&) = delete;
     TVirtualElement& operator=(const TVirtualElement&) = delete;
@@ -45,12 +51,12 @@ public:
     void AddMenuTitle(const QString& Caption);
     void AddMenuSeparator();
     void AddMenuCommand(const QString& Caption, std::function<void()> OnClick);
-    //! Takes every item out of the popup menu (without destroying it), then adds this element's.
-    void FillMenu(QWidget& PopupMenu) const;
-    const std::vector<std::unique_ptr<QAction>>& MenuItems() const { return MenuItems_; }
+    const std::vector<MenuItem>& MenuItems() const { return MenuItems_; }
+    //! Expires when the element is destroyed: a menu shown for it runs none of its commands after that.
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
 protected:
-    QAction& addMenuItem(const QString& Caption);
+    void addMenuItem(MenuItem::Kind kind, const QString& Caption, std::function<void()> OnClick = {});
 
     Engine& engine_;
     std::unique_ptr<TBody> Body;
@@ -60,7 +66,8 @@ protected:
     Vec3 Direction;
     int State = 0;
     double GroundLevel = 0;
-    std::vector<std::unique_ptr<QAction>> MenuItems_;
+    std::vector<MenuItem> MenuItems_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 //! An object the server placed: it glides to where it is sent, one unit per tick.

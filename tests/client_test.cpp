@@ -1,5 +1,6 @@
 // The client's core end to end: real kernels, connection managers and the reference server on loopback.
 #include "loopback.h"
+#include "media_copy.h"
 #include "scene/special_entities.h"
 #include "scene/user_local.h"
 #include "scene/virtual_element.h"
@@ -18,21 +19,10 @@ namespace tivaro::world {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::mediaCopy;
 using testing_support::ProtocolClient;
 using testing_support::spinFor;
 using testing_support::spinUntil;
-
-//! A copy of the media tree: clients write name tags into it.
-const fs::path& mediaCopy() {
-    static const fs::path root = [] {
-        const fs::path dir = fs::temp_directory_path() / ("tivaro-client-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy(fs::path(TIVARO_MEDIA_ROOT) / "Media", dir / "Media", fs::copy_options::recursive);
-        return dir;
-    }();
-    return root;
-}
 
 TKernel::Options headless() {
     TKernel::Options options;

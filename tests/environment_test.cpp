@@ -1,13 +1,11 @@
 #include "loopback.h"
+#include "media_copy.h"
 #include "scene/environment.h"
 #include "scene/render_pump.h"
 #include "scene/special_entities.h"
 #include "scene/user_local.h"
-#include "ui/splash_window.h"
 
-#include <QAction>
 #include <QTimer>
-#include <QWidget>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -17,18 +15,7 @@ namespace tivaro::scene {
 namespace {
 
 namespace fs = std::filesystem;
-
-//! A copy of the generated media tree per test run, since the scene writes name tags into it.
-const fs::path& mediaCopy() {
-    static const fs::path root = [] {
-        const fs::path dir = fs::temp_directory_path() / ("tivaro-env-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy(fs::path(TIVARO_MEDIA_ROOT) / "Media", dir / "Media", fs::copy_options::recursive);
-        return dir;
-    }();
-    return root;
-}
+using testing_support::mediaCopy;
 
 struct Report {
     std::string kind;
@@ -257,8 +244,8 @@ TEST_F(World, ActionsKeepTheirBoundsAndNeverRestartTheCurrentSequence) {
 TEST_F(World, MenusAndWhatTheirCommandsSend) {
     const auto captions = [](const TVirtualElement& e) {
         std::vector<std::string> out;
-        for (const auto& a : e.MenuItems())
-            out.push_back(a->text().toStdString());
+        for (const MenuItem& a : e.MenuItems())
+            out.push_back(a.caption.toStdString());
         return out;
     };
     env->AddRemoteUser("Zod", {}, {1, 0, 0}, "zod", "zod", "bia");
@@ -273,20 +260,20 @@ TEST_F(World, MenusAndWhatTheirCommandsSend) {
                                                        "&Onde encontrar", "-", "&Info"}));
     EXPECT_EQ(captions(becker), (std::vector<std::string>{"becker1", "-", "&Esvaziar", "E&stado"}));
 
-    bia.MenuItems()[2]->trigger(); // the third user: Destiny 3
+    bia.MenuItems()[2].onClick(); // the third user: Destiny 3
     rec.answers = {QString("casa"), QString(""), std::nullopt, QString::fromUtf8("coração")};
-    zod.MenuItems()[3]->trigger();
+    zod.MenuItems()[3].onClick();
     EXPECT_EQ(rec.lastCaption, "Pergunte a Zod...");
     EXPECT_EQ(rec.lastPrompt, "Zod, how can I say <> in English?");
-    zod.MenuItems()[2]->trigger();
-    zod.MenuItems()[4]->trigger(); // cancelled: nothing sent
-    zod.MenuItems()[4]->trigger();
+    zod.MenuItems()[2].onClick();
+    zod.MenuItems()[4].onClick(); // cancelled: nothing sent
+    zod.MenuItems()[4].onClick();
     EXPECT_EQ(rec.sent, (std::vector<std::string>{
                             "Gen 3 1 U IR", "Chat 1 1 Zod, how can I say casa in English?",
                             "Chat 1 1 Zod, what does  mean?", "Chat 1 1 Zod, tell me about cora\xE7\xE3o."}));
     env->SetObjectState(0, 7);
-    becker.MenuItems()[2]->trigger(); // empty: here only
-    becker.MenuItems()[3]->trigger();
+    becker.MenuItems()[2].onClick(); // empty: here only
+    becker.MenuItems()[3].onClick();
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], QString::fromUtf8("O estado do béquer becker1 é 0"));
     EXPECT_EQ(rec.sent.size(), 4u);
@@ -302,11 +289,14 @@ TEST_F(World, TheAssistantLeavingWhileItsQuestionIsOpenIsHarmless) {
         env->AddRemoteUser("Bia", {}, {1, 0, 0}, "bela", "bela", "user");
         env->AddRemoteUser("Zod", {}, {1, 0, 0}, "zod", "zod", "bia");
     };
-    env->GetUser(1)->MenuItems()[2]->trigger();
+    // As a shown menu does, the command is a copy: its element goes away while it runs.
+    std::function<void()> ask = env->GetUser(1)->MenuItems()[2].onClick;
+    ask();
     EXPECT_EQ(rec.sent, std::vector<std::string>{"Chat 3 0 Zod, what does casa mean?"});
     // It leaves for good: the question goes nowhere (not to everybody).
     rec.whileAsking = [&] { env->ClearUsers(); };
-    env->GetUser(2)->MenuItems()[2]->trigger();
+    ask = env->GetUser(2)->MenuItems()[2].onClick;
+    ask();
     EXPECT_EQ(rec.sent.size(), 1u);
 }
 
@@ -420,36 +410,6 @@ TEST(RenderPump, FramesFlowWhileTheLoopRunsAndShutdownServesTheLastRequest) {
         // hang here.
     }
     EXPECT_FALSE(engine.valid()); // closed last
-}
-
-TEST(Splash, ShowsWhileTheWorldLoadsAndWhileItCloses) {
-    Engine engine{EngineOptions{}};
-    const MediaDirs dirs = MediaDirs::under(mediaCopy());
-    struct Watching : ui::SplashWindow {
-        using ui::SplashWindow::SplashWindow;
-        std::vector<std::string> shown;
-        void ShowSplash(bool loading) override {
-            ui::SplashWindow::ShowSplash(loading);
-            // A caption that shows the title, without the buttons that would close it.
-            const Qt::WindowFlags flags = window()->windowFlags();
-            const bool titled = (flags & Qt::WindowTitleHint) && !(flags & Qt::FramelessWindowHint) &&
-                                !(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
-            shown.push_back(window()->windowTitle().toStdString() + " " + std::to_string(window()->width()) +
-                            "x" + std::to_string(window()->height()) + (titled ? "" : " untitled"));
-        }
-    } splash(nullptr, QString::fromStdString(dirs.jpg.string()));
-    {
-        EnvironmentHost host;
-        host.splash = &splash;
-        host.renderPump = false;
-        TEnvironment env(engine, dirs, host, (dirs.world / "World.wld").string(),
-                         (dirs.world / "bitmaps").string());
-        EXPECT_EQ(splash.window(), nullptr); // hidden once loaded
-        EXPECT_EQ(engine.engine_is_engine_empty(), 0);
-    }
-    EXPECT_EQ(splash.shown,
-              (std::vector<std::string>{"Tivaro - Carregando 175x250", "Tivaro - Saindo 175x250"}));
-    EXPECT_EQ(splash.window(), nullptr);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Tests that build menus need a widget application; they run on the offscreen platform.
+// Tests of widgets need a widget application; they run on the offscreen platform unless on screen.
 #include <QApplication>
 #include <gtest/gtest.h>
 

@@ -6,8 +6,6 @@
 #include "scene/virtual_element.h"
 #include "world/connection_list.h"
 
-#include <QAction>
-#include <QMenu>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -294,28 +292,24 @@ TEST_F(SceneFixture, ObjectsStandOnTheFloorAndGlideOneUnitPerTick) {
     EXPECT_EQ(box.GetLocation(), (Vec3{10.4, 0, 70}));
 }
 
-TEST_F(SceneFixture, MenuItemsAreNamedInOrderAndLeaveTheMenuWithTheirElement) {
-    QMenu menu;
+TEST_F(SceneFixture, MenuItemsAreNamedInOrderAndKeepTheirCommands) {
     int clicked = 0;
-    {
-        PlainObject becker(engine, "becker1", {0, 0, 0}, {1, 0, 0},
-                           engine.object_get_object_using_name("beaker"));
-        becker.AddMenuTitle("becker1");
-        becker.AddMenuSeparator();
-        becker.AddMenuCommand("&Esvaziar", [&] { ++clicked; });
-        ASSERT_EQ(becker.MenuItems().size(), 3u);
-        EXPECT_EQ(becker.MenuItems()[0]->objectName(), "n0");
-        EXPECT_EQ(becker.MenuItems()[1]->objectName(), "n1");
-        EXPECT_TRUE(becker.MenuItems()[1]->isSeparator());
-        EXPECT_EQ(becker.MenuItems()[2]->objectName(), "n2");
-        menu.addAction("from before");
-        becker.FillMenu(menu);
-        ASSERT_EQ(menu.actions().size(), 3);
-        EXPECT_EQ(menu.actions()[2]->text(), "&Esvaziar");
-        menu.actions()[2]->trigger();
-        EXPECT_EQ(clicked, 1);
-    }
-    EXPECT_TRUE(menu.actions().isEmpty());
+    PlainObject becker(engine, "becker1", {0, 0, 0}, {1, 0, 0},
+                       engine.object_get_object_using_name("beaker"));
+    becker.AddMenuTitle("becker1");
+    becker.AddMenuSeparator();
+    becker.AddMenuCommand("&Esvaziar", [&] { ++clicked; });
+    const auto& items = becker.MenuItems();
+    ASSERT_EQ(items.size(), 3u);
+    using K = MenuItem::Kind;
+    EXPECT_EQ(std::vector<K>({items[0].kind, items[1].kind, items[2].kind}),
+              std::vector<K>({K::Title, K::Separator, K::Command}));
+    EXPECT_EQ(std::vector<QString>({items[0].name, items[1].name, items[2].name}),
+              std::vector<QString>({"n0", "n1", "n2"}));
+    EXPECT_EQ(items[1].caption, "-");
+    items[2].onClick();
+    EXPECT_EQ(clicked, 1);
+    EXPECT_FALSE(becker.Lifetime().expired());
 }
 
 TEST(ElementLists, PositionsShiftAndBadPositionsFail) {
