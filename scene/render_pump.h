@@ -1,6 +1,7 @@
 #pragma once
 // The render pump: a thread that asks the user-interface thread for one frame after another, one
-// synchronous request at a time. It touches neither the engine nor any element itself.
+// synchronous request at a time. It touches neither the engine nor any element itself, and its requests
+// only draw: the user-interface thread's own event loop dispatches everything else between them.
 
 #include <QThread>
 #include <atomic>

@@ -5,6 +5,8 @@
 int main(int argc, char** argv) {
 #ifndef TIVARO_ON_SCREEN
     qputenv("QT_QPA_PLATFORM", "offscreen");
+#else
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // web views share the window's GL
 #endif
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
