@@ -49,7 +49,7 @@ Handle TLoadedObjects::LoadModel(const std::string& Name) {
             if (const Handle handle = load(file)) return Entries_.try_emplace(Name, handle).first->second;
         }
     }
-    Handle fallback = Get(DefaultModel);
+    Handle fallback = TLoadedObjects::Get(DefaultModel); // not the loading Get: it would come back here
     if (!fallback) {
         fallback = load(resolveCaseInsensitive(avatarDir_, std::string(DefaultModel) + ".md2"));
         if (fallback) Entries_.try_emplace(DefaultModel, fallback);

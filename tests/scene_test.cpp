@@ -413,6 +413,16 @@ TEST(ModelCaches, NamesFromTheNetworkNeverLeaveTheAvatarFolder) {
     EXPECT_EQ(resolveCaseInsensitive(Media / "World", "none/x"), Media / "World" / "none" / "x");
 }
 
+TEST(ModelCaches, WithoutTheDefaultModelAMissLoadsNothing) {
+    const fs::path empty = fs::temp_directory_path() / ("tivaro-no-avatars-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    Engine engine(EngineOptions{});
+    TLoadedAvatars avatars(engine, empty);
+    EXPECT_EQ(avatars.Get("nobody"), 0u); // once asked the default model for itself, without end
+    EXPECT_EQ(avatars.Get("coringa"), 0u);
+    fs::remove_all(empty);
+}
+
 TEST(ModelCaches, ANameIsCheckedBeforeTheFileSystemIsTouched) {
     // A model outside the avatar folder, reachable by a traversal whose letter case forces a listing.
     const fs::path root = fs::temp_directory_path() / ("tivaro-traversal-" + std::to_string(::getpid()));
