@@ -25,29 +25,6 @@ constexpr f32 AmbientLight = 0.78f;        // below full, so that an object's li
 
 // ---- vectors in our z-up space, and the one place that meets Irrlicht's y-up space ----------------------
 
-Vec3 operator+(Vec3 a, Vec3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 operator-(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 operator*(Vec3 a, double k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
-double dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double length(Vec3 a) {
-    return std::sqrt(dot(a, a));
-}
-Vec3 normalized(Vec3 a) {
-    const double l = length(a);
-    return l > 1e-12 ? a * (1.0 / l) : Vec3{};
-}
-
 core::vector3df toIrr(Vec3 v) {
     return {static_cast<f32>(v.x), static_cast<f32>(v.z), static_cast<f32>(v.y)};
 }

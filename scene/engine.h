@@ -30,6 +30,7 @@
 //  - Bitmaps: BMP or JPEG. A transparent index k >= 0 makes the colour of palette entry k (of an 8-bit BMP)
 //    or else of the top-left pixel see-through.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,34 @@ struct Vec3 {
     bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vec3& o) const { return !(*this == o); }
 };
+
+inline Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 operator-(Vec3 a, Vec3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 operator*(Vec3 a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+inline double dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double length(Vec3 a) {
+    return std::sqrt(dot(a, a));
+}
+//! The unit vector along a; the zero vector for a (nearly) zero a.
+inline Vec3 normalized(Vec3 a) {
+    const double l = length(a);
+    return l > 1e-12 ? a * (1.0 / l) : Vec3{};
+}
+//! The angle between a and b in degrees; NaN when either is zero.
+inline double angleBetween(Vec3 a, Vec3 b) {
+    return std::acos(dot(a, b) / (length(a) * length(b))) * 180.0 / 3.14159265358979323846;
+}
 
 enum class Driver {
     Null,     //!< no drawing at all; everything else works (tests, the headless client)

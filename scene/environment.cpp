@@ -188,20 +188,17 @@ void TEnvironment::TurnLocal(double Sign) {
     if (Sign == 0.0) ReportLocalPos(LocalUser_->GetLocation(), LocalUser_->GetDirection());
 }
 
-void TEnvironment::CameraKey(int Key) {
+void TEnvironment::CameraKey(int key) {
     if (!LocalUser_) return;
     const Vec3 c = engine_.camera_get_direction(CurrentCamera_);
     const Vec3 a = engine_.object_get_direction(LocalUser_->GetHandle());
-    const double lengths =
-        std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z) * std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-    const double angle =
-        std::acos((c.x * a.x + c.y * a.y + c.z * a.z) / lengths) * 180.0 / 3.14159265358979323846;
+    const double angle = angleBetween(c, a);
     if (!std::isfinite(angle)) return; // the camera keeps its direction
-    if (Key == 33)
+    if (key == Key::PageUp)
         engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? 5.0 : -10.0, 2);
-    else if (Key == 34)
+    else if (key == Key::PageDown)
         engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? -5.0 : 10.0, 2);
-    else if (Key == 35)
+    else if (key == Key::End)
         engine_.camera_set_direction(CurrentCamera_, a.x, a.y, a.z);
 }
 

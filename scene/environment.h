@@ -3,6 +3,7 @@
 // render pump, creates and removes elements on the kernel's orders, forwards per-element orders by index,
 // turns the local user's arrow keys into motion and reports, and lets the mouse pick and drag objects.
 
+#include "common/input_codes.h"
 #include "scene/element_lists.h"
 #include "scene/engine.h"
 #include "scene/media_paths.h"
@@ -78,8 +79,8 @@ public:
     void WalkLocal(int Sign);
     //! 1.0 (Left arrow), -1.0 (Right) or 0.0 (released).
     void TurnLocal(double Sign);
-    //! 33 (Page Up), 34 (Page Down), 35 (End) tilt the render camera; other keys do nothing.
-    void CameraKey(int Key);
+    //! Key::PageUp, Key::PageDown and Key::End tilt the render camera; other keys do nothing.
+    void CameraKey(int key);
     void ReportLocalStep(double V);
     void ReportLocalReloc(Vec3 Location, Vec3 Direction);
     void ReportLocalPos(Vec3 Location, Vec3 Direction);
@@ -89,7 +90,6 @@ public:
     // ---- mouse ------------------------------------------------------------------------------------------
     //! A button went down at (X, Y): whether an object is now held (and lit).
     bool SelectAt(int X, int Y);
-    enum Buttons { LeftButton = 1, RightButton = 2 };
     void DragSelected(int Shift, int X, int Y);
     //! Lets the held object go: its light goes off and its placement is reported.
     void ReleaseSelected();

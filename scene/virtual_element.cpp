@@ -72,10 +72,10 @@ void TVirtualObject::MoveTo(Vec3 Location_, Vec3) {
 void TVirtualObject::Move(double) {
     if (Location == Target) return;
     const Vec3 p = engine_.object_get_location(GetHandle());
-    const Vec3 d{Target.x - p.x, Target.y - p.y, Target.z - p.z};
-    const double l = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    if (l > 1.0) {
-        engine_.object_move(GetHandle(), 0, d.x / l, d.y / l, d.z / l);
+    const Vec3 d = Target - p;
+    if (length(d) > 1.0) {
+        const Vec3 unit = normalized(d);
+        engine_.object_move(GetHandle(), 0, unit.x, unit.y, unit.z);
         Location = engine_.object_get_location(GetHandle());
     } else {
         SetLocation(Target);

@@ -329,7 +329,7 @@ TEST_F(World, ObjectsArePickedDraggedAndReportedOnRelease) {
 
     ASSERT_TRUE(env->SelectAt(234, 100));
     EXPECT_EQ(env->SelectedHandle(), env->Objects().Get(0)->GetHandle());
-    env->DragSelected(TEnvironment::LeftButton, 254, 100);
+    env->DragSelected(LeftButton, 254, 100);
     const Vec3 moved = env->Objects().Get(0)->GetLocation();
     EXPECT_GT(std::abs(moved.x) + std::abs(moved.y), 1.0);
     env->ReleaseSelected();

@@ -2,6 +2,7 @@
 // The one object the world passes through: it owns the engine and the environment, turns keys and mouse
 // actions into motion, sends the local user's reports, and handles every world, chat, sound and link event.
 
+#include "common/input_codes.h"
 #include "net/message_events.h"
 #include "scene/environment.h"
 #include "scene/world_services.h"
@@ -17,13 +18,6 @@ class TProtocol;
 }
 
 namespace tivaro::world {
-
-//! Windows virtual-key codes the world reacts to.
-namespace Key {
-inline constexpr int PageUp = 33, PageDown = 34, End = 35, Left = 37, Up = 38, Right = 39, Down = 40;
-}
-//! Mouse buttons, also as the Shift set of held buttons.
-enum MouseButton { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
 
 class TKernel : public scene::IKernelReports, public scene::IWorldSender {
 public:
