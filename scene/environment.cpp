@@ -61,8 +61,7 @@ void TEnvironment::AddRemoteUser(const std::string& Name, Vec3 Location, Vec3 Di
         user = std::make_unique<TVirtualBia>(*this, Name, Location, Direction, model, skin, AvatarName);
     else
         user = std::make_unique<TRemoteUser>(*this, Name, Location, Direction, model, skin, AvatarName);
-    Users_.Add(user.get());
-    user.release(); // the list's now
+    Users_.Add(std::move(user));
 }
 
 void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Direction,
@@ -71,30 +70,26 @@ void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Dir
     const Handle skin = LoadedSkins_->Get(SkinName);
     auto local = std::make_unique<TUserLocal>(*this, Name, Location, Direction, model, skin, AvatarName,
                                               AvatarCamera_, RenderCamera_);
-    LocalIndex_ = Users_.Add(local.get());
-    LocalUser_ = local.release(); // the list's now
+    LocalUser_ = local.get();
+    LocalIndex_ = Users_.Add(std::move(local));
     CurrentCamera_ = RenderCamera_;
 }
 
 void TEnvironment::RemoveUser(int Index) {
-    TVirtualUser* user = Users_.Get(Index);
-    if (user == LocalUser_) {
+    if (Users_.Get(Index) == LocalUser_) {
         // The local operations must not reach a destroyed avatar.
         LocalUser_ = nullptr;
         LocalIndex_ = -1;
         CurrentCamera_ = DefaultCamera_;
     }
-    delete user;
     Users_.Delete(Index);
     if (Index < LocalIndex_) --LocalIndex_;
 }
 
 void TEnvironment::ClearUsers() {
     TickTimer_->stop();
-    for (int i = 0; i < Users_.Count(); ++i)
-        delete Users_.Get(i);
-    Users_.Clear();
     LocalUser_ = nullptr;
+    Users_.Clear();
     LocalIndex_ = -1;
     TickTimer_->start();
     CurrentCamera_ = DefaultCamera_;
@@ -137,19 +132,16 @@ void TEnvironment::AddObject(const std::string& Name, const std::string& ModelNa
         LoadedObjects_->Add(ModelName);
         model = engine_.object_get_object_using_name(ModelName);
     }
-    Objects_.Add(new TVirtualBecker(*this, Name, Location, Direction, model));
+    Objects_.Add(std::make_unique<TVirtualBecker>(*this, Name, Location, Direction, model));
 }
 
 void TEnvironment::RemoveObject(int Index) {
-    TVirtualObject* object = Objects_.Get(Index);
-    if (object->GetHandle() == SelectedHandle_) SelectedHandle_ = 0, SelectedIndex_ = -1; // no longer held
-    delete object;
+    if (Objects_.Get(Index)->GetHandle() == SelectedHandle_)
+        SelectedHandle_ = 0, SelectedIndex_ = -1; // let go
     Objects_.Delete(Index);
 }
 
 void TEnvironment::ClearObjects() {
-    for (int i = 0; i < Objects_.Count(); ++i)
-        delete Objects_.Get(i);
     Objects_.Clear();
     SelectedHandle_ = 0;
     SelectedIndex_ = -1;

@@ -52,7 +52,7 @@ struct Client {
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (int i = 0; i < connections.Count(); ++i)
-            out.push_back(connections.Get(i).Name);
+            out.push_back(connections.Get(i)->Name);
         return out;
     }
 };

@@ -312,19 +312,23 @@ TEST_F(SceneFixture, MenuItemsAreNamedInOrderAndKeepTheirCommands) {
     EXPECT_FALSE(becker.Lifetime().expired());
 }
 
-TEST(ElementLists, PositionsShiftAndBadPositionsFail) {
+TEST(ElementLists, PositionsShiftBadPositionsFailAndRemovalDestroys) {
     Engine engine(EngineOptions{});
     const Handle cube = engine.object_create("cube");
-    PlainObject a(engine, "a", {}, {1, 0, 0}, cube), b(engine, "b", {}, {1, 0, 0}, cube),
-        c(engine, "c ", {}, {1, 0, 0}, cube);
     TVirtualObjectList list;
-    EXPECT_EQ(list.Add(&a), 0);
-    list.Add(&b);
-    list.Add(&c);
-    list.Add(&a);
-    EXPECT_EQ(list.Add(&b), 4);
+    const auto add = [&](const char* name) {
+        return list.Add(std::make_unique<PlainObject>(engine, name, Vec3{}, Vec3{1, 0, 0}, cube));
+    };
+    EXPECT_EQ(add("a"), 0);
+    add("b");
+    add("c ");
+    add("a");
+    EXPECT_EQ(add("b"), 4);
+    const Handle bHandle = list.Get(1)->GetHandle();
+    const std::size_t handles = engine.handle_count();
     list.Delete(1);
-    EXPECT_EQ(list.Get(1), &c);
+    EXPECT_EQ(engine.handle_count(), handles - 1); // the element, with its copy in the engine, is gone
+    EXPECT_EQ(list.Get(1)->GetName(), "c ");
     EXPECT_EQ(list.Count(), 4);
     try {
         list.Get(4);
@@ -334,13 +338,15 @@ TEST(ElementLists, PositionsShiftAndBadPositionsFail) {
     }
     EXPECT_THROW(list.Delete(-1), EListError);
     EXPECT_EQ(list.IndexOfName("c "), 1);
-    EXPECT_EQ(list.IndexOfName("c"), -1);            // no trimming
-    EXPECT_EQ(list.IndexOfName("A"), -1);            // case counts
-    EXPECT_EQ(list.IndexOfHandle(a.GetHandle()), 2); // the last match
+    EXPECT_EQ(list.IndexOfName("c"), -1); // no trimming
+    EXPECT_EQ(list.IndexOfName("A"), -1); // case counts
+    EXPECT_EQ(list.IndexOfName("a"), 0);  // the first of that name
+    EXPECT_EQ(list.IndexOfHandle(list.Get(2)->GetHandle()), 2);
+    EXPECT_EQ(list.IndexOfHandle(bHandle), -1);
     EXPECT_EQ(list.IndexOfHandle(987654), -1);
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(a.GetName(), "a"); // removal destroys nothing
+    EXPECT_EQ(engine.handle_count(), handles - 5);
 }
 
 TEST(ConnectionList, GetConnectionNumTrimsAndFallsBackToTheFirstUser) {
@@ -351,7 +357,7 @@ TEST(ConnectionList, GetConnectionNumTrimsAndFallsBackToTheFirstUser) {
     EXPECT_EQ(world::GetConnectionNum(list, "Bia"), 2);
     EXPECT_EQ(world::GetConnectionNum(list, "ninguem"), 0);
     list.Delete(0);
-    EXPECT_EQ(list.Get(0).Name, " Ana ");
+    EXPECT_EQ(list.Get(0)->Name, " Ana ");
     EXPECT_THROW(list.Get(2), EListError);
 }
 

@@ -6,7 +6,7 @@ namespace tivaro::world {
 
 std::optional<int> FindConnection(const TConnectionList& list, std::string_view name) {
     for (int i = 0; i < list.Count(); ++i)
-        if (TrimText(list.Get(i).Name) == name) return i;
+        if (TrimText(list.Get(i)->Name) == name) return i;
     return std::nullopt;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One record per user present, parallel to the user list: the names the chat shows.
 
-#include "scene/element_lists.h"
+#include "common/element_list.h"
 
 #include <memory>
 #include <optional>
@@ -14,30 +14,8 @@ struct recInfoList {
     std::string Name; //!< the user's login name without its kind
 };
 
-//! One record per user present, parallel to the user list; it owns its records.
-class TConnectionList {
-public:
-    int Add(std::unique_ptr<recInfoList> record) {
-        records_.push_back(std::move(record));
-        return static_cast<int>(records_.size()) - 1;
-    }
-    void Delete(int index) {
-        check(index);
-        records_.erase(records_.begin() + index);
-    }
-    recInfoList& Get(int index) const {
-        check(index);
-        return *records_[static_cast<std::size_t>(index)];
-    }
-    int Count() const { return static_cast<int>(records_.size()); }
-    void Clear() { records_.clear(); }
-
-private:
-    void check(int index) const {
-        if (index < 0 || index >= Count()) throw EListError(index);
-    }
-    std::vector<std::unique_ptr<recInfoList>> records_;
-};
+//! One record per user present, parallel to the user list.
+using TConnectionList = TElementList<recInfoList>;
 
 //! The position of the first record whose trimmed name equals name, if any.
 std::optional<int> FindConnection(const TConnectionList& list, std::string_view name);

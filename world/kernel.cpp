@@ -255,7 +255,7 @@ void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
 
 void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     if (!present('U', m.UserNum, "ExitUser")) return;
-    ui_.RemoveRecipient(trimmed(connections_.Get(m.UserNum).Name));
+    ui_.RemoveRecipient(trimmed(connections_.Get(m.UserNum)->Name));
     connections_.Delete(m.UserNum);
     environment_->RemoveUser(m.UserNum);
 }
@@ -331,10 +331,10 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
         sender = "ADM";
         ui_.Avisar_conexao(Notice::Connected, false);
     } else {
-        sender = connections_.Get(m.Number).Name;
+        sender = connections_.Get(m.Number)->Name;
     }
     const std::string addressee =
-        m.Destiny == 0 ? std::string("TODOS") : connections_.Get(m.Destiny - 1).Name;
+        m.Destiny == 0 ? std::string("TODOS") : connections_.Get(m.Destiny - 1)->Name;
     const int emotion = m.Number == -1 ? 8 : environment_->GetUser(m.Number)->LastAction();
     sounds_.PlayWave("novamsg.wav");
     ui_.TTY(emotion, "< " + trimmed(sender) + " para " + trimmed(addressee) + " >: " + m.Msg);
