@@ -22,6 +22,7 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double AdvanceStep = 1.0 / 30.0; // seconds: one chase step
 constexpr int MD2FrameSteps = 4;           // Irrlicht 1.8 counts a quarter of an MD2 frame as its unit
 constexpr f32 AmbientLight = 0.78f;        // below full, so that an object's light (emissive tint) shows
+const video::SColor Sky(255, 150, 190, 235);
 
 // ---- vectors in our z-up space, and the one place that meets Irrlicht's y-up space ----------------------
 
@@ -353,9 +354,30 @@ struct Engine::Impl {
         return 1.0 - std::pow(keep, seconds / AdvanceStep);
     }
 
-    isc::ICameraSceneNode* viewCamera() {
+    //! The camera last rendered with, else the default one.
+    CameraEntry* lastOrDefaultCamera() {
         auto* c = get<CameraEntry>(lastCamera);
-        if (!c) c = get<CameraEntry>(defaultCamera);
+        return c ? c : get<CameraEntry>(defaultCamera);
+    }
+
+    // Objects and cameras are placed alike.
+    template <class E> void setLocation(Handle h, Vec3 at) {
+        if (auto* e = get<E>(h)) {
+            e->location = at;
+            apply(*e);
+        }
+    }
+    template <class E> Vec3 locationOf(Handle h) {
+        auto* e = get<E>(h);
+        return e ? e->location : Vec3{};
+    }
+    template <class E> Vec3 facingOf(Handle h) {
+        auto* e = get<E>(h);
+        return e ? e->basis.facing() : Vec3{};
+    }
+
+    isc::ICameraSceneNode* viewCamera() {
+        auto* c = lastOrDefaultCamera();
         if (!c) return nullptr;
         c->node->updateAbsolutePosition();
         c->node->render(); // brings its matrices and frustum up to date, even if nothing was drawn yet
@@ -492,7 +514,7 @@ int Engine::engine_render(void*, Handle camera) {
     d->smgr->setActiveCamera(cam->node);
     d->lastCamera = camera;
     d->faceCamera(*cam);
-    if (!d->driver->beginScene(true, true, video::SColor(255, 150, 190, 235))) return 2;
+    if (!d->driver->beginScene(true, true, Sky)) return 2;
     d->smgr->drawAll();
     return d->driver->endScene() ? 0 : 3;
 }
@@ -570,15 +592,11 @@ void Engine::object_delete(Handle object) {
 }
 
 void Engine::object_set_location(Handle object, double x, double y, double z) {
-    if (auto* o = d->get<ObjectEntry>(object)) {
-        o->location = {x, y, z};
-        d->apply(*o);
-    }
+    d->setLocation<ObjectEntry>(object, {x, y, z});
 }
 
 Vec3 Engine::object_get_location(Handle object) {
-    auto* o = d->get<ObjectEntry>(object);
-    return o ? o->location : Vec3{};
+    return d->locationOf<ObjectEntry>(object);
 }
 
 void Engine::object_set_direction(Handle object, double x, double y, double z) {
@@ -591,8 +609,7 @@ void Engine::object_set_direction(Handle object, double x, double y, double z) {
 }
 
 Vec3 Engine::object_get_direction(Handle object) {
-    auto* o = d->get<ObjectEntry>(object);
-    return o ? o->basis.facing() : Vec3{};
+    return d->facingOf<ObjectEntry>(object);
 }
 
 void Engine::object_move(Handle object, int space, double dx, double dy, double dz) {
@@ -602,9 +619,7 @@ void Engine::object_move(Handle object, int space, double dx, double dy, double 
     if (space == 1) {
         delta = o->basis.toWorld(delta);
     } else if (space == 2) {
-        auto* c = d->get<CameraEntry>(d->lastCamera);
-        if (!c) c = d->get<CameraEntry>(d->defaultCamera);
-        delta = c->basis.toWorld(delta);
+        delta = d->lastOrDefaultCamera()->basis.toWorld(delta);
     }
     o->location = o->location + delta;
     d->apply(*o);
@@ -843,15 +858,11 @@ void Engine::camera_set_chase_softness(Handle camera, double softness) {
 }
 
 void Engine::camera_set_location(Handle camera, double x, double y, double z) {
-    if (auto* c = d->get<CameraEntry>(camera)) {
-        c->location = {x, y, z};
-        d->apply(*c);
-    }
+    d->setLocation<CameraEntry>(camera, {x, y, z});
 }
 
 Vec3 Engine::camera_get_location(Handle camera) {
-    auto* c = d->get<CameraEntry>(camera);
-    return c ? c->location : Vec3{};
+    return d->locationOf<CameraEntry>(camera);
 }
 
 void Engine::camera_set_direction(Handle camera, double x, double y, double z) {
@@ -862,8 +873,7 @@ void Engine::camera_set_direction(Handle camera, double x, double y, double z) {
 }
 
 Vec3 Engine::camera_get_direction(Handle camera) {
-    auto* c = d->get<CameraEntry>(camera);
-    return c ? c->basis.facing() : Vec3{};
+    return d->facingOf<CameraEntry>(camera);
 }
 
 void Engine::camera_rotate_y(Handle camera, double degrees, int) {
@@ -962,11 +972,9 @@ bool Engine::save_screenshot(const std::string& path) {
         const core::dimension2d<u32> size = d->driver->getScreenSize();
         video::ITexture* target = d->driver->addRenderTargetTexture(size, "screenshot", video::ECF_A8R8G8B8);
         if (!target) return false;
-        auto* cam = d->get<CameraEntry>(d->lastCamera);
-        if (!cam) cam = d->get<CameraEntry>(d->defaultCamera);
-        d->smgr->setActiveCamera(cam->node);
-        d->driver->beginScene(true, true, video::SColor(255, 150, 190, 235));
-        d->driver->setRenderTarget(target, true, true, video::SColor(255, 150, 190, 235));
+        d->smgr->setActiveCamera(d->lastOrDefaultCamera()->node);
+        d->driver->beginScene(true, true, Sky);
+        d->driver->setRenderTarget(target, true, true, Sky);
         d->smgr->drawAll();
         d->driver->setRenderTarget(0, false, false);
         d->driver->endScene();
