@@ -3,9 +3,16 @@
 #include "scene/environment.h"
 #include "scene/virtual_element.h"
 #include "ui/element_menu.h"
+#include "ui/identity_form.h"
 #include "ui/splash_window.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tivaro::ui {
@@ -72,6 +79,143 @@ TEST(ElementMenu, ShowsTheElementsItemsAndRunsNoCommandOfAnElementThatIsGone) {
     becker.reset();
     actions[2]->trigger();
     EXPECT_EQ(clicked, 1);
+}
+
+// ---- the identity form ----------------------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+//! A folder of avatar pictures and a user.ini, per test.
+struct Identity : testing::Test {
+    fs::path root = fs::temp_directory_path() / ("tivaro-identity-" + std::to_string(::getpid()));
+    fs::path avatars = root / "Avatar", ini = root / "user.ini";
+    std::vector<QString> warnings;
+
+    Identity() {
+        fs::remove_all(root);
+        fs::create_directories(avatars);
+    }
+    ~Identity() override { fs::remove_all(root); }
+    void picture(const std::string& file, bool readable = true) {
+        QImage image(64, 96, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        if (readable)
+            image.save(QString::fromStdString((avatars / file).string()), "BMP");
+        else
+            std::ofstream(avatars / file) << "not a picture";
+    }
+    void storeIni(const std::string& text) { std::ofstream(ini, std::ios::binary) << text; }
+    std::string storedIni() const {
+        std::ifstream in(ini, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::unique_ptr<IdentityForm> form() {
+        auto f = std::make_unique<IdentityForm>(avatars, ini);
+        f->warn = [this](const QString& text) { warnings.push_back(text); };
+        return f;
+    }
+};
+
+TEST(IdentityAge, FullYearsTurnOnTheBirthday) {
+    const QDate birth(1990, 3, 10);
+    EXPECT_EQ(IdentityForm::AgeOn(birth, QDate(2024, 3, 9)), 33);
+    EXPECT_EQ(IdentityForm::AgeOn(birth, QDate(2024, 3, 10)), 34);
+    EXPECT_EQ(IdentityForm::AgeOn(birth, QDate(2024, 2, 28)), 33);
+    EXPECT_EQ(IdentityForm::AgeOn(QDate(2000, 2, 29), QDate(2024, 2, 28)), 23);
+}
+
+TEST_F(Identity, PicturesAreListedByNameAndTheAvatarIsTheTextBeforeTheFirstDash) {
+    picture("joao-t2.bmp");
+    picture("ana-maria-t2.bmp");
+    picture("quebrado-t2.bmp", false); // unreadable: listed without a picture
+    picture("caio.bmp");               // not an avatar picture
+    auto f = form();
+    ASSERT_EQ(f->cbxAvatar->count(), 3);
+    EXPECT_EQ(f->cbxAvatar->itemText(0), "ana-maria-t2.bmp");
+    EXPECT_EQ(f->edtSelectedAvatar->text(), "ana");
+    f->cbxAvatar->setCurrentIndex(1);
+    EXPECT_EQ(f->edtSelectedAvatar->text(), "joao");
+    EXPECT_TRUE(f->cbxAvatar->itemData(2, Qt::DecorationRole).value<QPixmap>().isNull());
+    f->cbxAvatar->setCurrentIndex(2);
+    EXPECT_EQ(f->edtSelectedAvatar->text(), "quebrado");
+}
+
+TEST_F(Identity, ConfirmingWritesTheSevenKeysInOrderAndKeepsTheRestOfTheFile) {
+    picture("bela-t2.bmp");
+    storeIni("; minhas coisas\r\n[outra]\r\nx=1\r\n");
+    auto f = form();
+    f->LoadIdentity();
+    QTest::keyClicks(f->edtLogin, "Ana Paula");
+    f->cmbSex->setCurrentIndex(1);
+    f->dtp_aniv->setDate(QDate(1990, 3, 10));
+    f->cmbCountry->setEditText("Portugal"); // typed: not an entry of the list
+    f->edtPlace->setText("Recife");
+    f->edtDescription->setText(QString::fromUtf8("gosto de xadrez; e de café"));
+    QTest::keyClick(f->edtDescription, Qt::Key_Return); // Enter in any field confirms
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(f->Nickname(), "Ana Paula");
+    EXPECT_EQ(f->Avatar(), "bela");
+    EXPECT_EQ(f->Password(), "prumo");
+    const std::string age = std::to_string(IdentityForm::AgeOn(QDate(1990, 3, 10), QDate::currentDate()));
+    EXPECT_EQ(storedIni(),
+              "; minhas coisas\r\n[outra]\r\nx=1\r\n[userinfo]\r\nApelido=Ana Paula\r\nSexo=1\r\n"
+              "Aniv=10/03/1990\r\nIdade=" +
+                  age + "\r\nPais=-1\r\nLocal=Recife\r\nObs=gosto de xadrez; e de caf\xE9\r\n");
+
+    // The next showing: the typed country is not an entry, so it comes back empty.
+    auto again = form();
+    again->LoadIdentity();
+    EXPECT_EQ(again->edtLogin->text(), "Ana Paula");
+    EXPECT_EQ(again->cmbSex->currentText(), "Feminino");
+    EXPECT_EQ(again->cmbCountry->currentText(), "");
+    EXPECT_EQ(again->edtDescription->text(), QString::fromUtf8("gosto de xadrez; e de café"));
+}
+
+TEST_F(Identity, LoadingSetsTheStoredAgeAfterTheBirthDateAndMalformedValuesFallBack) {
+    storeIni("[userinfo]\r\nApelido=Bia\r\nSexo=abc\r\nAniv=10/03/1990\r\nIdade=99\r\nPais=7\r\n"
+             "Local=Olinda\r\nObs=oi\r\n");
+    auto f = form();
+    f->LoadIdentity();
+    EXPECT_EQ(f->edtAge->text(), "99"); // stale, but what was stored
+    EXPECT_EQ(f->cmbSex->currentIndex(), -1);
+    EXPECT_EQ(f->cmbCountry->currentIndex(), -1);
+    EXPECT_EQ(f->edtPlace->text(), "Olinda"); // fields after a bad one still load
+    f->dtp_aniv->setDate(QDate(1990, 3, 11));
+    EXPECT_NE(f->edtAge->text(), "99"); // a change of the date recomputes it
+
+    storeIni("[userinfo]\r\nAniv=32/13/x\r\nObs=ainda\r\n");
+    f->LoadIdentity();
+    EXPECT_EQ(f->dtp_aniv->date(), QDate(1986, 1, 1));
+    EXPECT_EQ(f->edtDescription->text(), "ainda");
+}
+
+TEST_F(Identity, NicknamesAreLimitedAndHostileOnesRefused) {
+    auto f = form();
+    QTest::keyClicks(f->edtLogin, "abcdefghijklmnopqrs"); // 19 characters
+    EXPECT_EQ(f->edtLogin->text(), "abcdefghijklmnopqr");
+    for (const QString nick : {QString(""), QString("   "), QString("ana:user"), QString("a\tb")}) {
+        warnings.clear();
+        f->edtLogin->setText(nick);
+        f->sbt_ok->click();
+        ASSERT_EQ(warnings.size(), 1u) << nick.toStdString();
+        EXPECT_EQ(warnings[0], QString::fromUtf8("Informações não preenchidas corretamente!"));
+    }
+    EXPECT_FALSE(fs::exists(ini)); // nothing stored
+    // No pictures at all: the avatar name is empty, and confirming still works.
+    f->edtLogin->setText("Caio");
+    f->sbt_ok->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->Avatar(), "");
+}
+
+TEST_F(Identity, EscapeInAnyFieldCancelsAndStoresNothing) {
+    auto f = form();
+    f->edtLogin->setText("Davi");
+    QTest::keyClick(f->edtLogin, Qt::Key_Escape);
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_EQ(f->Nickname(), "");
+    EXPECT_FALSE(fs::exists(ini));
 }
 
 } // namespace

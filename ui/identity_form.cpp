@@ -1,0 +1,267 @@
+#include "ui/identity_form.h"
+
+#include "common/cp1252.h"
+#include "common/ini_file.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace tivaro::ui {
+
+namespace {
+
+constexpr const char* Section = "userinfo";
+constexpr const char* DateFormat = "dd/MM/yyyy"; // the short date of the Portuguese (Brazil) locale
+const QDate DefaultBirth(1986, 1, 1);
+
+//! The avatar pictures: each at its natural size, 4 pixels below the top of its 100-pixel row, on black;
+//! the file name is not drawn.
+class PictureDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->fillRect(option.rect, Qt::black);
+        const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (!picture.isNull()) painter->drawPixmap(option.rect.left(), option.rect.top() + 4, picture);
+        if (option.state & QStyle::State_Selected) {
+            painter->setPen(QPen(option.palette.highlight(), 2));
+            painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        }
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {70, 100}; }
+};
+
+//! The index of text among the list's own entries, -1 for none or a typed text.
+int choiceIndex(const QComboBox& box) {
+    return box.findText(box.currentText(), Qt::MatchExactly);
+}
+
+//! A stored choice index: an entry of the list, else none (a malformed or out-of-range value).
+void restoreChoice(QComboBox& box, const std::string& stored) {
+    bool ok = false;
+    const int index = QString::fromStdString(stored).trimmed().toInt(&ok);
+    box.setCurrentIndex(ok && index >= 0 && index < box.count() ? index : -1);
+    if (box.currentIndex() < 0) box.setEditText({});
+}
+
+} // namespace
+
+IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::path userIni, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , avatarDir_(std::move(avatarDir))
+    , userIni_(std::move(userIni)) {
+    setWindowTitle(QStringLiteral("Identidade Virtual"));
+    setFixedSize(438, 201);
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
+    warn = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tivaro"), text); };
+
+    const auto label = [this](const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        l->move(x, y);
+        return l;
+    };
+    const auto place = [](QWidget* w, int x, int y, int width, int height) {
+        w->setGeometry(x, y, width, height);
+    };
+
+    label(QStringLiteral("Personagem*"), 9, 6);
+    label(QStringLiteral("Apelido*"), 117, 6);
+    label(QStringLiteral("Sexo"), 222, 6);
+    label(QStringLiteral("Nascimento"), 312, 6);
+    label(QStringLiteral("Idade"), 400, 6);
+    label(QString::fromUtf8("País"), 117, 50);
+    label(QStringLiteral("Estado/Local"), 275, 50);
+    label(QString::fromUtf8("Comentário"), 117, 94);
+    QLabel* note = label(QString::fromUtf8("* Preenchimento    Obrigatório"), 9, 162);
+    note->setWordWrap(true);
+    note->setGeometry(9, 158, 105, 36); // wider than the original's 81 x 26: our font is larger
+
+    cbxAvatar = new QComboBox(this);
+    cbxAvatar->setObjectName(QStringLiteral("cbxAvatar"));
+    place(cbxAvatar, 9, 22, 70, 106);
+    cbxAvatar->setItemDelegate(new PictureDelegate(cbxAvatar));
+    cbxAvatar->setMaxVisibleItems(3);
+    cbxAvatar->setIconSize(QSize(64, 96));
+    edtSelectedAvatar = new QLineEdit(this);
+    edtSelectedAvatar->setObjectName(QStringLiteral("edtSelectedAvatar"));
+    edtSelectedAvatar->setReadOnly(true);
+    edtSelectedAvatar->setFrame(false);
+    place(edtSelectedAvatar, 8, 132, 97, 21);
+    edtLogin = new QLineEdit(this);
+    edtLogin->setObjectName(QStringLiteral("edtLogin"));
+    edtLogin->setMaxLength(18);
+    place(edtLogin, 117, 20, 97, 21);
+    cmbSex = new QComboBox(this);
+    cmbSex->setObjectName(QStringLiteral("cmbSex"));
+    cmbSex->setEditable(true);
+    cmbSex->setInsertPolicy(QComboBox::NoInsert);
+    cmbSex->addItems({QStringLiteral("Masculino"), QStringLiteral("Feminino")});
+    place(cmbSex, 222, 20, 85, 21);
+    dtp_aniv = new QDateEdit(DefaultBirth, this);
+    dtp_aniv->setObjectName(QStringLiteral("dtp_aniv"));
+    dtp_aniv->setDisplayFormat(QString::fromLatin1(DateFormat));
+    dtp_aniv->setCalendarPopup(true);
+    place(dtp_aniv, 312, 20, 86, 21); // the whole date shows, with its drop-down button
+    edtAge = new QLineEdit(this);
+    edtAge->setObjectName(QStringLiteral("edtAge"));
+    edtAge->setMaxLength(3);
+    edtAge->setStyleSheet(QStringLiteral("background: #c0c0c0"));
+    place(edtAge, 400, 20, 28, 21);
+    cmbCountry = new QComboBox(this);
+    cmbCountry->setObjectName(QStringLiteral("cmbCountry"));
+    cmbCountry->setEditable(true);
+    cmbCountry->setInsertPolicy(QComboBox::NoInsert);
+    cmbCountry->addItems({QStringLiteral("Brasil"), QStringLiteral("Outro")});
+    place(cmbCountry, 117, 66, 153, 21);
+    edtPlace = new QLineEdit(this);
+    edtPlace->setObjectName(QStringLiteral("edtPlace"));
+    edtPlace->setMaxLength(30);
+    place(edtPlace, 273, 66, 155, 21);
+    edtDescription = new QLineEdit(this);
+    edtDescription->setObjectName(QStringLiteral("edtDescription"));
+    edtDescription->setMaxLength(100);
+    place(edtDescription, 116, 113, 313, 21);
+    sbt_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                             QStringLiteral("&Confirmar"), this);
+    sbt_ok->setObjectName(QStringLiteral("sbt_ok"));
+    sbt_ok->setFlat(true);
+    sbt_ok->setDefault(true);
+    place(sbt_ok, 248, 169, 89, 31);
+    sbt_cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                                 QStringLiteral("C&ancelar"), this);
+    sbt_cancel->setObjectName(QStringLiteral("sbt_cancel"));
+    sbt_cancel->setFlat(true);
+    sbt_cancel->setAutoDefault(false);
+    place(sbt_cancel, 337, 169, 89, 31);
+
+    QWidget* order[] = {cbxAvatar, edtLogin,          cmbSex,        edtAge, cmbCountry, edtPlace,
+                        dtp_aniv,  edtSelectedAvatar, edtDescription};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    // Enter confirms and Escape cancels from any field, even where a field would take the key itself.
+    for (QWidget* w : order)
+        w->installEventFilter(this);
+    if (cmbSex->lineEdit()) cmbSex->lineEdit()->installEventFilter(this);
+    if (cmbCountry->lineEdit()) cmbCountry->lineEdit()->installEventFilter(this);
+
+    connect(cbxAvatar, &QComboBox::currentIndexChanged, this, &IdentityForm::avatarChosen);
+    connect(dtp_aniv, &QDateEdit::dateChanged, this, [this](QDate birth) {
+        if (birth.isValid()) edtAge->setText(QString::number(AgeOn(birth, QDate::currentDate())));
+    });
+    connect(sbt_ok, &QPushButton::clicked, this, &IdentityForm::confirm);
+    connect(sbt_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    fillAvatars();
+}
+
+void IdentityForm::fillAvatars() {
+    cbxAvatar->clear();
+    const QDir dir(QString::fromStdString(avatarDir_.string()));
+    const QStringList files =
+        dir.entryList({QStringLiteral("*-t2.bmp")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& file : files) {
+        // A picture that cannot be read leaves its entry without a picture; the avatar can still be chosen.
+        const QPixmap picture(dir.filePath(file));
+        cbxAvatar->addItem(QIcon(picture), file);
+        cbxAvatar->setItemData(cbxAvatar->count() - 1, picture, Qt::DecorationRole);
+    }
+    cbxAvatar->setCurrentIndex(files.isEmpty() ? -1 : 0);
+    avatarChosen();
+}
+
+void IdentityForm::avatarChosen() {
+    const QString file = cbxAvatar->currentText();
+    edtSelectedAvatar->setText(file.section(QLatin1Char('-'), 0, 0)); // "ana-maria-t2.bmp" is ana
+    cbxAvatar->setFocus();
+}
+
+int IdentityForm::AgeOn(QDate birth, QDate today) {
+    int age = today.year() - birth.year();
+    if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day())) --age;
+    return age;
+}
+
+bool IdentityForm::AcceptableNickname(const QString& nickname) {
+    if (nickname.trimmed().isEmpty() || nickname.contains(QLatin1Char(':'))) return false;
+    for (const QChar c : nickname)
+        if (c.category() == QChar::Other_Control) return false;
+    return true;
+}
+
+void IdentityForm::LoadIdentity() {
+    const IniFile ini = IniFile::load(userIni_);
+    const auto text = [&](const char* key) { return fromWire(ini.value(Section, key, "")); };
+    // In this order: the stored age is set after the birth date, so it shows even when they disagree. A
+    // malformed value leaves its own field at its default; the others still load.
+    edtLogin->setText(text("Apelido"));
+    restoreChoice(*cmbSex, ini.value(Section, "Sexo", ""));
+    const QDate birth = QDate::fromString(text("Aniv").trimmed(), QString::fromLatin1(DateFormat));
+    dtp_aniv->setDate(birth.isValid() ? birth : DefaultBirth);
+    edtAge->setText(text("Idade"));
+    restoreChoice(*cmbCountry, ini.value(Section, "Pais", ""));
+    edtPlace->setText(text("Local"));
+    edtDescription->setText(text("Obs"));
+}
+
+int IdentityForm::exec() {
+    LoadIdentity();
+    avatarChosen();
+    return QDialog::exec();
+}
+
+InfoBlock IdentityForm::Identity() const {
+    return InfoBlock{
+        toWire(edtDescription->text()), toWire(edtPlace->text()),
+        toWire(edtAge->text()),         toWire(dtp_aniv->date().toString(QString::fromLatin1(DateFormat))),
+        choiceIndex(*cmbSex),           choiceIndex(*cmbCountry)};
+}
+
+void IdentityForm::confirm() {
+    if (!AcceptableNickname(edtLogin->text())) {
+        warn(QString::fromUtf8("Informações não preenchidas corretamente!"));
+        return;
+    }
+    Nickname_ = toWire(edtLogin->text());
+    Avatar_ = toWire(edtSelectedAvatar->text());
+    IniFile ini = IniFile::load(userIni_);
+    const InfoBlock identity = Identity();
+    ini.setValue(Section, "Apelido", Nickname_);
+    ini.setValue(Section, "Sexo", std::to_string(identity.sex));
+    ini.setValue(Section, "Aniv", identity.birthDate);
+    ini.setValue(Section, "Idade", identity.age);
+    ini.setValue(Section, "Pais", std::to_string(identity.country));
+    ini.setValue(Section, "Local", identity.place);
+    ini.setValue(Section, "Obs", identity.description);
+    ini.save(userIni_);
+    accept();
+}
+
+bool IdentityForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            confirm();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace tivaro::ui
