@@ -4,10 +4,15 @@
 #include "loopback.h"
 #include "media_copy.h"
 #include "scene/environment.h"
+#include "ui/chat_file.h"
+#include "ui/chat_view.h"
 
 #include <QDialog>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -78,3 +83,99 @@ TEST_F(PumpRunning, AWebViewLoadsWhileFramesFlow) {
 
 } // namespace
 } // namespace tivaro::scene
+
+// ---- the chat view --------------------------------------------------------------------------------------
+
+namespace tivaro::ui {
+namespace {
+
+using testing_support::mediaCopy;
+using testing_support::spinUntil;
+
+//! A chat file and the view showing it, as the window has them.
+struct Chat : testing::Test {
+    std::filesystem::path file = mediaCopy() / "HTMLChat" / "chat.html";
+    ChatFile chat{file, scene::MediaDirs::under(mediaCopy()).gif};
+    ChatView view;
+
+    Chat() {
+        view.resize(400, 200);
+        view.show();
+        chat.CreateHTMLChatFile();
+    }
+    //! Writes a line as TTY does: into the file, and into the page at once.
+    void tty(int kind, const std::string& text) {
+        chat.UpdateHTMLChatFile(kind, text);
+        view.Append(chat.LineFor(kind, text));
+    }
+    //! Runs a script in the page and waits for its value.
+    QVariant eval(const QString& js) {
+        std::optional<QVariant> result;
+        view.page()->runJavaScript(js, QWebEngineScript::ApplicationWorld,
+                                   [&](const QVariant& v) { result = v; });
+        spinUntil([&] { return result.has_value(); }, 10000);
+        return result.value_or(QVariant());
+    }
+    bool open() {
+        bool loaded = false;
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+        view.Open(file);
+        return spinUntil([&] { return loaded; }, 20000);
+    }
+};
+
+TEST_F(Chat, LinesArriveInOrderAsTextWithTheirEmotionPicture) {
+    ASSERT_TRUE(open());
+    tty(0, "< Ana para TODOS >: oi");
+    tty(5, "< Bia para TODOS >: <b>x</b><script>window.hacked = 1</script>");
+    tty(8, "< ADM para TODOS >: bem-vindos \xE0 pra\xE7" "a");
+    // Whether from the lines shown at once or from the page's own reload, the text reads the same.
+    const QString text = QStringLiteral("document.body.innerText");
+    ASSERT_TRUE(spinUntil([&] { return eval(text).toString().contains(QString::fromUtf8("praça")); }, 10000));
+    const QStringList lines = eval(text).toString().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << eval(text).toString().toStdString();
+    EXPECT_EQ(lines[0].trimmed(), "< Ana para TODOS >: oi");
+    EXPECT_EQ(lines[1].trimmed(), "< Bia para TODOS >: <b>x</b><script>window.hacked = 1</script>");
+    EXPECT_EQ(lines[2].trimmed(), QString::fromUtf8("< ADM para TODOS >: bem-vindos à praça"));
+    EXPECT_EQ(eval("document.querySelectorAll('b, script').length").toInt(), 0);
+    EXPECT_FALSE(eval("window.hacked === 1").toBool());
+    // The happy sender's picture is there and was loaded from the disk.
+    ASSERT_TRUE(
+        spinUntil([&] { return eval("(document.querySelector('img')||{}).naturalWidth||0").toInt() > 0; }));
+    EXPECT_TRUE(eval("document.querySelector('img').src.endsWith('alegre.gif')").toBool());
+}
+
+TEST_F(Chat, AfterAReloadTheLongPageIsAtItsEnd) {
+    for (int i = 0; i < 500; ++i)
+        chat.UpdateHTMLChatFile(0, "linha " + std::to_string(i));
+    ASSERT_TRUE(open());
+    eval("window.scrollTo(0, 0)"); // the reader went up
+    // The page reloads itself within a second or so; then it is at its end again.
+    const QString atEnd =
+        QStringLiteral("window.scrollY + window.innerHeight >= document.body.scrollHeight - 2");
+    ASSERT_TRUE(spinUntil([&] { return eval("window.scrollY").toInt() == 0; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return eval(atEnd).toBool(); }, 5000));
+    EXPECT_GT(eval("window.scrollY").toInt(), 1000);
+}
+
+TEST(ChatFileFormat, HeaderAndLinesAreExactlyAsOtherToolsReadThem) {
+    const auto file = mediaCopy() / "HTMLChat" / "exact.html";
+    ChatFile chat(file, "/m/GIF");
+    chat.CreateHTMLChatFile();
+    const auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(), "<HTML><head><META HTTP-EQUIV=\"Refresh\" content= \"1\"></head>\r\n"
+                      "<body onload=\"window.scroll(0, document.body.scrollHeight)\">\r\n"
+                      "<font face=\"Arial\" size =\"2\">\r\n");
+    chat.UpdateHTMLChatFile(5, "< ana para TODOS>:hello");
+    chat.UpdateHTMLChatFile(8, "a & b");
+    EXPECT_TRUE(read().ends_with("&lt; ana para TODOS&gt;:hello <img src=\"/m/GIF/alegre.gif\"><br>\r\n"
+                                 "a &amp; b <br>\r\n"));
+    chat.DestroyHTMLFile();
+    EXPECT_FALSE(chat.UpdateHTMLChatFile(0, "closed")); // a write to a closed file fails
+}
+
+} // namespace
+} // namespace tivaro::ui

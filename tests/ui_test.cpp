@@ -194,7 +194,7 @@ TEST_F(Identity, NicknamesAreLimitedAndHostileOnesRefused) {
     auto f = form();
     QTest::keyClicks(f->edtLogin, "abcdefghijklmnopqrs"); // 19 characters
     EXPECT_EQ(f->edtLogin->text(), "abcdefghijklmnopqr");
-    for (const QString nick : {QString(""), QString("   "), QString("ana:user"), QString("a\tb")}) {
+    for (const QString& nick : {QString(""), QString("   "), QString("ana:user"), QString("a\tb")}) {
         warnings.clear();
         f->edtLogin->setText(nick);
         f->sbt_ok->click();
