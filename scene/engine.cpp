@@ -1,8 +1,14 @@
 #include "scene/engine.h"
 
+#include <GL/glx.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+// X11's macros would collide with ordinary names below.
+#undef None
+#undef Bool
+#undef Status
+#undef Success
 #include <irrlicht/irrlicht.h>
 #include <map>
 #include <optional>
@@ -389,11 +395,50 @@ struct Engine::Impl {
         o.node->remove();
         o.node->drop();
     }
+
+    //! An OpenGL context with its drawables, as it was current on this thread.
+    struct GlCurrent {
+        Display* display = nullptr;
+        GLXDrawable draw = 0, read = 0;
+        GLXContext context = nullptr;
+        static GlCurrent now() {
+            return {glXGetCurrentDisplay(), glXGetCurrentDrawable(), glXGetCurrentReadDrawable(),
+                    glXGetCurrentContext()};
+        }
+        void makeCurrent() const {
+            if (context && display) glXMakeContextCurrent(display, draw, read, context);
+        }
+    };
+    //! Makes the context current when it goes.
+    struct GlRestorer {
+        GlCurrent previous = GlCurrent::now();
+        bool active = true;
+        ~GlRestorer() {
+            if (active) previous.makeCurrent();
+        }
+    };
+    GlCurrent ownGl; // the engine's, as its device left it current (OpenGL only)
+
+    //! While it lives, the engine's own OpenGL context is current, and the one current before (the host
+    //! toolkit's) is current again after: the toolkit remembers which context it made current and would
+    //! otherwise draw its widgets into the engine's window, or nowhere.
+    class OwnGl {
+    public:
+        explicit OwnGl(Impl& d) {
+            const GlCurrent& own = d.ownGl;
+            restorer_.active = d.driver && own.context && restorer_.previous.context != own.context;
+            if (restorer_.active) own.makeCurrent();
+        }
+
+    private:
+        GlRestorer restorer_;
+    };
 };
 
 Engine::Engine(const EngineOptions& options)
     : d(std::make_unique<Impl>()) {
     d->options = options;
+    const Impl::GlRestorer hosts; // the device makes its own context current: the host's comes back after
     SIrrlichtCreationParameters p;
     p.DriverType = options.driver == Driver::Null       ? video::EDT_NULL
                    : options.driver == Driver::Software ? video::EDT_BURNINGSVIDEO
@@ -407,6 +452,7 @@ Engine::Engine(const EngineOptions& options)
     p.ZBufferBits = 24; // a world 16000 units across needs the depth precision
     d->device = createDeviceEx(p);
     if (!d->device) return;
+    if (options.driver == Driver::OpenGL) d->ownGl = Impl::GlCurrent::now();
     d->driver = d->device->getVideoDriver();
     d->smgr = d->device->getSceneManager();
     d->device->setWindowCaption(L"Tivaro");
@@ -437,6 +483,7 @@ bool Engine::valid() const {
 
 void Engine::engine_close() {
     if (!d->device) return;
+    const Impl::OwnGl gl(*d);
     for (auto& [h, e] : d->entries) {
         if (auto* o = std::get_if<ObjectEntry>(&e)) {
             if (o->selector) o->selector->drop();
@@ -462,6 +509,7 @@ void Engine::engine_close() {
 int Engine::engine_load_world(const std::string& worldFile, const std::string&, const std::string& bitmapsDir,
                               int) {
     if (!d->device) return 0;
+    const Impl::OwnGl gl(*d);
     io::IFileSystem* fs = d->device->getFileSystem();
     if (!bitmapsDir.empty()) fs->addFileArchive(bitmapsDir.c_str(), true, false, io::EFAT_FOLDER);
     // Meshes and textures are named relative to the world file's folder.
@@ -506,6 +554,7 @@ int Engine::engine_is_engine_empty() {
 
 int Engine::engine_render(void*, Handle camera) {
     if (!d->device || !d->device->run()) return 1;
+    const Impl::OwnGl gl(*d);
     const u32 now = d->device->getTimer()->getTime();
     d->advanceChasers(static_cast<double>(now - d->lastAdvance) / 1000.0);
     d->lastAdvance = now;
@@ -532,6 +581,7 @@ Handle Engine::object_get_object_using_name(const std::string& name) {
 
 Handle Engine::object_create_from_file(const std::string& path) {
     if (!d->device) return 0;
+    const Impl::OwnGl gl(*d);
     isc::IAnimatedMesh* mesh = d->smgr->getMesh(path.c_str());
     if (!mesh) return 0;
     ObjectEntry o;
@@ -665,6 +715,7 @@ void Engine::object_set_visible(Handle object, bool visible) {
 
 Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
     if (!d->device || path.empty()) return 0;
+    const Impl::OwnGl gl(*d);
     std::ifstream probe(path, std::ios::binary);
     if (!probe) return 0; // only files on disk, never a name looked up in the engine's archives
     video::IImage* image = d->driver->createImageFromFile(path.c_str());
@@ -693,6 +744,7 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
 void Engine::bitmap_unload(Handle bitmap) {
     auto* b = d->get<BitmapEntry>(bitmap);
     if (!b) return;
+    const Impl::OwnGl gl(*d);
     if (video::ITexture* tex = b->texture) {
         // Irrlicht's materials hold no reference: every material still showing the texture lets it go
         // first, or the next frame would draw freed memory.
@@ -965,6 +1017,7 @@ void Engine::engine_translate_movement_on_screen_to_movement_in_world(const Vec3
 
 bool Engine::save_screenshot(const std::string& path) {
     if (!d->device || d->options.driver == Driver::Null) return false;
+    const Impl::OwnGl gl(*d);
     video::IImage* shot = nullptr;
     if (d->options.driver == Driver::OpenGL) {
         // The front buffer of a swapped OpenGL window may hold nothing: draw the frame once more into a
@@ -1006,6 +1059,7 @@ std::uint32_t Engine::time() const {
 
 void Engine::resize(int width, int height) {
     if (!d->device || width <= 0 || height <= 0) return;
+    const Impl::OwnGl gl(*d);
     d->driver->OnResize(core::dimension2d<u32>(static_cast<u32>(width), static_cast<u32>(height)));
     for (auto& [h, e] : d->entries)
         if (auto* c = std::get_if<CameraEntry>(&e))

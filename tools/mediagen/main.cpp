@@ -203,6 +203,14 @@ int main(int argc, char** argv) {
         }
         writeIndexedBmp((avatar / "Invisible").string(), 64, 64, QColor(255, 0, 255));
 
+        const fs::path toolbar = media / "Image" / "Toolbar", video = media / "Video";
+        fs::create_directories(toolbar);
+        fs::create_directories(video);
+        const char* tools[] = {"identidade", "emocao", "acao", "visao", "aparencia"};
+        for (int i = 0; i < 5; ++i)
+            save(paintToolIcon(i), (toolbar / (std::string(tools[i]) + ".png")).string(), "PNG");
+        save(paintLogoStrip(30, 59, 60), (video / "logo.png").string(), "PNG");
+
         writeGif((gif / "alegre.gif").string(), paintEmotion(0, 24));
         writeGif((gif / "triste.gif").string(), paintEmotion(1, 24));
         writeGif((gif / "raiva.gif").string(), paintEmotion(2, 24));

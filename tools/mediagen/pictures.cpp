@@ -234,6 +234,104 @@ QImage paintEmotion(int mood, int n) {
     return img;
 }
 
+QImage paintToolIcon(int kind) {
+    // 32 x 24 on a transparent ground: 0 identity card, 1 emotion, 2 gesture, 3 view, 4 appearance.
+    QImage img(32, 24, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(30, 40, 90), skin(240, 190, 150);
+    p.setPen(QPen(ink, 1.5));
+    switch (kind) {
+    case 0: // a card with a face and lines
+        p.setBrush(QColor(250, 245, 220));
+        p.drawRoundedRect(QRectF(2, 3, 28, 18), 3, 3);
+        p.setBrush(skin);
+        p.drawEllipse(QRectF(6, 7, 8, 9));
+        p.drawLine(QPointF(17, 9), QPointF(27, 9));
+        p.drawLine(QPointF(17, 13), QPointF(27, 13));
+        p.drawLine(QPointF(17, 17), QPointF(24, 17));
+        break;
+    case 1: { // a smile
+        p.setBrush(QColor(250, 210, 50));
+        p.drawEllipse(QRectF(5, 1, 22, 22));
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(12, 9), 1.5, 2);
+        p.drawEllipse(QPointF(20, 9), 1.5, 2);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(10, 8, 12, 10), 200 * 16, 140 * 16);
+        break;
+    }
+    case 2: // a figure waving
+        p.setBrush(skin);
+        p.drawEllipse(QRectF(11, 1, 7, 7));
+        p.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(14.5, 8), QPointF(14.5, 16));
+        p.drawLine(QPointF(14.5, 16), QPointF(10, 23));
+        p.drawLine(QPointF(14.5, 16), QPointF(19, 23));
+        p.drawLine(QPointF(14.5, 10), QPointF(8, 14));
+        p.drawLine(QPointF(14.5, 10), QPointF(22, 3));
+        break;
+    case 3: // an eye
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(2, 5, 28, 14));
+        p.setBrush(QColor(40, 120, 200));
+        p.drawEllipse(QPointF(16, 12), 5, 5);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(16, 12), 2, 2);
+        break;
+    default: // a figure between two arrows: bigger or smaller
+        p.setBrush(skin);
+        p.drawEllipse(QRectF(13, 2, 6, 6));
+        p.setBrush(QColor(200, 70, 60));
+        p.drawRoundedRect(QRectF(12, 8, 8, 14), 2, 2);
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3, 12), QPointF(9, 12));
+        p.drawLine(QPointF(3, 12), QPointF(6, 9));
+        p.drawLine(QPointF(3, 12), QPointF(6, 15));
+        p.drawLine(QPointF(23, 12), QPointF(29, 12));
+        p.drawLine(QPointF(29, 12), QPointF(26, 9));
+        p.drawLine(QPointF(29, 12), QPointF(26, 15));
+    }
+    return img;
+}
+
+QImage paintLogoStrip(int frames, int width, int height) {
+    // A globe turning once, with the T of Tivaro over it, frame after frame from left to right.
+    QImage strip(width * frames, height, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double r = std::min(width, height) / 2.0 - 3;
+    for (int f = 0; f < frames; ++f) {
+        const QPointF c(f * width + width / 2.0, height / 2.0);
+        QRadialGradient sea(c - QPointF(r / 3, r / 3), r * 1.4);
+        sea.setColorAt(0, QColor(120, 190, 250));
+        sea.setColorAt(1, QColor(20, 60, 150));
+        p.setPen(QPen(QColor(10, 30, 80), 1.5));
+        p.setBrush(sea);
+        p.drawEllipse(c, r, r);
+        p.save();
+        QPainterPath globe;
+        globe.addEllipse(c, r, r);
+        p.setClipPath(globe);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(60, 170, 80));
+        for (int k = 0; k < 3; ++k) { // continents drifting with the turn
+            const double x = std::fmod(f * (4.0 * r / frames) + k * 1.4 * r, 4.0 * r) - 2.0 * r;
+            p.drawEllipse(QPointF(c.x() + x, c.y() + (k - 1) * r * 0.45), r * 0.45, r * 0.3);
+        }
+        p.restore();
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(static_cast<int>(r * 1.2));
+        p.setFont(font);
+        p.setPen(QColor(255, 255, 255, 230));
+        p.drawText(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), Qt::AlignCenter, QStringLiteral("T"));
+    }
+    return strip;
+}
+
 void save(const QImage& image, const std::string& path, const char* format, int quality) {
     if (!image.save(QString::fromStdString(path), format, quality))
         throw std::runtime_error("cannot write " + path);

@@ -21,6 +21,10 @@ QImage paintBanner(int width, int height, const QString& title, const QString& s
 QImage paintSplash(int width, int height, const QString& caption);
 //! A round face for the chat: 0 happy, 1 sad, 2 angry.
 QImage paintEmotion(int mood, int size);
+//! The tool bar's pictures, 32 x 24: 0 identity, 1 emotion, 2 gesture, 3 view, 4 appearance.
+QImage paintToolIcon(int kind);
+//! The logo's animation as frames side by side.
+QImage paintLogoStrip(int frames, int width, int height);
 
 //! Writes an 8-bit BMP with palette entry 0 = background and every pixel that colour (a picture that a
 //! transparent index of 0 makes wholly see-through).

@@ -1,0 +1,620 @@
+#include "ui/main_window.h"
+
+#include "common/cp1252.h"
+#include "common/file_names.h"
+#include "scene/environment.h"
+#include "scene/user_local.h"
+#include "ui/chat_file.h"
+#include "ui/chat_view.h"
+#include "ui/element_menu.h"
+#include "ui/identity_form.h"
+#include "ui/key_codes.h"
+#include "ui/splash_window.h"
+#include "ui/world_panel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <charconv>
+#include <fstream>
+
+Q_LOGGING_CATEGORY(lcUi, "tivaro.ui", QtInfoMsg)
+
+namespace tivaro::ui {
+
+namespace {
+
+constexpr int DefaultPort = 2000;
+constexpr int LogoFrames = 30; // the last one 29
+const QColor Navy(0, 0, 128);
+
+//! The assistant's question and an object's state, as modal dialogs over the window.
+class WindowDialogs : public scene::IUserDialogs {
+public:
+    explicit WindowDialogs(QWidget* window)
+        : window_(window) {}
+    std::optional<QString> AskText(const QString& caption, const QString& prompt) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(window_, caption, prompt, QLineEdit::Normal, {}, &ok);
+        return ok ? std::optional<QString>(text) : std::nullopt;
+    }
+    void ShowMessage(const QString& text) override {
+        QMessageBox::information(window_, QStringLiteral("Tivaro"), text);
+    }
+
+private:
+    QWidget* window_;
+};
+
+//! A port as the whole of its text: "2000 " is not a port.
+std::optional<int> portOf(const std::string& text) {
+    int port = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || std::from_chars(text.data(), end, port).ptr != end || port <= 0 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+bool isWorldKey(int key) {
+    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Left ||
+           key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const Paths& paths, QWidget* parent)
+    : QMainWindow(parent)
+    , paths_(paths) {
+    setWindowTitle(QStringLiteral("Tivaro"));
+    setObjectName(QStringLiteral("TfMain"));
+    resize(476, 581);
+    // Navy behind the panels; the menu, the bands and the status bar keep the desktop's colours.
+    setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(Navy.name()));
+    setFocusPolicy(Qt::StrongFocus);
+    showBox = [this](const QString& caption, const QString& text) {
+        QMessageBox::information(this, caption, text);
+    };
+
+    // The world panel is a native window, and so is every widget that holds it; a browser view inside one
+    // of those could not be drawn. So the world panel is the central widget itself (it takes whatever
+    // room the window is given), and the panels above and below it hang from the window directly.
+    pnl_mundo = new WorldPanel(this);
+    pnl_mundo->setMinimumSize(200, 100);
+    setCentralWidget(pnl_mundo);
+    const auto band = [this](QWidget* content, Qt::ToolBarArea area) {
+        auto* bar = new QToolBar(this);
+        bar->setMovable(false);
+        bar->setFloatable(false);
+        bar->setContentsMargins(0, 0, 0, 0);
+        bar->layout()->setContentsMargins(0, 0, 0, 0);
+        bar->toggleViewAction()->setVisible(false);
+        bar->addWidget(content);
+        addToolBar(area, bar);
+    };
+    band(buildTopPanel(), Qt::TopToolBarArea);
+    band(buildOptionsPanel(), Qt::BottomToolBarArea);
+    setContextMenuPolicy(Qt::NoContextMenu); // no menu to hide the bands
+    stb_mensagem = new QLabel(this);
+    stb_mensagem->setObjectName(QStringLiteral("stb_mensagem"));
+    statusBar()->addWidget(stb_mensagem, 1);
+    statusBar()->setAutoFillBackground(true);
+    buildMenusAndToolBar();
+
+    // Start-up, in order: the world list, the controls off; then (Start) the kernel with the world, the
+    // connection manager, the identity form.
+    fillHosts();
+    EnableControls(false);
+    logoStrip_ = QPixmap(QString::fromStdString(
+        resolveCaseInsensitive(paths_.media, "Media/Video/logo.png").string())); // its frames side by side
+}
+
+void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
+    layout()->activate();
+    engine.windowId =
+        engine.driver == scene::Driver::Null ? 0 : static_cast<unsigned long>(pnl_mundo->winId());
+    engine.width = std::max(pnl_mundo->width(), 1);
+    engine.height = std::max(pnl_mundo->height(), 1);
+    world::TKernel::Options options;
+    options.engine = engine;
+    options.baseDir = paths_.media;
+    options.renderPump = renderPump;
+    splash_ = std::make_unique<SplashWindow>(
+        this, QString::fromStdString(scene::MediaDirs::under(paths_.media).jpg.string()));
+    options.splash = splash_.get();
+    static thread_local std::unique_ptr<WindowDialogs> dialogs; // lives as long as any window may ask
+    dialogs = std::make_unique<WindowDialogs>(this);
+    options.dialogs = dialogs.get();
+    core_ = std::make_unique<world::ClientCore>(options, *this);
+    chat_ = std::make_unique<ChatFile>(paths_.program / "HTMLChat" / "chat.html", core_->Kernel().Dirs().gif);
+    identity_ = new IdentityForm(core_->Kernel().Dirs().avatar, paths_.program / "user.ini", this);
+    askIdentity = [this] { return identity_->exec() == QDialog::Accepted; };
+
+    connect(pnl_mundo, &WorldPanel::resized, this,
+            [this](int w, int h) { core_->Kernel().Engine().resize(w, h); });
+    connect(pnl_mundo, &WorldPanel::mousePressed, this, [this](int button, int held, int x, int y) {
+        SetWorldFocus(true); // a click on the world gives it the keyboard
+        if (WorldHasFocus_) core_->Kernel().MouseDown(button, held, x, y);
+    });
+    connect(pnl_mundo, &WorldPanel::mouseMoved, this, [this](int held, int x, int y) {
+        MouseX_ = x, MouseY_ = y;
+        if (WorldHasFocus_) core_->Kernel().MouseMove(held, x, y);
+    });
+    connect(pnl_mundo, &WorldPanel::mouseReleased, this, [this](int held, int x, int y) {
+        if (WorldHasFocus_) core_->Kernel().MouseUp(held, x, y);
+    });
+    connect(pnl_mundo, &WorldPanel::doubleClicked, this, &MainWindow::showElementMenu);
+    SetWorldFocus(false);
+}
+
+MainWindow::~MainWindow() {
+    // The connection manager stops before the kernel and the scene go (the core's order), and the chat
+    // file is closed.
+    core_.reset();
+    chat_.reset();
+}
+
+// ---- building
+// ----------------------------------------------------------------------------------------------
+
+QWidget* MainWindow::buildTopPanel() {
+    auto* top = new QWidget(this);
+    top->setFixedHeight(68);
+    top->setAutoFillBackground(true);
+    QPalette p = top->palette();
+    p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    top->setPalette(p);
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(2, 2, 2, 2);
+    auto* bands = new QVBoxLayout;
+    bands->setSpacing(2);
+    auto* tools = new QToolBar(top);
+    tools->setObjectName(QStringLiteral("tlbMain"));
+    tools->setIconSize(QSize(32, 24));
+    tools->setMovable(false);
+    bands->addWidget(tools);
+    auto* world = new QHBoxLayout;
+    world->addWidget(new QLabel(QStringLiteral("Mundo"), top));
+    cmbWorld = new QComboBox(top);
+    cmbWorld->setObjectName(QStringLiteral("cmbWorld"));
+    cmbWorld->setEditable(true);
+    cmbWorld->setInsertPolicy(QComboBox::NoInsert);
+    cmbWorld->installEventFilter(this);
+    cmbWorld->lineEdit()->installEventFilter(this);
+    world->addWidget(cmbWorld, 1);
+    bands->addLayout(world);
+    row->addLayout(bands, 1);
+    logo = new QLabel(top);
+    logo->setObjectName(QStringLiteral("Animate1"));
+    logo->setFixedSize(59, 60);
+    logo->setAlignment(Qt::AlignCenter);
+    row->addWidget(logo);
+    logoTimer_ = new QTimer(this);
+    logoTimer_->setInterval(66);
+    connect(logoTimer_, &QTimer::timeout, this, [this] {
+        logoFrame_ = (logoFrame_ + 1) % LogoFrames;
+        if (!logoStrip_.isNull())
+            logo->setPixmap(logoStrip_.copy(logoFrame_ * logo->width(), 0, logo->width(), logoStrip_.height()));
+    });
+    return top;
+}
+
+QWidget* MainWindow::buildOptionsPanel() {
+    auto* options = new QWidget(this);
+    options->setFixedHeight(270);
+    auto* column = new QVBoxLayout(options);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    htmMessages = new ChatView(options);
+    column->addWidget(htmMessages, 1);
+
+    auto* message = new QWidget(options);
+    message->setObjectName(QStringLiteral("pnl_mensagem"));
+    message->setFixedHeight(54);
+    message->setAutoFillBackground(true);
+    QPalette p = message->palette();
+    p.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    message->setPalette(p);
+    auto* grid = new QGridLayout(message);
+    grid->setContentsMargins(4, 2, 2, 2);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(new QLabel(QStringLiteral("Mensagem"), message), 0, 0);
+    cmbMessages = new QComboBox(message);
+    cmbMessages->setObjectName(QStringLiteral("cmbMessages"));
+    cmbMessages->setEditable(true);
+    cmbMessages->setInsertPolicy(QComboBox::NoInsert);
+    cmbMessages->setEnabled(false);
+    cmbMessages->installEventFilter(this);
+    cmbMessages->lineEdit()->installEventFilter(this);
+    grid->addWidget(cmbMessages, 0, 1);
+    btnSendMessage = new QPushButton(QStringLiteral("&Enviar       "), message);
+    btnSendMessage->setObjectName(QStringLiteral("btnSendMessage"));
+    grid->addWidget(btnSendMessage, 0, 2);
+    auto* to = new QLabel(QStringLiteral("Para"), message);
+    QFont small = to->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    to->setFont(small);
+    grid->addWidget(to, 1, 0, Qt::AlignRight);
+    lbxConnect = new QComboBox(message);
+    lbxConnect->setObjectName(QStringLiteral("lbxConnect"));
+    lbxConnect->setEditable(false);
+    lbxConnect->installEventFilter(this);
+    grid->addWidget(lbxConnect, 1, 1);
+    SpeedButton2 = new QPushButton(QStringLiteral("&Identidade"), message);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    grid->addWidget(SpeedButton2, 1, 2);
+    grid->setColumnStretch(1, 1);
+    column->addWidget(message);
+
+    auto* banner = new QWidget(options);
+    banner->setObjectName(QStringLiteral("Panel1"));
+    banner->setFixedHeight(61);
+    column->addWidget(banner);
+
+    connect(btnSendMessage, &QPushButton::clicked, this, &MainWindow::SendText);
+    connect(SpeedButton2, &QPushButton::clicked, this, &MainWindow::RequestIdentity);
+    return options;
+}
+
+void MainWindow::buildMenusAndToolBar() {
+    auto* tools = findChild<QToolBar*>(QStringLiteral("tlbMain"));
+    const auto icon = [this](const char* name) {
+        return QIcon(QString::fromStdString(
+            resolveCaseInsensitive(paths_.media, "Media/Image/Toolbar/" + std::string(name) + ".png")
+                .string()));
+    };
+    auto* file = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    file->addAction(QStringLiteral("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
+    file->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
+
+    mnuOpcoes = menuBar()->addMenu(QString::fromUtf8("&Opções"));
+    mnuOpcoes->setObjectName(QStringLiteral("mnuOpcoes"));
+    struct Command {
+        const char* caption;
+        const char* shortcut;
+        const char* dropDown; // its caption in the tool bar's menu
+        std::function<void()> run;
+    };
+    using V = world::ClientCore::View;
+    const std::vector<std::vector<Command>> groups = {
+        {{"&Identidade Virtual", "Ctrl+I", nullptr, [this] { showIdentityForm(); }}},
+        {{"&Alegria", "Ctrl+A", "&Alegria", [this] { action(5); }},
+         {"&Tristeza", "Ctrl+T", "&Tristeza", [this] { action(6); }},
+         {"&Raiva", "Ctrl+R", "&Raiva", [this] { action(7); }},
+         {"&Normal", "Ctrl+N", "&Normal", [this] { action(8); }}},
+        {{"A&cenar", "Ctrl+C", "&Acenar", [this] { action(11); }},
+         {"&Beijar", "Ctrl+B", "&Beijar", [this] { action(3); }},
+         {"C&umprimentar", "Ctrl+U", "&Cumprimentar", [this] { action(13); }},
+         {"&Dançar", "Ctrl+D", "&Dançar", [this] { action(12); }}},
+        {{"&1ª Pessoa", "Ctrl+1", "&1ª Pessoa", [this] { view(V::FirstPerson); }},
+         {"3ª Pessoa Perto", "Ctrl+2", "&3ª Pessoa Perto", [this] { view(V::ThirdPersonNear); }},
+         {"3ª Pessoa Longe", "Ctrl+3", "3ª &Pessoa Longe", [this] { view(V::ThirdPersonFar); }}},
+        {{"&Engordar", "Ctrl+E", "&Engordar", [this] { action(4); }},
+         {"Ema&grecer", "Ctrl+G", "E&magrecer", [this] { action(2); }},
+         {"Cre&scer", "Ctrl+S", "&Crescer", [this] { action(9); }},
+         {"Di&minuir", "Ctrl+M", "&Diminuir", [this] { action(10); }}},
+    };
+    struct Button {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        const char* picture;
+    };
+    const Button buttons[] = {{"tbnId", "Identidade", "Identidade Virtual", "identidade"},
+                              {"tbnEmotion", "Emoção", "Emoções", "emocao"},
+                              {"tbnAction", "Ação", "Ações", "acao"},
+                              {"tbnView", "Visão", "Visões", "visao"},
+                              {"tbnAppearence", "Aparência", "Aparência", "aparencia"}};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (g > 0) mnuOpcoes->addSeparator();
+        auto* button = new QToolButton(tools);
+        button->setObjectName(QString::fromLatin1(buttons[g].name));
+        button->setIcon(icon(buttons[g].picture));
+        button->setToolTip(QString::fromUtf8(buttons[g].hint));
+        button->setText(QString::fromUtf8(buttons[g].caption));
+        button->setFixedSize(40, 30);
+        QMenu* dropDown = g == 0 ? nullptr : new QMenu(button);
+        for (const Command& c : groups[g]) {
+            QAction* a = mnuOpcoes->addAction(QString::fromUtf8(c.caption), this, c.run);
+            a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+            if (dropDown) dropDown->addAction(QString::fromUtf8(c.dropDown), this, c.run);
+        }
+        if (dropDown) {
+            button->setMenu(dropDown);
+            button->setPopupMode(QToolButton::InstantPopup);
+        } else {
+            connect(button, &QToolButton::clicked, this, [this] { showIdentityForm(); });
+        }
+        tools->addWidget(button);
+        toolButtons.push_back(button);
+    }
+
+    auto* help = menuBar()->addMenu(QStringLiteral("Aj&uda"));
+    help->addAction(QString::fromUtf8("&Conteúdo"), this, [this] {
+        showBox(QStringLiteral("Tivaro"),
+                QString::fromUtf8(
+                    "Escolha um mundo e tecle Enter; ande com as setas; converse na caixa de mensagem; "
+                    "clique duas vezes em Zod para perguntar sobre palavras."));
+    });
+    help->addAction(QStringLiteral("&Sobre..."), this, [this] {
+        showBox(QStringLiteral("Sobre o Tivaro"),
+                QStringLiteral("Tivaro - um mundo onde todos se encontram."));
+    });
+    popBehaviour_ = new QMenu(this);
+    popBehaviour_->setObjectName(QStringLiteral("popBehaviour"));
+}
+
+void MainWindow::fillHosts() {
+    std::ifstream in(paths_.program / "servers.dat", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    worlds_ = ParseServerList(bytes);
+    cmbWorld->clear();
+    for (const WorldEntry& w : worlds_)
+        cmbWorld->addItem(fromWire(w.name));
+    cmbWorld->setCurrentIndex(-1);
+}
+
+// ---- the connection ---------------------------------------------------------------------------------------
+
+void MainWindow::ChooseWorld() {
+    const QString typed = cmbWorld->currentText();
+    if (typed.isEmpty()) return;
+    if (!askIdentity()) return;
+    Nickname_ = identity_->Nickname();
+    Password_ = identity_->Password();
+    Avatar_ = identity_->Avatar();
+    const int index = cmbWorld->findText(typed, Qt::MatchExactly);
+    // The chosen world; when that fails (a host typed by hand, a port that is not a number, a connection
+    // that cannot even start), the typed text as the host, on port 2000.
+    if (index >= 0 && connectTo(worlds_[static_cast<std::size_t>(index)].host,
+                                worlds_[static_cast<std::size_t>(index)].port))
+        return;
+    if (!connectTo(toWire(typed), std::to_string(DefaultPort)))
+        showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Não foi possível conectar a %1.").arg(typed));
+}
+
+bool MainWindow::connectTo(const std::string& host, const std::string& port) {
+    chat_->DestroyHTMLFile();
+    chat_->CreateHTMLChatFile();
+    htmMessages->Open(chat_->Path());
+    const auto number = portOf(port);
+    if (!number) return false;
+    try {
+        core_->ConnectTo(host, *number);
+    } catch (const std::exception& e) {
+        qCInfo(lcUi) << "cannot connect to" << QString::fromStdString(host) << *number << ":" << e.what();
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::Disconnect() {
+    core_->Disconnect();
+}
+
+void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
+    switch (kind) {
+    case world::Notice::Connecting:
+        stb_mensagem->setText(QStringLiteral("Conectando ao Tivaro..."));
+        setLogoPlaying(true);
+        break;
+    case world::Notice::Connected:
+        stb_mensagem->setText(QString::fromUtf8("Você está conectado ao mundo ") + cmbWorld->currentText() +
+                              "!");
+        setLogoPlaying(true);
+        EnableControls(true);
+        break;
+    case world::Notice::Ended:
+        if (expected) {
+            stb_mensagem->setText(QStringLiteral("Desconectado do Tivaro!"));
+        } else {
+            showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Problema na Conexão!"));
+            stb_mensagem->setText(QString::fromUtf8("Conexão Falhou!"));
+        }
+        setLogoPlaying(false);
+        EnableControls(false);
+        break;
+    case world::Notice::LeftByUser:
+        stb_mensagem->setText(QStringLiteral("Desconectado do Tivaro!"));
+        setLogoPlaying(false);
+        EnableControls(false);
+        break;
+    }
+}
+
+void MainWindow::setLogoPlaying(bool playing) {
+    logo->setVisible(playing);
+    if (playing)
+        logoTimer_->start();
+    else
+        logoTimer_->stop();
+}
+
+void MainWindow::EnableControls(bool enabled) {
+    for (QToolButton* b : toolButtons)
+        b->setEnabled(enabled);
+    cmbMessages->setEnabled(enabled);
+    mnuOpcoes->setEnabled(enabled);
+    cmbMessages->parentWidget()->setEnabled(enabled);
+}
+
+// ---- the chat and the recipients --------------------------------------------------------------------------
+
+InfoBlock MainWindow::Identity() const {
+    return identity_->Identity();
+}
+
+void MainWindow::TTY(int emotion, const std::string& line) {
+    if (!chat_->UpdateHTMLChatFile(emotion, line)) qCInfo(lcUi) << "a chat line could not be written";
+    htmMessages->Append(chat_->LineFor(emotion, line));
+}
+
+void MainWindow::SendText() {
+    const QString recipient = lbxConnect->currentText();
+    const QString text = cmbMessages->currentText();
+    // To oneself: nothing is sent, shown or kept; the box is emptied.
+    if (toWire(recipient.trimmed()) != TrimText(Nickname_)) {
+        cmbMessages->addItem(text); // the history keeps every line, repeats included
+        core_->SendText(toWire(recipient), toWire(text));
+    }
+    cmbMessages->setEditText(QString());
+}
+
+void MainWindow::RequestIdentity() {
+    if (lbxConnect->currentIndex() < 0) return;
+    core_->RequestIdentity(toWire(lbxConnect->currentText()));
+}
+
+int MainWindow::AppendRecipient(const std::string& name) {
+    lbxConnect->addItem(fromWire(name));
+    return lbxConnect->count();
+}
+
+void MainWindow::SelectRecipient(int index) {
+    lbxConnect->setCurrentIndex(index);
+}
+
+void MainWindow::RemoveRecipient(const std::string& name) {
+    const int i = lbxConnect->findText(fromWire(name), Qt::MatchFixedString); // letter case ignored
+    if (i >= 0) lbxConnect->removeItem(i);
+}
+
+void MainWindow::ClearRecipients() {
+    lbxConnect->clear();
+}
+
+void MainWindow::EnableMessageBox(bool enabled) {
+    cmbMessages->setEnabled(enabled);
+}
+
+void MainWindow::TypeIntoMessageBox(const QString& text) {
+    if (!cmbMessages->isEnabled()) return;
+    WorldHasFocus_ = false;
+    cmbMessages->setFocus();
+    cmbMessages->lineEdit()->insert(text);
+}
+
+void MainWindow::PlayListHtml(const StringList& items) {
+    // The link chooser comes with the server list; until then the links are said in the chat.
+    for (std::size_t i = 0; i + 1 < items.size(); i += 2)
+        TTY(8, "Link: " + items[i] + " - " + items[i + 1]);
+}
+
+void MainWindow::ShowMessageBox(const QString& caption, const QString& text) {
+    showBox(caption, text);
+}
+
+// ---- commands ---------------------------------------------------------------------------------------------
+
+void MainWindow::showIdentityForm() {
+    // Its changes apply from the next connection.
+    if (identity_->exec() == QDialog::Accepted) {
+        Nickname_ = identity_->Nickname();
+        Password_ = identity_->Password();
+        Avatar_ = identity_->Avatar();
+    }
+}
+
+void MainWindow::action(int code) {
+    core_->DoAction(code);
+}
+
+void MainWindow::view(world::ClientCore::View v) {
+    core_->SetView(v);
+}
+
+void MainWindow::showElementMenu(int x, int y) {
+    if (!WorldHasFocus_) return;
+    const scene::TVirtualElement* element = core_->Environment().ElementAt(x, y);
+    if (!element) return;
+    FillElementMenu(*popBehaviour_, *element);
+    popBehaviour_->popup(pnl_mundo->mapToGlobal(QPoint(x, y)));
+}
+
+// ---- focus and keys
+// ----------------------------------------------------------------------------------------
+
+void MainWindow::SetWorldFocus(bool focused) {
+    WorldHasFocus_ = focused;
+    if (!focused) return;
+    if (QWidget* w = QApplication::focusWidget(); w && w != this) w->clearFocus();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (WorldHasFocus_ && core_->Module().CECCliente().Active()) {
+        core_->Kernel().KeyDown(VirtualKey(*event), event->text());
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+    // A held key repeats as press and release pairs; only the real release stops the walk.
+    if (event->isAutoRepeat()) return;
+    if (WorldHasFocus_ && core_->Module().CECCliente().Active()) {
+        core_->Kernel().KeyUp(VirtualKey(*event));
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    // Outside any control while connected: the recipient list gets the focus.
+    if (core_->Module().CECCliente().Active()) lbxConnect->setFocus();
+    QMainWindow::mousePressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool inWorldBox = watched == cmbWorld || watched == cmbWorld->lineEdit();
+        const bool inMessageBox = watched == cmbMessages || watched == cmbMessages->lineEdit();
+        if (inWorldBox && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ChooseWorld();
+            return true;
+        }
+        if (inMessageBox && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            SendText();
+            return true;
+        }
+        if ((inMessageBox || watched == lbxConnect) && isWorldKey(key->key())) {
+            SetWorldFocus(true); // the arrows and the camera keys hand the keyboard back to the world
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn && watched == lbxConnect) {
+        WorldHasFocus_ = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- closing ----------------------------------------------------------------------------------------------
+
+void MainWindow::deleteNameTags() {
+    const auto folder = resolveCaseInsensitive(core_->Kernel().Dirs().world, "BMPs/temp");
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    deleteNameTags();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace tivaro::ui

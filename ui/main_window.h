@@ -1,0 +1,129 @@
+#pragma once
+// TfMain, the program's window: the world, the chat, the identity form, the user's commands and the
+// connection's state. A thin room over the client core: every command is the core's.
+
+#include "net/server_list.h"
+#include "world/client_core.h"
+#include "world/client_ui.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace tivaro::ui {
+
+class ChatFile;
+class ChatView;
+class IdentityForm;
+class SplashWindow;
+class WorldPanel;
+
+class MainWindow : public QMainWindow, public world::IClientUi {
+    Q_OBJECT
+public:
+    struct Paths {
+        std::filesystem::path program; //!< user.ini, servers.dat, HTMLChat/chat.html
+        std::filesystem::path media;   //!< the folder that holds the Media tree
+    };
+    explicit MainWindow(const Paths& paths, QWidget* parent = nullptr);
+    ~MainWindow() override;
+    //! Creates the kernel (the world loads, drawn into the world panel), the connection manager and the
+    //! identity form. Called once the window is shown: the panel's native window must sit in a window
+    //! already made for the browser views. renderPump false and a Null engine: no drawing (tests).
+    void Start(scene::EngineOptions engine, bool renderPump = true);
+
+    world::ClientCore& Core() const { return *core_; }
+    IdentityForm& Identity_form() const { return *identity_; }
+
+    // ---- the user's commands ----------------------------------------------------------------------------
+    //! Enter in the world box: the identity form, then the connection (an open one closed quietly).
+    void ChooseWorld();
+    void SendText();
+    void RequestIdentity();
+    void Disconnect();
+
+    //! How a message box is shown (tests record it instead).
+    std::function<void(const QString& caption, const QString& text)> showBox;
+    //! How the identity form is asked (tests confirm or cancel it without a modal loop).
+    std::function<bool()> askIdentity;
+
+    // ---- IClientUi ---------------------------------------------------------------------------------------
+    std::string Nickname() const override { return Nickname_; }
+    std::string Password() const override { return Password_; }
+    std::string Avatar() const override { return Avatar_; }
+    InfoBlock Identity() const override;
+    void Avisar_conexao(world::Notice kind, bool expected) override;
+    int AppendRecipient(const std::string& name) override;
+    void SelectRecipient(int index) override;
+    void RemoveRecipient(const std::string& name) override;
+    void ClearRecipients() override;
+    void EnableMessageBox(bool enabled) override;
+    void SetWorldFocus(bool focused) override;
+    void TTY(int emotion, const std::string& line) override;
+    void TypeIntoMessageBox(const QString& text) override;
+    void PlayListHtml(const StringList& items) override;
+    void ShowMessageBox(const QString& caption, const QString& text) override;
+
+    void EnableControls(bool enabled);
+    bool WorldHasFocus() const { return WorldHasFocus_; }
+
+    // The controls, by their names.
+    QComboBox* cmbWorld;
+    WorldPanel* pnl_mundo;
+    ChatView* htmMessages;
+    QComboBox* cmbMessages;
+    QPushButton* btnSendMessage;
+    QComboBox* lbxConnect;
+    QPushButton* SpeedButton2;
+    QLabel* stb_mensagem;
+    QMenu* mnuOpcoes;
+    std::vector<QToolButton*> toolButtons; //!< tbnId, tbnEmotion, tbnAction, tbnView, tbnAppearence
+    QLabel* logo;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenusAndToolBar();
+    QWidget* buildTopPanel();
+    QWidget* buildOptionsPanel();
+    void fillHosts();
+    //! The guarded connection sequence; false when a step failed.
+    bool connectTo(const std::string& host, const std::string& port);
+    void showIdentityForm();
+    void action(int code);
+    void view(world::ClientCore::View v);
+    void showElementMenu(int x, int y);
+    void deleteNameTags();
+    void setLogoPlaying(bool playing);
+
+    Paths paths_;
+    std::unique_ptr<ChatFile> chat_;
+    std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<world::ClientCore> core_;
+    IdentityForm* identity_ = nullptr;
+    QMenu* popBehaviour_ = nullptr;
+    QTimer* logoTimer_ = nullptr;
+    std::vector<WorldEntry> worlds_;
+    std::string Nickname_, Password_, Avatar_;
+    bool WorldHasFocus_ = false;
+    int MouseX_ = 0, MouseY_ = 0;
+    int logoFrame_ = 0;
+    QPixmap logoStrip_;
+};
+
+} // namespace tivaro::ui
