@@ -103,7 +103,7 @@ struct Chat : testing::Test {
         view.show();
         chat.CreateHTMLChatFile();
     }
-    //! Writes a line as TTY does: into the file, and into the page at once.
+    //! Writes a line as TTY does: into the file, and into the page.
     void tty(int kind, const std::string& text) {
         chat.UpdateHTMLChatFile(kind, text);
         view.Append(chat.LineFor(kind, text));
@@ -128,7 +128,8 @@ TEST_F(Chat, LinesArriveInOrderAsTextWithTheirEmotionPicture) {
     ASSERT_TRUE(open());
     tty(0, "< Ana para TODOS >: oi");
     tty(5, "< Bia para TODOS >: <b>x</b><script>window.hacked = 1</script>");
-    tty(8, "< ADM para TODOS >: bem-vindos \xE0 pra\xE7" "a");
+    tty(8, "< ADM para TODOS >: bem-vindos \xE0 pra\xE7"
+           "a");
     // Whether from the lines shown at once or from the page's own reload, the text reads the same.
     const QString text = QStringLiteral("document.body.innerText");
     ASSERT_TRUE(spinUntil([&] { return eval(text).toString().contains(QString::fromUtf8("praça")); }, 10000));
@@ -145,17 +146,21 @@ TEST_F(Chat, LinesArriveInOrderAsTextWithTheirEmotionPicture) {
     EXPECT_TRUE(eval("document.querySelector('img').src.endsWith('alegre.gif')").toBool());
 }
 
-TEST_F(Chat, AfterAReloadTheLongPageIsAtItsEnd) {
+TEST_F(Chat, ALongPageShowsItsEndAndFollowsNewLinesWithoutReloading) {
     for (int i = 0; i < 500; ++i)
-        chat.UpdateHTMLChatFile(0, "linha " + std::to_string(i));
+        tty(0, "linha " + std::to_string(i)); // written before the page was even asked for
     ASSERT_TRUE(open());
-    eval("window.scrollTo(0, 0)"); // the reader went up
-    // The page reloads itself within a second or so; then it is at its end again.
     const QString atEnd =
         QStringLiteral("window.scrollY + window.innerHeight >= document.body.scrollHeight - 2");
-    ASSERT_TRUE(spinUntil([&] { return eval("window.scrollY").toInt() == 0; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return eval("document.getElementsByTagName('br').length").toInt() == 500; }));
     ASSERT_TRUE(spinUntil([&] { return eval(atEnd).toBool(); }, 5000));
     EXPECT_GT(eval("window.scrollY").toInt(), 1000);
+    eval("window.marker = 1; window.scrollTo(0, 0)"); // the reader went up; the marker dies with a reload
+    tty(0, "linha nova");
+    ASSERT_TRUE(spinUntil([&] { return eval(atEnd).toBool(); }, 5000));
+    testing_support::spinFor(1500); // the page's own refresh would have come by now
+    EXPECT_TRUE(eval("window.marker === 1").toBool());
+    EXPECT_EQ(eval("document.getElementsByTagName('br').length").toInt(), 501);
 }
 
 TEST(ChatFileFormat, HeaderAndLinesAreExactlyAsOtherToolsReadThem) {

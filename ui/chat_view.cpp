@@ -13,6 +13,18 @@
 namespace tivaro::ui {
 
 namespace {
+
+//! Opens what the program asks for, and nothing else: not the page's own refresh, not a link.
+class ChatPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl&, NavigationType type, bool) override {
+        return type == NavigationTypeTyped;
+    }
+};
+
 QWebEngineScript script(const QString& name, const QString& source, QWebEngineScript::InjectionPoint when) {
     QWebEngineScript s;
     s.setName(name);
@@ -23,41 +35,49 @@ QWebEngineScript script(const QString& name, const QString& source, QWebEngineSc
     return s;
 }
 
-//! text as a JavaScript string literal.
-QString literal(const QString& text) {
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
-}
 } // namespace
 
 ChatView::ChatView(QWidget* parent)
     : QWebEngineView(parent) {
     setObjectName(QStringLiteral("htmMessages"));
+    setPage(new ChatPage(this));
     settings()->setDefaultTextEncoding(QStringLiteral("windows-1252"));
-    // The page is at its end after every reload, not where the reader left the previous one.
+    // The page is at its end when it shows, not where a reader left an earlier one.
     page()->scripts().insert(script(QStringLiteral("tivaro-no-restore"),
                                     QStringLiteral("history.scrollRestoration = 'manual';"),
                                     QWebEngineScript::DocumentCreation));
-    page()->scripts().insert(
-        script(QStringLiteral("tivaro-to-end"),
-               QStringLiteral("window.scrollTo(0, document.body ? document.body.scrollHeight : 0);"),
-               QWebEngineScript::DocumentReady));
-    connect(this, &QWebEngineView::loadFinished, this, [this] {
-        page()->runJavaScript(QStringLiteral("window.scrollTo(0, document.body.scrollHeight);"),
-                              QWebEngineScript::ApplicationWorld);
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (!ok) return;
+        // Lines written after the browser read the file are added now; the page counts its own.
+        page()->runJavaScript(QStringLiteral("document.getElementsByTagName('br').length"),
+                              QWebEngineScript::ApplicationWorld, [this](const QVariant& shown) {
+                                  loaded_ = true;
+                                  appendFrom(shown.toInt());
+                              });
     });
 }
 
 void ChatView::Open(const std::filesystem::path& file) {
+    lines_.clear();
+    loaded_ = false;
     load(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
 void ChatView::Append(const std::string& line) {
+    lines_ << fromWire(line);
+    if (loaded_) appendFrom(static_cast<int>(lines_.size()) - 1);
+}
+
+void ChatView::appendFrom(int first) {
+    QJsonArray html;
+    for (qsizetype i = std::max(first, 0); i < lines_.size(); ++i)
+        html.append(lines_[i]);
+    const QByteArray json = QJsonDocument(html).toJson(QJsonDocument::Compact);
     page()->runJavaScript(
-        QStringLiteral(
-            "(function(){var f=document.querySelector('font')||document.body;if(!f)return;"
-            "f.insertAdjacentHTML('beforeend',%1);window.scrollTo(0,document.body.scrollHeight);})();")
-            .arg(literal(fromWire(line))),
+        QStringLiteral("(function(lines){var f=document.querySelector('font')||document.body;if(!f)return;"
+                       "for(var i=0;i<lines.length;++i)f.insertAdjacentHTML('beforeend',lines[i]+'\\n');"
+                       "window.scrollTo(0,document.body.scrollHeight);})(%1);")
+            .arg(QString::fromUtf8(json)),
         QWebEngineScript::ApplicationWorld);
 }
 

@@ -64,7 +64,7 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     setWindowTitle(QStringLiteral("Identidade Virtual"));
     setFixedSize(438, 201);
     QFont f = font();
-    f.setPixelSize(11);
+    f.setPixelSize(10); // the original's small dialog font: every field shows its text whole
     setFont(f);
     warn = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tivaro"), text); };
 
@@ -79,8 +79,8 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
 
     label(QStringLiteral("Personagem*"), 9, 6);
     label(QStringLiteral("Apelido*"), 117, 6);
-    label(QStringLiteral("Sexo"), 222, 6);
-    label(QStringLiteral("Nascimento"), 312, 6);
+    label(QStringLiteral("Sexo"), 218, 6);
+    label(QStringLiteral("Nascimento"), 304, 6);
     label(QStringLiteral("Idade"), 400, 6);
     label(QString::fromUtf8("País"), 117, 50);
     label(QStringLiteral("Estado/Local"), 275, 50);
@@ -109,12 +109,12 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     cmbSex->setEditable(true);
     cmbSex->setInsertPolicy(QComboBox::NoInsert);
     cmbSex->addItems({QStringLiteral("Masculino"), QStringLiteral("Feminino")});
-    place(cmbSex, 222, 20, 85, 21);
+    place(cmbSex, 218, 20, 84, 21);
     dtp_aniv = new QDateEdit(DefaultBirth, this);
     dtp_aniv->setObjectName(QStringLiteral("dtp_aniv"));
     dtp_aniv->setDisplayFormat(QString::fromLatin1(DateFormat));
     dtp_aniv->setCalendarPopup(true);
-    place(dtp_aniv, 312, 20, 86, 21); // the whole date shows, with its drop-down button
+    place(dtp_aniv, 304, 20, 94, 21); // the whole date shows, with its drop-down button
     edtAge = new QLineEdit(this);
     edtAge->setObjectName(QStringLiteral("edtAge"));
     edtAge->setMaxLength(3);

@@ -207,7 +207,8 @@ QWidget* MainWindow::buildTopPanel() {
     connect(logoTimer_, &QTimer::timeout, this, [this] {
         logoFrame_ = (logoFrame_ + 1) % LogoFrames;
         if (!logoStrip_.isNull())
-            logo->setPixmap(logoStrip_.copy(logoFrame_ * logo->width(), 0, logo->width(), logoStrip_.height()));
+            logo->setPixmap(
+                logoStrip_.copy(logoFrame_ * logo->width(), 0, logo->width(), logoStrip_.height()));
     });
     return top;
 }
@@ -372,7 +373,9 @@ void MainWindow::fillHosts() {
 void MainWindow::ChooseWorld() {
     const QString typed = cmbWorld->currentText();
     if (typed.isEmpty()) return;
-    if (!askIdentity()) return;
+    const bool confirmed = askIdentity();
+    activateWindow(); // back from the form: the menus' shortcuts act on the active window
+    if (!confirmed) return;
     Nickname_ = identity_->Nickname();
     Password_ = identity_->Password();
     Avatar_ = identity_->Avatar();
@@ -521,7 +524,9 @@ void MainWindow::ShowMessageBox(const QString& caption, const QString& text) {
 
 void MainWindow::showIdentityForm() {
     // Its changes apply from the next connection.
-    if (identity_->exec() == QDialog::Accepted) {
+    const bool confirmed = identity_->exec() == QDialog::Accepted;
+    activateWindow();
+    if (confirmed) {
         Nickname_ = identity_->Nickname();
         Password_ = identity_->Password();
         Avatar_ = identity_->Avatar();
@@ -578,7 +583,29 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     QMainWindow::mousePressEvent(event);
 }
 
+QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
+    if (key.modifiers() != Qt::ControlModifier || !mnuOpcoes->isEnabled()) return nullptr;
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* a : mnuOpcoes->actions())
+        if (!a->shortcut().isEmpty() && a->shortcut() == pressed) return a;
+    return nullptr;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The menus' Ctrl shortcuts act even in a text box (a Ctrl press from the world moves the focus there
+    // first): the box does not keep Ctrl+A, Ctrl+C... for its own editing.
+    if (!cmbMessages || !mnuOpcoes || !lbxConnect)
+        return QMainWindow::eventFilter(watched, event); // still building
+    // A combo box keeps the focus and hands keys to its line edit itself: either may be the one watched.
+    const bool textBox = watched == cmbMessages || watched == cmbMessages->lineEdit() ||
+                         watched == cmbWorld || watched == cmbWorld->lineEdit();
+    if (textBox && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        if (QAction* a = menuShortcut(*static_cast<QKeyEvent*>(event))) {
+            if (event->type() == QEvent::KeyPress) a->trigger();
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool inWorldBox = watched == cmbWorld || watched == cmbWorld->lineEdit();

@@ -13,7 +13,9 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -78,17 +80,17 @@ public:
     bool WorldHasFocus() const { return WorldHasFocus_; }
 
     // The controls, by their names.
-    QComboBox* cmbWorld;
-    WorldPanel* pnl_mundo;
-    ChatView* htmMessages;
-    QComboBox* cmbMessages;
-    QPushButton* btnSendMessage;
-    QComboBox* lbxConnect;
-    QPushButton* SpeedButton2;
-    QLabel* stb_mensagem;
-    QMenu* mnuOpcoes;
+    QComboBox* cmbWorld = nullptr;
+    WorldPanel* pnl_mundo = nullptr;
+    ChatView* htmMessages = nullptr;
+    QComboBox* cmbMessages = nullptr;
+    QPushButton* btnSendMessage = nullptr;
+    QComboBox* lbxConnect = nullptr;
+    QPushButton* SpeedButton2 = nullptr;
+    QLabel* stb_mensagem = nullptr;
+    QMenu* mnuOpcoes = nullptr;
     std::vector<QToolButton*> toolButtons; //!< tbnId, tbnEmotion, tbnAction, tbnView, tbnAppearence
-    QLabel* logo;
+    QLabel* logo = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -108,6 +110,8 @@ private:
     void action(int code);
     void view(world::ClientCore::View v);
     void showElementMenu(int x, int y);
+    //! The "&Opções" command whose Ctrl shortcut the key is, if any.
+    QAction* menuShortcut(const QKeyEvent& key) const;
     void deleteNameTags();
     void setLogoPlaying(bool playing);
 

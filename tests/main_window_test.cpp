@@ -1,0 +1,200 @@
+// The main window's rules, with the engine on its Null driver and the real server on loopback.
+#include "loopback.h"
+#include "media_copy.h"
+#include "scene/user_local.h"
+#include "server/world_server.h"
+#include "ui/identity_form.h"
+#include "ui/key_codes.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tivaro::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::mediaCopy;
+using testing_support::spinFor;
+using testing_support::spinUntil;
+using S = world::TdModule::State;
+
+struct Window : testing::Test {
+    fs::path program = fs::temp_directory_path() / ("tivaro-window-" + std::to_string(::getpid()));
+    std::unique_ptr<server::WorldServer> server;
+    int port = 0;
+    std::unique_ptr<MainWindow> window;
+    std::vector<QString> boxes;
+    int asked = 0;
+    bool confirm = true;
+
+    Window() {
+        fs::remove_all(program);
+        fs::create_directories(program);
+        server::ServerOptions options;
+        options.port = 0;
+        server = std::make_unique<server::WorldServer>(options, server::WorldDefinition{}, nullptr);
+        QString error;
+        EXPECT_TRUE(server->listen(error));
+        port = server->port();
+    }
+    ~Window() override {
+        window.reset();
+        fs::remove_all(program);
+    }
+    //! The window over servers.dat holding worlds (name, host, port triples after two lines).
+    void open(const std::string& worlds) {
+        std::ofstream(program / "servers.dat", std::ios::binary) << "http://127.0.0.1/\r\n127.0.0.1\r\n"
+                                                                 << worlds;
+        window = std::make_unique<MainWindow>(MainWindow::Paths{program, mediaCopy()});
+        window->Start(scene::EngineOptions{}, false);
+        window->showBox = [this](const QString&, const QString& text) { boxes.push_back(text); };
+        window->askIdentity = [this] {
+            ++asked;
+            if (!confirm) return false;
+            IdentityForm& form = window->Identity_form();
+            form.edtLogin->setText("Ana");
+            form.sbt_ok->click();
+            return form.result() == QDialog::Accepted;
+        };
+    }
+    void choose(const QString& typed) {
+        window->cmbWorld->setEditText(typed);
+        window->ChooseWorld();
+    }
+    world::TdModule& module() const { return window->Core().Module(); }
+    bool inWorld() {
+        return spinUntil([&] { return module().state() == S::InWorld; });
+    }
+};
+
+TEST_F(Window, TheNoticesShowTheirTextsAndOnlyAnUnaskedEndRaisesAnAlarm) {
+    open("");
+    using N = world::Notice;
+    struct Case {
+        N kind;
+        bool expected;
+        QString status;
+        bool box, controls;
+    };
+    window->cmbWorld->setEditText("Praça");
+    const Case cases[] = {
+        {N::Connecting, false, "Conectando ao Tivaro...", false, false},
+        {N::Connected, false, QString::fromUtf8("Você está conectado ao mundo Praça!"), false, true},
+        {N::Ended, true, "Desconectado do Tivaro!", false, false},
+        {N::Connected, false, QString::fromUtf8("Você está conectado ao mundo Praça!"), false, true},
+        {N::Ended, false, QString::fromUtf8("Conexão Falhou!"), true, false},
+        {N::LeftByUser, true, "Desconectado do Tivaro!", false, false},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        window->Avisar_conexao(c.kind, c.expected);
+        EXPECT_EQ(window->stb_mensagem->text(), c.status);
+        EXPECT_EQ(boxes, c.box ? std::vector<QString>{QString::fromUtf8("Problema na Conexão!")}
+                               : std::vector<QString>{});
+        EXPECT_EQ(window->mnuOpcoes->isEnabled(), c.controls) << c.status.toStdString();
+        for (QToolButton* b : window->toolButtons)
+            EXPECT_EQ(b->isEnabled(), c.controls);
+    }
+}
+
+TEST_F(Window, ChoosingAWorldFollowsItsPathsAndFallsBackToTheTypedHost) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n127.0.0.1\r\n127.0.0.1\r\n" +
+         std::to_string(port) + " \r\n");
+    ASSERT_EQ(window->cmbWorld->count(), 2);
+
+    choose(""); // Enter in an empty box: nothing
+    EXPECT_EQ(asked, 0);
+    confirm = false; // the identity form cancelled: nothing
+    choose("Teste");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(module().state(), S::Idle);
+
+    confirm = true; // a world of the list: its host and port
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    EXPECT_EQ(window->Core().Module().CECCliente().Port(), port);
+    EXPECT_TRUE(fs::exists(program / "HTMLChat" / "chat.html"));
+
+    // Choosing again while connected ends the connection quietly. Here the port line has a blank after
+    // the number: the typed text is taken as the host, on port 2000.
+    boxes.clear();
+    choose("127.0.0.1");
+    EXPECT_EQ(window->Core().Module().CECCliente().Port(), 2000);
+    EXPECT_EQ(window->Core().Module().CECCliente().Address(), "127.0.0.1");
+    spinFor(100);
+    EXPECT_TRUE(std::none_of(boxes.begin(), boxes.end(), [](const QString& b) {
+        return b == QString::fromUtf8("Problema na Conexão!");
+    }));
+
+    // Neither a world nor a host: the second attempt fails too, and says so.
+    boxes.clear();
+    choose("nenhum lugar");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].contains("nenhum lugar"));
+}
+
+TEST_F(Window, TheSendCommandKeepsHistoryAndSendsNothingToOneself) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    ASSERT_TRUE(spinUntil([&] { return window->lbxConnect->count() >= 2; }));
+    EXPECT_EQ(window->lbxConnect->currentText(), "TODOS");
+    for (const char* line : {"oi", "oi"}) {
+        window->cmbMessages->setEditText(line);
+        window->SendText();
+    }
+    EXPECT_EQ(window->cmbMessages->count(), 2); // repeats kept
+    EXPECT_EQ(window->cmbMessages->currentText(), "");
+    // Oneself as the recipient: nothing sent, nothing kept, the box emptied.
+    window->lbxConnect->setCurrentIndex(window->lbxConnect->findText("Ana"));
+    window->cmbMessages->setEditText("eu mesmo");
+    window->SendText();
+    EXPECT_EQ(window->cmbMessages->count(), 2);
+    EXPECT_EQ(window->cmbMessages->currentText(), "");
+    std::ifstream chat(program / "HTMLChat" / "chat.html", std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(chat)), {});
+    EXPECT_NE(page.find("&lt; Ana para TODOS&gt;:oi <br>\r\n&lt; Ana para TODOS&gt;:oi <br>"),
+              std::string::npos);
+    EXPECT_EQ(page.find("eu mesmo"), std::string::npos);
+}
+
+TEST_F(Window, MenuShortcutsActEvenAfterACtrlPressMovedTheFocusToTheMessageBox) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->SetWorldFocus(true);
+    QTest::keyPress(window.get(), Qt::Key_Control); // types nothing: the focus goes to the message box
+    QWidget* focus = QApplication::focusWidget();   // the combo box, which hands keys to its line edit
+    ASSERT_TRUE(focus == window->cmbMessages || focus == window->cmbMessages->lineEdit());
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier); // Alegria, not "select all"
+    EXPECT_EQ(window->Core().Environment().LocalUser()->LastAction(), 5);
+    QTest::keyClick(focus, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(window->Core().Environment().LocalUser()->CurrentView(),
+              scene::TUserLocal::View::ThirdPersonFar);
+}
+
+TEST(Keys, QtKeysBecomeTheWorldsCodes) {
+    const std::pair<int, int> cases[] = {{Qt::Key_Left, 37},  {Qt::Key_Up, 38},      {Qt::Key_Right, 39},
+                                         {Qt::Key_Down, 40},  {Qt::Key_PageUp, 33},  {Qt::Key_PageDown, 34},
+                                         {Qt::Key_End, 35},   {Qt::Key_Home, 36},    {Qt::Key_Shift, 16},
+                                         {Qt::Key_A, 'A'},    {Qt::Key_Z, 'Z'},      {Qt::Key_5, '5'},
+                                         {Qt::Key_F1, 112},   {Qt::Key_Return, 13},  {Qt::Key_Escape, 27},
+                                         {Qt::Key_Space, 32}, {Qt::Key_MediaPlay, 0}};
+    for (const auto& [qt, vk] : cases)
+        EXPECT_EQ(VirtualKey(qt), vk) << qt;
+}
+
+} // namespace
+} // namespace tivaro::ui
