@@ -308,6 +308,13 @@ TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShown) {
     EXPECT_EQ(ana.ui.boxes[0].second,
               QString::fromUtf8("Descrição: gosto de xadrez\nEstado/Local: Recife\nIdade: 30\n"
                                 "Nascimento: 31/12/1990\nSexo: Feminino\nPaís: Brasil"));
+
+    // Sex and country left empty in the form travel as -1: the box still shows, without them.
+    bia.ui.identity.sex = -1;
+    bia.ui.identity.country = -1;
+    ana.kernel->SendGen(3, 1, 'U', "IR");
+    ASSERT_TRUE(spinUntil([&] { return ana.ui.boxes.size() == 2; }));
+    EXPECT_TRUE(ana.ui.boxes[1].second.endsWith(QString::fromUtf8("Sexo: \nPaís: ")));
 }
 
 TEST_F(EndToEnd, ALeaveRenumbersBothClientsAndTheLocalIndexFollows) {

@@ -13,7 +13,7 @@ packages=(
   # 3D engine, sound, downloads
   libirrlicht-dev libsdl2-mixer-dev timgm6mb-soundfont libcurl4-openssl-dev
   # headless and on-screen tests
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-liberation xdotool
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-liberation xdotool imagemagick
   # the reference server's assistant: dictionaries
   dict-freedict-por-eng wordnet-base
 )

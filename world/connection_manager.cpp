@@ -151,11 +151,12 @@ void TdModule::PClienteGen(const GenMsg& m) {
 
 void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
     const auto block = DecodeInfoReply(msg);
-    static const char* const Sexes[] = {"Masculino", "Feminino"};
-    static const char* const Countries[] = {"Brasil", "Outro"};
+    // A choice left empty (or typed in) travels as -1: it shows as nothing, the rest of the identity still.
+    const auto choice = [](int index, const char* first, const char* second) {
+        return QString::fromLatin1(index == 0 ? first : index == 1 ? second : "");
+    };
     const scene::TEnvironment& env = kernel_.Environment();
-    if (!block || block->sex < 0 || block->sex > 1 || block->country < 0 || block->country > 1 ||
-        number < 0 || number >= env.Users().Count()) {
+    if (!block || number < 0 || number >= env.Users().Count()) {
         logRefusal(lcWorld(), "gen",
                    QStringLiteral("identity reply from user %1 dropped: malformed").arg(number));
         return;
@@ -166,8 +167,8 @@ void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
         QStringLiteral("Estado/Local: ") + fromWire(block->place),
         QStringLiteral("Idade: ") + fromWire(block->age),
         QStringLiteral("Nascimento: ") + fromWire(block->birthDate),
-        QStringLiteral("Sexo: ") + QString::fromLatin1(Sexes[block->sex]),
-        QString::fromUtf8("País: ") + QString::fromLatin1(Countries[block->country]),
+        QStringLiteral("Sexo: ") + choice(block->sex, "Masculino", "Feminino"),
+        QString::fromUtf8("País: ") + choice(block->country, "Brasil", "Outro"),
     };
     ui_.ShowMessageBox(QString::fromUtf8("Informações do usuário ") + fromWire(name),
                        lines.join(QLatin1Char('\n')));

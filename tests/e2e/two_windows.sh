@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Two tivaro windows and the real server, driven by real X input as a person would: pick the world, fill in
+# the identity, walk, talk to everybody and to one, ask for an identity. Run inside an X server (xvfb-run).
+# Arguments: BUILD_DIR OUT_DIR (screenshots).
+set -euo pipefail
+build=$(cd "$1" && pwd)
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  import -window root "$out/failure.png" 2>/dev/null || true
+  for f in "$work"/*.log; do echo "== $f"; grep -v '^ \*\|^$\|GpuControl' "$f" | tail -n 8; done
+  exit 1
+}
+
+# The server on a free port, which it says in its log.
+"$build/server/tivaro-server" --port 0 </dev/null >"$work/server.log" 2>&1 &
+pids+=($!)
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the server did not start"
+
+# Each window is its own program folder (user.ini, servers.dat, the chat page), with the build's media.
+# The window of a program (searched anew each time: the window is made again when the world panel gets its
+# native window).
+# xdotool matches names without regard to case: the world panel's own window is "tivaro".
+win_of() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Tivaro$' 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$w")" = "Tivaro" ]; then echo "$w"; fi
+  done | tail -n 1
+  return 0
+}
+start_window() { # NAME -> prints the program's pid
+  local dir="$work/$1"
+  mkdir -p "$dir"
+  cp "$build/tivaro" "$dir/tivaro"
+  printf 'http://127.0.0.1/\r\n127.0.0.1\r\nTeste\r\n127.0.0.1\r\n%s\r\n' "$port" >"$dir/servers.dat"
+  (cd "$build" && exec "$dir/tivaro") >"$work/$1.log" 2>&1 &
+  local pid=$!
+  pids+=($pid)
+  for _ in $(seq 100); do
+    [ -n "$(win_of "$pid")" ] && break
+    sleep 0.2
+  done
+  [ -n "$(win_of "$pid")" ] || fail "window $1 did not open"
+  echo "$pid"
+}
+# Clicks at (X, Y) inside the window of program PID, brought to the top and given the keyboard first (the
+# two windows open at the same place, and there is no window manager).
+focus() { # PID: its window on top, with the keyboard (a program may still be taking it for itself)
+  local w
+  w=$(win_of "$1")
+  xdotool windowraise "$w"
+  for _ in $(seq 15); do
+    xdotool windowfocus "$w" 2>/dev/null || true
+    sleep 0.2
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
+  done
+  fail "the window of $1 does not take the keyboard"
+}
+click() {
+  focus "$1"
+  xdotool mousemove --window "$(win_of "$1")" "$2" "$3" click 1
+  sleep 0.3
+}
+shot() {
+  local w
+  w=$(win_of "$1")
+  xdotool windowraise "$w"
+  sleep 0.5
+  import -window "$w" "$2"
+}
+enter_world() { # PID NICK
+  # The world loads (the splash shows meanwhile) before the window takes input.
+  for _ in $(seq 100); do xdotool search --onlyvisible --name 'Tivaro - Carregando' >/dev/null 2>&1 || break; sleep 0.2; done
+  sleep 2
+  click "$1" 200 71  # the world box
+  xdotool type --delay 40 "Teste"
+  xdotool key Return
+  local form=""
+  for _ in $(seq 75); do form=$(xdotool search --onlyvisible --name '^Identidade Virtual$' 2>/dev/null | tail -n 1 || true); [ -n "$form" ] && break; sleep 0.2; done
+  [ -n "$form" ] || fail "no identity form for $2"
+  xdotool key Tab
+  xdotool type --delay 40 "$2"
+  xdotool key Return
+}
+wait_for() { # FILE TEXT SECONDS
+  for _ in $(seq $(( $3 * 5 ))); do grep -q -- "$2" "$1" 2>/dev/null && return 0; sleep 0.2; done
+  return 1
+}
+
+a=$(start_window ana)
+enter_world "$a" Ana
+wait_for "$work/server.log" "Ana logged in" 15 || fail "Ana did not log in"
+b=$(start_window bia)
+enter_world "$b" Bia
+wait_for "$work/server.log" "Bia logged in" 15 || fail "Bia did not log in"
+sleep 2
+
+# A walks; B's world panel changes as A's avatar moves in it.
+shot "$b" "$work/b-before.png"
+click "$a" 240 190 # the world panel takes the keyboard
+xdotool keydown Up; sleep 2; xdotool keyup Up
+sleep 1
+shot "$b" "$work/b-after.png"
+focus "$a"
+diff=$(compare -metric AE -crop 476x200+0+87 "$work/b-before.png" "$work/b-after.png" null: 2>&1 || true)
+[ "${diff%% *}" -gt 500 ] 2>/dev/null || fail "B's world did not change while A walked ($diff pixels)"
+
+# A talks to everybody, then to B alone.
+xdotool type --delay 40 "ola a todos"
+xdotool key Return
+wait_for "$work/bia/HTMLChat/chat.html" "Ana para TODOS &gt;: ola a todos" 10 || fail "B did not get A's line"
+click "$a" 230 482 # the recipient list
+xdotool type --delay 60 "Bia"
+xdotool key Return
+click "$a" 220 457 # the message box
+xdotool type --delay 40 "so para voce"
+xdotool key Return
+wait_for "$work/bia/HTMLChat/chat.html" "Ana para Bia &gt;: so para voce" 10 || fail "B did not get A's private line"
+
+# A asks for B's identity: the box shows B's values.
+click "$a" 430 482 # "&Identidade", with Bia selected
+box=""
+for _ in $(seq 50); do box=$(xdotool search --onlyvisible --name 'Informa.*Bia' 2>/dev/null | tail -n 1 || true); [ -n "$box" ] && break; sleep 0.2; done
+if [ -z "$box" ]; then
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do echo "window $w: $(xdotool getwindowname "$w")"; done
+  fail "no identity box for Bia"
+fi
+sleep 1
+shot "$a" "$out/window-a.png"
+shot "$b" "$out/window-b.png"
+echo "e2e: 1 passed, 0 failed"
