@@ -135,9 +135,8 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     splash_ = std::make_unique<SplashWindow>(
         this, QString::fromStdString(scene::MediaDirs::under(paths_.media).jpg.string()));
     options.splash = splash_.get();
-    static thread_local std::unique_ptr<WindowDialogs> dialogs; // lives as long as any window may ask
-    dialogs = std::make_unique<WindowDialogs>(this);
-    options.dialogs = dialogs.get();
+    dialogs_ = std::make_unique<WindowDialogs>(this);
+    options.dialogs = dialogs_.get();
     core_ = std::make_unique<world::ClientCore>(options, *this);
     chat_ = std::make_unique<ChatFile>(paths_.program / "HTMLChat" / "chat.html", core_->Kernel().Dirs().gif);
     identity_ = new IdentityForm(core_->Kernel().Dirs().avatar, paths_.program / "user.ini", this);
@@ -559,8 +558,12 @@ void MainWindow::SetWorldFocus(bool focused) {
     setFocus(Qt::OtherFocusReason);
 }
 
+bool MainWindow::connected() const {
+    return core_ && core_->Module().CECCliente().Active();
+}
+
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    if (WorldHasFocus_ && core_->Module().CECCliente().Active()) {
+    if (WorldHasFocus_ && connected()) {
         core_->Kernel().KeyDown(VirtualKey(*event), event->text());
         return;
     }
@@ -570,7 +573,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     // A held key repeats as press and release pairs; only the real release stops the walk.
     if (event->isAutoRepeat()) return;
-    if (WorldHasFocus_ && core_->Module().CECCliente().Active()) {
+    if (WorldHasFocus_ && connected()) {
         core_->Kernel().KeyUp(VirtualKey(*event));
         return;
     }
@@ -579,7 +582,7 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     // Outside any control while connected: the recipient list gets the focus.
-    if (core_->Module().CECCliente().Active()) lbxConnect->setFocus();
+    if (connected()) lbxConnect->setFocus();
     QMainWindow::mousePressEvent(event);
 }
 
@@ -640,7 +643,7 @@ void MainWindow::deleteNameTags() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    deleteNameTags();
+    if (core_) deleteNameTags();
     QMainWindow::closeEvent(event);
 }
 

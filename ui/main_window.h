@@ -114,10 +114,12 @@ private:
     QAction* menuShortcut(const QKeyEvent& key) const;
     void deleteNameTags();
     void setLogoPlaying(bool playing);
+    bool connected() const;
 
     Paths paths_;
     std::unique_ptr<ChatFile> chat_;
     std::unique_ptr<SplashWindow> splash_;
+    std::unique_ptr<scene::IUserDialogs> dialogs_; // the scene's questions, asked over this window
     std::unique_ptr<world::ClientCore> core_;
     IdentityForm* identity_ = nullptr;
     QMenu* popBehaviour_ = nullptr;
