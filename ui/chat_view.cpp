@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -60,15 +61,23 @@ ChatView::ChatView(QWidget* parent)
 void ChatView::Open(const std::filesystem::path& file) {
     lines_.clear();
     loaded_ = false;
+    shown_ = 0;
     load(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
 void ChatView::Append(const std::string& line) {
     lines_ << fromWire(line);
-    if (loaded_) appendFrom(static_cast<int>(lines_.size()) - 1);
+    // Lines that come together go to the page together: one script and one layout for a burst.
+    if (!loaded_ || flushScheduled_) return;
+    flushScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        flushScheduled_ = false;
+        appendFrom(shown_);
+    });
 }
 
 void ChatView::appendFrom(int first) {
+    shown_ = static_cast<int>(lines_.size());
     QJsonArray html;
     for (qsizetype i = std::max(first, 0); i < lines_.size(); ++i)
         html.append(lines_[i]);

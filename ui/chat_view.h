@@ -27,7 +27,9 @@ private:
     void appendFrom(int first);
 
     QStringList lines_; // every line since Open: the page may have loaded before some were written
+    int shown_ = 0;     // lines of lines_ the page has been given
     bool loaded_ = false;
+    bool flushScheduled_ = false;
 };
 
 } // namespace tivaro::ui

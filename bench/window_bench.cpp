@@ -1,0 +1,300 @@
+// The desktop window (needs a display: xvfb-run -a). Prints, each against a baseline measured in the same
+// run:
+//  - start-up: process start to the first world frame drawn in the window and to the chat page loaded,
+//    against a bare Qt window with an Irrlicht panel (target: interactive within 1.5 s);
+//  - memory: proportional set size of the program and its browser processes, connected to a world
+//    (target: under 400 MB), against the bare window's;
+//  - chat at scale: 10,000 lines in the page and 10 new lines a second: the process's CPU share and the
+//    delay from TTY to the line in the page (targets: under 10% of one core, under 1.2 s);
+//  - frames per second of the full window with 50 avatars against tivaro-viewer's at the world panel's size
+//    (target: at least 0.9x).
+
+#include "scene/environment.h"
+#include "server/world_server.h"
+#include "ui/chat_view.h"
+#include "ui/identity_form.h"
+#include "ui/main_window.h"
+#include "ui/world_panel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+
+using namespace tivaro;
+namespace fs = std::filesystem;
+
+namespace {
+
+//! Seconds since this process started (the kernel's own record of it).
+double sinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string s((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(s.substr(s.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        fields >> field; // field 22: start time, in clock ticks after boot
+    const double started = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::ifstream uptime("/proc/uptime");
+    double up = 0;
+    uptime >> up;
+    return up - started;
+}
+
+//! The pids of this process and of every process below it (the browser's helpers).
+std::vector<pid_t> selfAndChildren() {
+    const pid_t self = getpid();
+    std::vector<pid_t> pids{self};
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string s((std::istreambuf_iterator<char>(stat)), {});
+        if (s.empty()) continue;
+        std::istringstream fields(s.substr(s.rfind(')') + 2));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent == self) pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+//! CPU seconds used so far by this process and the processes below it.
+double childrenAndSelfCpu() {
+    double total = 0;
+    for (const pid_t pid : selfAndChildren()) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string s((std::istreambuf_iterator<char>(stat)), {});
+        if (s.empty()) continue;
+        std::istringstream fields(s.substr(s.rfind(')') + 2));
+        std::string field;
+        double utime = 0, stime = 0;
+        for (int i = 3; i <= 15; ++i) {
+            fields >> field;
+            if (i == 14) utime = std::stod(field);
+            if (i == 15) stime = std::stod(field);
+        }
+        total += (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return total;
+}
+
+//! Proportional set size in MiB of this process and of the processes below it.
+double pssMiB() {
+    long total = 0;
+    for (const pid_t pid : selfAndChildren()) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        std::string key;
+        while (in >> key) {
+            if (key == "Pss:") {
+                long kib = 0;
+                in >> kib;
+                total += kib;
+                break;
+            }
+            std::string rest;
+            std::getline(in, rest);
+        }
+    }
+    return static_cast<double>(total) / 1024.0;
+}
+
+bool spinUntil(const std::function<bool()>& done, int ms = 30000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void spinFor(int ms) {
+    spinUntil([] { return false; }, ms);
+}
+
+QVariant eval(QWebEngineView& view, const QString& js) {
+    // The answer may come after we stop waiting: it must not land in a variable that is gone by then.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    view.page()->runJavaScript(js, [result](const QVariant& v) { *result = v; });
+    spinUntil([&] { return result->has_value(); }, 10000);
+    return result->value_or(QVariant());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules("tivaro.*=false");
+    const fs::path program = fs::temp_directory_path() / ("tivaro-window-bench-" + std::to_string(getpid()));
+    fs::remove_all(program);
+    fs::create_directories(program);
+    const fs::path media = TIVARO_MEDIA_ROOT;
+    scene::EngineOptions gl;
+    gl.driver = scene::Driver::OpenGL;
+
+    // The world the window will join, and the world list that names it (read when the window is made).
+    server::ServerOptions so;
+    so.port = 0;
+    so.assistant = false;
+    server::WorldServer world(so, server::WorldDefinition{}, nullptr);
+    QString error;
+    world.listen(error);
+    std::ofstream(program / "servers.dat", std::ios::binary) << "h\r\nf\r\nBench\r\n127.0.0.1\r\n"
+                                                             << world.port() << "\r\n";
+
+    // ---- start-up ----------------------------------------------------------------------------------------
+    ui::MainWindow window({program, media});
+    window.show();
+    QCoreApplication::processEvents();
+    window.Start(gl);
+    if (!window.Core().Kernel().Engine().valid()) {
+        std::printf("no display: run under xvfb-run -a\n");
+        return 1;
+    }
+    spinUntil([&] { return window.Core().Environment().RenderedFrames() > 0; });
+    const double firstFrame = sinceProcessStart();
+    bool loaded = false;
+    QObject::connect(window.htmMessages, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    window.askIdentity = [&] {
+        window.Identity_form().edtLogin->setText("Bench");
+        window.Identity_form().sbt_ok->click();
+        return true;
+    };
+    window.cmbWorld->setEditText("Bench");
+    window.ChooseWorld(); // the chat page is made and shown, and the connection starts
+    spinUntil([&] { return loaded; });
+    const double chatLoaded = sinceProcessStart();
+
+    double bareFrame = 0;
+    {
+        QElapsedTimer t;
+        t.start();
+        QWidget bare;
+        bare.resize(476, 200);
+        bare.setAttribute(Qt::WA_NativeWindow);
+        bare.setAttribute(Qt::WA_PaintOnScreen);
+        bare.show();
+        QCoreApplication::processEvents();
+        scene::EngineOptions o = gl;
+        o.windowId = static_cast<unsigned long>(bare.winId());
+        scene::Engine engine(o);
+        engine.engine_load_world((media / "Media" / "World" / "World.wld").string(), ".",
+                                 (media / "Media" / "World" / "bitmaps").string(), 0);
+        engine.engine_render(nullptr, 0);
+        bareFrame = t.nsecsElapsed() / 1e9;
+    }
+    std::printf("start-up: first world frame %.2f s, chat page loaded %.2f s after process start "
+                "(target: interactive within 1.5 s)\n",
+                firstFrame, chatLoaded);
+    std::printf("          a bare Qt window with an Irrlicht panel, made and drawn once: %.2f s\n",
+                bareFrame);
+    std::fflush(stdout);
+
+    // ---- memory, connected --------------------------------------------------------------------------------
+    spinUntil([&] { return window.Core().InWorld(); });
+    spinFor(2000);
+    std::printf(
+        "memory: %.0f MiB for the program and its browser processes, connected (target: under 400 MB)\n",
+        pssMiB());
+    std::fflush(stdout);
+
+    // ---- chat at scale ------------------------------------------------------------------------------------
+    // The render pump draws all the time: the chat's share is what the same ten seconds cost beyond a
+    // quiet baseline.
+    const auto lines = [&] {
+        return eval(*window.htmMessages, "document.getElementsByTagName('br').length").toInt();
+    };
+    const int before = lines();
+    for (int i = 0; i < 10000; ++i)
+        window.TTY(0, "< Bench para TODOS >: linha " + std::to_string(i));
+    spinUntil([&] { return lines() >= before + 10000; }, 120000);
+    const auto share = [&](const std::function<void()>& during) {
+        const double cpu0 = childrenAndSelfCpu(), t0 = sinceProcessStart();
+        during();
+        return (childrenAndSelfCpu() - cpu0) / (sinceProcessStart() - t0);
+    };
+    const double quiet = share([] { spinFor(10000); });
+    std::vector<double> delays;
+    const double busy = share([&] {
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> sentAt;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            window.TTY(0, "< Bench para TODOS >: nova " + std::to_string(sentAt.size()));
+            sentAt.push_back(clock.elapsed());
+        });
+        const int base =
+            lines(); // only our own lines arrive meanwhile: the page's count tells which are shown
+        tick.start(100);
+        int seen = 0;
+        while (clock.elapsed() < 10000) {
+            spinFor(25);
+            const int shown = lines() - base;
+            for (; seen < shown && seen < static_cast<int>(sentAt.size()); ++seen)
+                delays.push_back(
+                    static_cast<double>(clock.elapsed() - sentAt[static_cast<std::size_t>(seen)]) / 1000.0);
+        }
+    });
+    std::sort(delays.begin(), delays.end());
+    std::printf(
+        "chat at scale: 10,000 lines, 10 new a second: %.1f%% of one core beyond the %.1f%% of the same "
+        "window without them; delay to the page median %.3f s, worst %.3f s over %zu lines "
+        "(targets: under 10%%, under 1.2 s)\n",
+        100 * (busy - quiet), 100 * quiet, delays.empty() ? 0.0 : delays[delays.size() / 2],
+        delays.empty() ? 0.0 : delays.back(), delays.size());
+    std::fflush(stdout);
+
+    // ---- frames per second with 50 avatars ----------------------------------------------------------------
+    const char* avatars[] = {"ana", "bela", "caio", "davi", "zod"};
+    for (int i = 0; i < 50; ++i) {
+        window.Core().Environment().AddRemoteUser("u" + std::to_string(i), {}, {1, 0, 0}, avatars[i % 5],
+                                                  avatars[i % 5], "user");
+        window.Core().Environment().PlaceUser(window.Core().Environment().Users().Count() - 1,
+                                              {-1500.0 + (i % 10) * 300, 1000.0 + (i / 10) * 300, 300},
+                                              {1, 0, 0});
+    }
+    spinFor(500);
+    const long f0 = window.Core().Environment().RenderedFrames();
+    QElapsedTimer t;
+    t.start();
+    spinFor(3000);
+    const double ours = (window.Core().Environment().RenderedFrames() - f0) / (t.elapsed() / 1000.0);
+    // The viewer's figure, from the viewer itself, at the world panel's size.
+    double bare = 0;
+    {
+        QProcess viewer;
+        viewer.start(QCoreApplication::applicationDirPath() + "/../tools/viewer/tivaro-viewer",
+                     {"--avatars", "50", "--frames", "600", "--size",
+                      QStringLiteral("%1x%2").arg(window.pnl_mundo->width()).arg(window.pnl_mundo->height()),
+                      "--media", QString::fromStdString(media.string())});
+        viewer.waitForFinished(120000);
+        const QString out = QString::fromUtf8(viewer.readAllStandardOutput());
+        const qsizetype at = out.indexOf(QStringLiteral(" frames per second"));
+        if (at > 0) bare = out.left(at).section(QLatin1Char(' '), -1).toDouble();
+    }
+    std::printf("frames per second, 50 avatars: the window %.0f, tivaro-viewer %.0f: %.2fx "
+                "(target: at least 0.9x)\n",
+                ours, bare, bare > 0 ? ours / bare : 0.0);
+    std::fflush(stdout);
+    fs::remove_all(program);
+    return 0;
+}
