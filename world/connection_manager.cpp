@@ -73,7 +73,7 @@ void TdModule::ConnectTo(const std::string& host, int port) {
     }
     try {
         PCliente_.Connect(host, port);
-    } catch (...) {
+    } catch (const std::exception&) { // the transport refused at once: nothing is under way
         setState(State::Idle);
         throw;
     }
