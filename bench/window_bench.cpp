@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -113,14 +114,19 @@ double pssMiB() {
     return static_cast<double>(total) / 1024.0;
 }
 
+//! Runs the event loop until done() holds, looking every 5 ms: a loop that sleeps between looks, so the
+//! wait itself costs no processor time in the figures.
 bool spinUntil(const std::function<bool()>& done, int ms = 30000) {
     QElapsedTimer t;
     t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (done() || t.elapsed() > ms) loop.quit();
+    });
+    look.start(5);
+    if (!done()) loop.exec();
+    return done();
 }
 
 void spinFor(int ms) {
@@ -217,8 +223,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     // ---- chat at scale ------------------------------------------------------------------------------------
-    // The render pump draws all the time: the chat's share is what the same ten seconds cost beyond a
-    // quiet baseline.
+    // The world goes on being drawn: the chat's share is what the same ten seconds cost beyond a quiet
+    // baseline.
     const auto lines = [&] {
         return eval(*window.htmMessages, "document.getElementsByTagName('br').length").toInt();
     };
@@ -232,8 +238,10 @@ int main(int argc, char** argv) {
         return (childrenAndSelfCpu() - cpu0) / (sinceProcessStart() - t0);
     };
     const double quiet = share([] { spinFor(10000); });
+    // Ten new lines a second, first unobserved (the share), then with the page asked every 25 ms how many
+    // it shows (the delays).
     std::vector<double> delays;
-    const double busy = share([&] {
+    const auto newLines = [&](bool observe) {
         QElapsedTimer clock;
         clock.start();
         std::vector<qint64> sentAt;
@@ -242,18 +250,20 @@ int main(int argc, char** argv) {
             window.TTY(0, "< Bench para TODOS >: nova " + std::to_string(sentAt.size()));
             sentAt.push_back(clock.elapsed());
         });
-        const int base =
-            lines(); // only our own lines arrive meanwhile: the page's count tells which are shown
+        const int base = observe ? lines() : 0; // only our own lines arrive meanwhile
         tick.start(100);
         int seen = 0;
         while (clock.elapsed() < 10000) {
             spinFor(25);
+            if (!observe) continue;
             const int shown = lines() - base;
             for (; seen < shown && seen < static_cast<int>(sentAt.size()); ++seen)
                 delays.push_back(
                     static_cast<double>(clock.elapsed() - sentAt[static_cast<std::size_t>(seen)]) / 1000.0);
         }
-    });
+    };
+    const double busy = share([&] { newLines(false); });
+    newLines(true);
     std::sort(delays.begin(), delays.end());
     std::printf(
         "chat at scale: 10,000 lines, 10 new a second: %.1f%% of one core beyond the %.1f%% of the same "
@@ -272,6 +282,8 @@ int main(int argc, char** argv) {
                                               {-1500.0 + (i % 10) * 300, 1000.0 + (i / 10) * 300, 300},
                                               {1, 0, 0});
     }
+    // How fast the window can draw, not the screen's rate it keeps to in use.
+    window.Core().Environment().SetFrameRate(0);
     spinFor(500);
     const long f0 = window.Core().Environment().RenderedFrames();
     QElapsedTimer t;

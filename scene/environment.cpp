@@ -24,7 +24,7 @@ TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHos
     TickTimer_->setInterval(TickInterval_);
     connect(TickTimer_, &QTimer::timeout, this, &TEnvironment::onTick);
     TickTimer_->start();
-    if (host_.renderPump) RenderThread_ = std::make_unique<TRenderThread>(*this);
+    if (host_.renderPump) RenderThread_ = std::make_unique<TRenderThread>(*this, host_.frameRate);
     engine_.engine_load_world(WorldFile, ".", BitmapsPath, 0);
     DefaultCamera_ = engine_.camera_get_default_camera();
     CurrentCamera_ = DefaultCamera_;
@@ -312,6 +312,11 @@ void TEnvironment::RenderFrame() {
 
 long TEnvironment::RenderedFrames() const {
     return RenderThread_ ? RenderThread_->frames() : 0;
+}
+
+void TEnvironment::SetFrameRate(int frameRate) {
+    host_.frameRate = frameRate;
+    if (RenderThread_) RenderThread_->SetFrameRate(frameRate);
 }
 
 void TEnvironment::SetTickInterval(int Milliseconds) {

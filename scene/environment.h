@@ -30,8 +30,10 @@ struct EnvironmentHost {
     IWorldSender* sender = nullptr;
     IUserDialogs* dialogs = nullptr;
     ISplash* splash = nullptr;
-    //! The render pump asks for frames without pause; a headless client renders nothing and runs none.
+    //! The render pump asks for frames one after another; a headless client renders nothing and runs none.
     bool renderPump = true;
+    //! At most this many frames a second (0: as many as can be drawn).
+    int frameRate = 0;
 };
 
 class TEnvironment : public QObject {
@@ -109,6 +111,8 @@ public:
     QTimer& TickTimer() const { return *TickTimer_; }
     //! Frames the render pump has had drawn (0 without a pump).
     long RenderedFrames() const;
+    //! At most this many frames a second from now on (0: as many as can be drawn).
+    void SetFrameRate(int frameRate);
 
     Engine& engine() const { return engine_; }
     const MediaDirs& dirs() const { return dirs_; }

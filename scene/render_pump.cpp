@@ -3,11 +3,14 @@
 #include "scene/environment.h"
 
 #include <QCoreApplication>
+#include <chrono>
+#include <thread>
 
 namespace tivaro::scene {
 
-TRenderThread::TRenderThread(TEnvironment& environment)
-    : environment_(environment) {
+TRenderThread::TRenderThread(TEnvironment& environment, int frameRate)
+    : environment_(environment)
+    , frameRate_(frameRate) {
     start();
 }
 
@@ -16,6 +19,8 @@ TRenderThread::~TRenderThread() {
 }
 
 void TRenderThread::run() {
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
     while (!terminated_.load()) {
         // One frame as one call on the user-interface thread. The messages that came meanwhile are
         // dispatched by that thread's own event loop between two calls, never from inside one: a modal
@@ -29,6 +34,16 @@ void TRenderThread::run() {
                 ++frames_;
             },
             Qt::BlockingQueuedConnection);
+        // Drawing faster than the screen shows only takes the processor from the browser views and the
+        // rest of the desktop. A late frame starts the next one at once, without trying to catch up.
+        const int rate = frameRate_.load();
+        if (rate <= 0) continue;
+        next += std::chrono::nanoseconds(1'000'000'000 / rate);
+        const auto now = Clock::now();
+        if (next < now)
+            next = now;
+        else
+            std::this_thread::sleep_until(next);
     }
 }
 

@@ -12,13 +12,14 @@ class TEnvironment;
 
 class TRenderThread : public QThread {
 public:
-    //! Starts at once.
-    explicit TRenderThread(TEnvironment& environment);
+    //! Starts at once. frameRate: at most this many frames a second (0: as many as can be drawn).
+    TRenderThread(TEnvironment& environment, int frameRate);
     //! Stops it: see Terminate.
     ~TRenderThread() override;
     //! Asks it to stop and waits for it, serving its pending frame request meanwhile (a wait that served
     //! none would never end: the pump stays blocked in its request).
     void Terminate();
+    void SetFrameRate(int frameRate) { frameRate_ = frameRate; }
     //! Frames served so far (for tests and benchmarks).
     long frames() const { return frames_.load(); }
 
@@ -27,6 +28,7 @@ protected:
 
 private:
     TEnvironment& environment_;
+    std::atomic<int> frameRate_;
     std::atomic<bool> terminated_{false};
     std::atomic<long> frames_{0};
 };

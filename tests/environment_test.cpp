@@ -5,6 +5,7 @@
 #include "scene/special_entities.h"
 #include "scene/user_local.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
@@ -410,6 +411,28 @@ TEST(RenderPump, FramesFlowWhileTheLoopRunsAndShutdownServesTheLastRequest) {
         // hang here.
     }
     EXPECT_FALSE(engine.valid()); // closed last
+}
+
+TEST(RenderPump, AFrameRateCapsTheRequests) {
+    Engine engine{EngineOptions{}};
+    const MediaDirs dirs = MediaDirs::under(mediaCopy());
+    EnvironmentHost host;
+    host.frameRate = 20;
+    TEnvironment env(engine, dirs, host, (dirs.world / "World.wld").string(),
+                     (dirs.world / "bitmaps").string());
+    ASSERT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > 0; }));
+    QElapsedTimer clock;
+    clock.start();
+    const long first = env.RenderedFrames();
+    testing_support::spinUntil([] { return false; }, 1000);
+    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    const long capped = env.RenderedFrames() - first;
+    EXPECT_GT(capped, 0);
+    EXPECT_LE(capped, 20 * seconds + 2); // a Null frame takes microseconds: without the cap, thousands
+
+    env.SetFrameRate(0);
+    const long uncappedFrom = env.RenderedFrames();
+    EXPECT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > uncappedFrom + 100; }, 5000));
 }
 
 } // namespace

@@ -49,45 +49,50 @@ ChatView::ChatView(QWidget* parent)
                                     QWebEngineScript::DocumentCreation));
     connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok) return;
-        // Lines written after the browser read the file are added now; the page counts its own.
+        // The page counts the lines it read from the file; the ones written after that are added now.
         page()->runJavaScript(QStringLiteral("document.getElementsByTagName('br').length"),
-                              QWebEngineScript::ApplicationWorld, [this](const QVariant& shown) {
+                              QWebEngineScript::ApplicationWorld, inSession([this](const QVariant& read) {
+                                  pending_.remove(0, std::clamp<qsizetype>(read.toInt(), 0, pending_.size()));
                                   loaded_ = true;
-                                  appendFrom(shown.toInt());
-                              });
+                                  flush();
+                              }));
     });
 }
 
 void ChatView::Open(const std::filesystem::path& file) {
-    lines_.clear();
+    session_ = std::make_shared<char>();
+    lines_ = 0;
+    pending_.clear();
     loaded_ = false;
-    shown_ = 0;
+    busy_ = false;
     load(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
 void ChatView::Append(const std::string& line) {
-    lines_ << fromWire(line);
+    ++lines_;
+    pending_ << fromWire(line);
+    if (!loaded_ || busy_) return;
     // Lines that come together go to the page together: one script and one layout for a burst.
-    if (!loaded_ || flushScheduled_) return;
-    flushScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        flushScheduled_ = false;
-        appendFrom(shown_);
-    });
+    busy_ = true;
+    QTimer::singleShot(0, this, inSession([this] { flush(); }));
 }
 
-void ChatView::appendFrom(int first) {
-    shown_ = static_cast<int>(lines_.size());
-    QJsonArray html;
-    for (qsizetype i = std::max(first, 0); i < lines_.size(); ++i)
-        html.append(lines_[i]);
-    const QByteArray json = QJsonDocument(html).toJson(QJsonDocument::Compact);
+void ChatView::flush() {
+    busy_ = !pending_.isEmpty();
+    if (!busy_) return;
+    const QByteArray json =
+        QJsonDocument(QJsonArray::fromStringList(pending_)).toJson(QJsonDocument::Compact);
+    pending_.clear();
+    // Each batch is a block of its own, in a copy of the page's font: the browser lays out only the new
+    // block, where adding to the one long paragraph of the file's lines would lay it all out again. The
+    // next batch waits for this one, so lines that come faster than the page takes them gather into one.
     page()->runJavaScript(
-        QStringLiteral("(function(lines){var f=document.querySelector('font')||document.body;if(!f)return;"
-                       "for(var i=0;i<lines.length;++i)f.insertAdjacentHTML('beforeend',lines[i]+'\\n');"
-                       "window.scrollTo(0,document.body.scrollHeight);})(%1);")
+        QStringLiteral("(function(lines){var f=document.querySelector('font');if(!f)return;"
+                       "var b=document.createElement('div'),g=f.cloneNode(false);b.appendChild(g);"
+                       "g.insertAdjacentHTML('beforeend',lines.join('\\n')+'\\n');"
+                       "document.body.appendChild(b);window.scrollTo(0,document.body.scrollHeight);})(%1);")
             .arg(QString::fromUtf8(json)),
-        QWebEngineScript::ApplicationWorld);
+        QWebEngineScript::ApplicationWorld, inSession([this](const QVariant&) { flush(); }));
 }
 
 } // namespace tivaro::ui

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWebEngineView>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace tivaro::ui {
@@ -21,15 +22,23 @@ public:
     //! Shows a line the file has just been given (cp1252 HTML, as written).
     void Append(const std::string& line);
     //! Lines given since Open.
-    qsizetype Lines() const { return lines_.size(); }
+    qsizetype Lines() const { return lines_; }
 
 private:
-    void appendFrom(int first);
+    void flush();
 
-    QStringList lines_; // every line since Open: the page may have loaded before some were written
-    int shown_ = 0;     // lines of lines_ the page has been given
+    qsizetype lines_ = 0; // given since Open
+    QStringList pending_; // not yet in the page; until it has loaded, every line since Open
     bool loaded_ = false;
-    bool flushScheduled_ = false;
+    bool busy_ = false; // a flush scheduled, or running in the page
+    // One per Open. The page answers scripts later, even while it is being destroyed: an answer runs only
+    // while the session it was asked in lives.
+    std::shared_ptr<char> session_ = std::make_shared<char>();
+    template <typename F> auto inSession(F f) {
+        return [session = std::weak_ptr(session_), f](const auto&... args) {
+            if (!session.expired()) f(args...);
+        };
+    }
 };
 
 } // namespace tivaro::ui

@@ -132,6 +132,9 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     options.engine = engine;
     options.baseDir = paths_.media;
     options.renderPump = renderPump;
+    // A screen that does not say how often it refreshes is taken for the common 60 Hz.
+    const qreal refresh = screen() ? screen()->refreshRate() : 0;
+    options.frameRate = refresh >= 24 ? qRound(refresh) : 60;
     splash_ = std::make_unique<SplashWindow>(
         this, QString::fromStdString(scene::MediaDirs::under(paths_.media).jpg.string()));
     options.splash = splash_.get();

@@ -41,7 +41,8 @@ public:
     ~MainWindow() override;
     //! Creates the kernel (the world loads, drawn into the world panel), the connection manager and the
     //! identity form. Called once the window is shown: the panel's native window must sit in a window
-    //! already made for the browser views. renderPump false and a Null engine: no drawing (tests).
+    //! already made for the browser views. The world is drawn at most as often as the screen refreshes.
+    //! renderPump false and a Null engine: no drawing (tests).
     void Start(scene::EngineOptions engine, bool renderPump = true);
 
     world::ClientCore& Core() const { return *core_; }

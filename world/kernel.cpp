@@ -33,7 +33,8 @@ TKernel::TKernel(const Options& options, IClientUi& ui, TConnectionList& connect
     , dirs_(scene::MediaDirs::under(options.baseDir))
     , engine_(std::make_unique<scene::Engine>(options.engine))
     , sounds_(dirs_.sound) {
-    scene::EnvironmentHost host{this, this, options.dialogs, options.splash, options.renderPump};
+    scene::EnvironmentHost host{this, this, options.dialogs, options.splash, options.renderPump,
+                                options.frameRate};
     environment_ = std::make_unique<scene::TEnvironment>(
         *engine_, dirs_, host, (dirs_.world / "World.wld").string(), (dirs_.world / "bitmaps").string());
 }

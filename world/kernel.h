@@ -28,6 +28,7 @@ public:
         scene::ISplash* splash = nullptr;
         scene::IUserDialogs* dialogs = nullptr;
         bool renderPump = true;
+        int frameRate = 0; //!< at most this many frames a second (0: as many as can be drawn)
     };
 
     TKernel(const Options& options, IClientUi& ui, TConnectionList& connections);
