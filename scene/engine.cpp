@@ -741,6 +741,24 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
     return d->add(b);
 }
 
+Handle Engine::bitmap_load_pixels(const std::uint32_t* argb, int width, int height, const std::string& name) {
+    if (!d->device || !argb || width <= 0 || height <= 0) return 0;
+    const Impl::OwnGl gl(*d);
+    // Copied by the image (not owned): the caller's pixels stay the caller's.
+    video::IImage* image = d->driver->createImageFromData(
+        video::ECF_A8R8G8B8, core::dimension2d<u32>(static_cast<u32>(width), static_cast<u32>(height)),
+        const_cast<std::uint32_t*>(argb), false, true);
+    if (!image) return 0;
+    if (d->options.driver == Driver::Null) { // nothing is drawn: no texture (see bitmap_load)
+        image->drop();
+        return d->add(BitmapEntry{nullptr, false});
+    }
+    const std::string unique = name + "#" + std::to_string(d->next);
+    video::ITexture* tex = d->driver->addTexture(unique.c_str(), image);
+    image->drop();
+    return tex ? d->add(BitmapEntry{tex, false}) : 0;
+}
+
 void Engine::bitmap_unload(Handle bitmap) {
     auto* b = d->get<BitmapEntry>(bitmap);
     if (!b) return;

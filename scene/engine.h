@@ -139,6 +139,9 @@ public:
 
     // ---- looks ----------------------------------------------------------------------------------------
     Handle bitmap_load(const std::string& path, int transparentIndex);
+    //! A bitmap from pixels decoded elsewhere: width x height 32-bit 0xAARRGGBB values, row after row, with
+    //! no transparent colour. name only tells the bitmap apart in the engine's records.
+    Handle bitmap_load_pixels(const std::uint32_t* argb, int width, int height, const std::string& name);
     //! Frees the bitmap; the objects that showed it show none from then on.
     void bitmap_unload(Handle bitmap);
     void object_set_bitmap(Handle object, Handle bitmap);

@@ -1,4 +1,5 @@
 // The client's core end to end: real kernels, connection managers and the reference server on loopback.
+#include "ftp_server.h"
 #include "loopback.h"
 #include "media_copy.h"
 #include "scene/special_entities.h"
@@ -386,6 +387,30 @@ TEST_F(EndToEnd, GenPicturesAreReadOnlyFromTheTempFolder) {
     EXPECT_EQ(bia.kernel->Engine().handle_count(), handles); // nothing was loaded
     server->showPicture("becker1", "foto.bmp");
     ASSERT_TRUE(spinUntil([&] { return bia.kernel->Engine().handle_count() == handles + 1; }));
+}
+
+TEST_F(EndToEnd, GenPicturesAreFetchedFromTheListHostIntoTheTempFolderFirst) {
+    namespace fs = std::filesystem;
+    const fs::path remote = fs::temp_directory_path() / ("tivaro-pictures-" + std::to_string(getpid()));
+    fs::create_directories(remote);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString((remote / "quadro.png").string()), "PNG"));
+    testing_support::FtpServer ftp(remote);
+    ASSERT_GT(ftp.port(), 0);
+    Client bia("Bia");
+    ASSERT_TRUE(bia.join(port));
+    bia.module->SetPictureHost(ftp.host());
+    const std::size_t handles = bia.kernel->Engine().handle_count();
+    // Names that are not plain, and objects that are not there, are not even asked for.
+    server->showPicture("becker1", "../quadro.png");
+    server->showPicture("nobody", "quadro.png");
+    server->showPicture("becker1", "quadro.png");
+    ASSERT_TRUE(spinUntil([&] { return bia.kernel->Engine().handle_count() == handles + 1; }, 10000));
+    EXPECT_EQ(testing_support::readFile(bia.kernel->Dirs().temp / "quadro.png"),
+              testing_support::readFile(remote / "quadro.png"));
+    EXPECT_EQ(ftp.commands().filter(QStringLiteral("RETR")), QStringList{QStringLiteral("RETR quadro.png")});
+    fs::remove_all(remote);
 }
 
 // ---- the kernel alone --------------------------------------------------------------------------------

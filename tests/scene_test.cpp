@@ -3,9 +3,13 @@
 #include "scene/engine.h"
 #include "scene/media_paths.h"
 #include "scene/model_caches.h"
+#include "scene/network_picture.h"
 #include "scene/virtual_element.h"
 #include "world/connection_list.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -452,6 +456,65 @@ TEST(ModelCaches, ANameIsCheckedBeforeTheFileSystemIsTouched) {
     EXPECT_LT(read(watch, events, sizeof events), 0) << "the file system was touched";
     close(watch);
     fs::remove_all(root);
+}
+
+//! A picture as its format writes it.
+QByteArray encoded(int width, int height, const char* format) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 40));
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&out, format)) << format;
+    return bytes;
+}
+
+TEST(NetworkPicture, CommonFormatsWithinTheLimitAreReadAndTheRestRefused) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+    };
+    const QByteArray jpeg = encoded(16, 8, "JPEG");
+    const Case cases[] = {
+        {"png", encoded(16, 8, "PNG"), true},
+        {"jpeg", jpeg, true},
+        {"bmp", encoded(16, 8, "BMP"), true},
+        {"wider than the limit", encoded(MaxPictureSide + 1, 2, "PNG"), false},
+        {"taller than the limit", encoded(2, MaxPictureSide + 1, "PNG"), false},
+        {"a format not taken from the network", encoded(16, 8, "PPM"), false},
+        {"cut inside its header", jpeg.left(20), false},
+        {"text", QByteArray("<html>not a picture</html>"), false},
+        {"nothing", QByteArray(), false},
+        {"a GIF signature and garbage", QByteArray("GIF89a\xff\xff\xff\xff\x00\x01garbage"), false},
+    };
+    for (const Case& c : cases) {
+        QBuffer in(const_cast<QByteArray*>(&c.bytes));
+        in.open(QIODevice::ReadOnly);
+        const std::optional<QImage> picture = ReadNetworkPicture(in);
+        ASSERT_EQ(picture.has_value(), c.read) << c.what;
+        if (!picture) continue;
+        EXPECT_EQ(picture->size(), QSize(16, 8)) << c.what;
+        EXPECT_EQ(picture->format(), QImage::Format_ARGB32) << c.what;
+        EXPECT_NEAR(qRed(picture->pixel(3, 3)), 200, 8) << c.what;
+    }
+}
+
+TEST(NetworkPicture, TheEngineGetsABitmapOnlyForAPicture) {
+    Engine engine{EngineOptions{Driver::Null, 468, 200, 0, false}};
+    const fs::path dir = fs::temp_directory_path() / ("tivaro-pictures-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    QFile good(QString::fromStdString((dir / "good.jpg").string())),
+        bad(QString::fromStdString((dir / "bad.jpg").string()));
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly) && bad.open(QIODevice::WriteOnly));
+    good.write(encoded(16, 8, "JPEG"));
+    bad.write(QByteArray(64, '\xff'));
+    good.close();
+    bad.close();
+    EXPECT_NE(LoadNetworkPicture(engine, dir / "good.jpg"), 0u);
+    EXPECT_EQ(LoadNetworkPicture(engine, dir / "bad.jpg"), 0u);
+    EXPECT_EQ(LoadNetworkPicture(engine, dir / "missing.jpg"), 0u);
+    fs::remove_all(dir);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "world/connection_manager.h"
 
 #include "common/cp1252.h"
+#include "common/file_names.h"
+#include "common/text.h"
 #include "net/wire_fields.h"
 #include "scene/media_paths.h"
 #include "scene/virtual_element.h"
 #include "scene/virtual_user.h"
 #include "world/log.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tivaro::world {
@@ -128,16 +131,51 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
     }
 }
 
+void TdModule::fetchPicture(const GenPicture& picture) {
+    const auto show = [this](const std::string& objectName, const std::string& fileName) {
+        try {
+            kernel_.ShowPicture(objectName, fileName);
+        } catch (const std::exception&) {
+            ui_.TTY(8, utf8ToCp1252("Não foi possível desenhar o gráfico."));
+        }
+    };
+    const std::string file(TrimText(picture.fileName));
+    // Only a plain name for an object that is there is fetched; ShowPicture says why anything else is not.
+    if (pictureHost_.host.empty() || !isPlainFileName(file) ||
+        !kernel_.Environment().FindObject(picture.objectName)) {
+        show(picture.objectName, picture.fileName);
+        return;
+    }
+    DownloadSettings s;
+    s.account = pictureHost_;
+    s.RemoteFile = file;
+    s.LocalFile = kernel_.Dirs().temp / file;
+    s.transferType = TransferType::Image;
+    if (const auto on = waitingForPicture_.find(s.LocalFile); on != waitingForPicture_.end()) {
+        // Already on its way: shown on this object too when it comes.
+        if (std::find(on->second.begin(), on->second.end(), picture.objectName) == on->second.end())
+            on->second.push_back(picture.objectName);
+        return;
+    }
+    if (NMFTP1_.Running() >= MaxPictureDownloads) {
+        logRefusal(lcWorld(), "picture", QStringLiteral("picture not fetched: too many under way"));
+        show(picture.objectName, picture.fileName);
+        return;
+    }
+    waitingForPicture_[s.LocalFile].push_back(picture.objectName);
+    // Whether it came or not, the folder's file is shown (an old copy, or none).
+    NMFTP1_.Start(s, [this, show, local = s.LocalFile, file](bool) {
+        const std::vector<std::string> objects = std::move(waitingForPicture_[local]);
+        waitingForPicture_.erase(local);
+        for (const std::string& object : objects)
+            show(object, file);
+    });
+}
+
 void TdModule::PClienteGen(const GenMsg& m) {
     if (m.Msg.empty()) return;
     if (m.Msg[0] == 'G') {
-        if (const auto picture = DecodeGenPicture(m.Msg)) {
-            try {
-                kernel_.ShowPicture(picture->objectName, picture->fileName);
-            } catch (const std::exception&) {
-                ui_.TTY(8, utf8ToCp1252("Não foi possível desenhar o gráfico."));
-            }
-        }
+        if (const auto picture = DecodeGenPicture(m.Msg)) fetchPicture(*picture);
     } else if (m.Msg == GenInfoRequest) {
         PCliente_.SendGen(NoSocket, m.Number + 1, kernel_.Environment().LocalIndex(), 'U',
                           EncodeInfoReply(ui_.Identity()));

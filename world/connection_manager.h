@@ -3,13 +3,19 @@
 // the world events to the kernel, logs in when connected, cleans the world up when the connection ends,
 // follows the server to another host, and answers and shows the users' Gen messages.
 
+#include "net/ftp_download.h"
+#include "net/gen_forms.h"
 #include "net/protocol.h"
 #include "net/transport.h"
 #include "world/client_ui.h"
 #include "world/kernel.h"
 
 #include <QObject>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tivaro::world {
 
@@ -39,7 +45,13 @@ public:
     State state() const { return state_; }
     //! The next end of the connection is expected (the user left, or the client moves to another server).
     bool UserDisconnect() const { return state_ == State::ClosedByUser || state_ == State::Moving; }
+    //! A flood of picture messages cannot start more threads than this.
+    static constexpr int MaxPictureDownloads = 4;
     TProtocol& PCliente() { return PCliente_; }
+    //! Where the pictures Gen messages name are fetched from (the world list's FTP host); empty: they are
+    //! taken from the temporary folder as they are.
+    void SetPictureHost(const std::string& host) { pictureHost_.host = host; }
+    const Downloads& NMFTP1() const { return NMFTP1_; }
     TCommunicationElementClient& CECCliente() { return *CECCliente_; }
 
     // The handlers bound to the codec's events.
@@ -59,12 +71,17 @@ private:
     //! Tells the window, and whoever listens, of a notice; whether it is expected follows from the state.
     void announce(Notice kind);
     void showIdentity(std::int32_t number, const std::string& msg);
+    //! Fetches the picture into the temporary folder, then puts it on its object.
+    void fetchPicture(const GenPicture& picture);
 
     TKernel& kernel_;
     IClientUi& ui_;
     std::shared_ptr<TCommunicationElementClient> CECCliente_;
     TProtocol PCliente_;
     State state_ = State::Idle;
+    FtpAccount pictureHost_;
+    Downloads NMFTP1_;
+    std::map<std::filesystem::path, std::vector<std::string>> waitingForPicture_; // file -> objects
 };
 
 } // namespace tivaro::world

@@ -3,6 +3,7 @@
 #include "common/cp1252.h"
 #include "net/protocol.h"
 #include "net/wire_fields.h"
+#include "scene/network_picture.h"
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
 #include "world/log.h"
@@ -33,8 +34,8 @@ TKernel::TKernel(const Options& options, IClientUi& ui, TConnectionList& connect
     , dirs_(scene::MediaDirs::under(options.baseDir))
     , engine_(std::make_unique<scene::Engine>(options.engine))
     , sounds_(dirs_.sound) {
-    scene::EnvironmentHost host{this, this, options.dialogs, options.splash, options.renderPump,
-                                options.frameRate};
+    scene::EnvironmentHost host{
+        this, this, options.dialogs, options.splash, options.renderPump, options.frameRate};
     environment_ = std::make_unique<scene::TEnvironment>(
         *engine_, dirs_, host, (dirs_.world / "World.wld").string(), (dirs_.world / "bitmaps").string());
 }
@@ -193,8 +194,9 @@ bool TKernel::ShowPicture(const std::string& objectName, const std::string& file
                                    : QStringLiteral("no object is named %1").arg(fromWire(objectName))));
         return false;
     }
+    // Whatever a peer sent: read as a picture from the network.
     if (const scene::Handle bitmap =
-            engine_->bitmap_load(resolveCaseInsensitive(dirs_.temp, file).string(), -1))
+            scene::LoadNetworkPicture(*engine_, resolveCaseInsensitive(dirs_.temp, file)))
         engine_->object_set_bitmap(object->GetHandle(), bitmap);
     return true;
 }
