@@ -9,6 +9,7 @@
 #include "server/console.h"
 #include "server/world_server.h"
 #include "world/client_core.h"
+#include "world/outdoor_banners.h"
 #include "world/recorded_ui.h"
 
 #include <QImage>
@@ -495,6 +496,84 @@ TEST(Kernel, HeldKeysActOnceAndOtherKeysTypeWhatTheyType) {
     kernel.KeyDown(16, ""); // Shift types nothing, it only moves the focus
     kernel.KeyDown(36, ""); // Home too
     EXPECT_EQ(ui.typed, (std::vector<QString>{"a", "", ""}));
+}
+
+// ---- the banner boards ------------------------------------------------------------------------------------
+
+struct Banners : testing::Test {
+    std::filesystem::path jpg =
+        std::filesystem::temp_directory_path() / ("tivaro-banners-" + std::to_string(getpid()));
+    std::filesystem::path remote = jpg / "remote";
+    RecordedUi ui;
+    ClientCore core{headless(), ui};
+    scene::Engine& engine = core.Kernel().Engine();
+
+    Banners() {
+        std::filesystem::create_directories(remote);
+        picture(jpg / "banner1.jpg", Qt::red);
+    }
+    ~Banners() override { std::filesystem::remove_all(jpg); }
+    static void picture(const std::filesystem::path& file, QColor colour) {
+        QImage image(32, 16, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "JPEG"));
+    }
+};
+
+TEST_F(Banners, AChosenWorldShowsThePictureOnDiskAtOnceAndABadFileLeavesTheBoardsAsTheyWere) {
+    ASSERT_NE(engine.object_get_object_using_name("Banner1"), 0u);
+    TOutdoorBanners banners(engine, jpg);
+    banners.Start();
+    const scene::Handle first = banners.BannerBitmap();
+    EXPECT_NE(first, 0u);
+    EXPECT_TRUE(banners.tmrLoadOutdoor().isActive());
+    EXPECT_EQ(banners.tmrLoadOutdoor().interval(), 90000);
+
+    const std::size_t handles = engine.handle_count();
+    banners.UpdateWorldBanners(); // a new picture replaces the old: one bitmap all along
+    EXPECT_NE(banners.BannerBitmap(), first);
+    EXPECT_EQ(engine.handle_count(), handles);
+
+    const scene::Handle shown = banners.BannerBitmap();
+    std::string jpeg = testing_support::readFile(jpg / "banner1.jpg");
+    for (const std::string& bad : {jpeg.substr(0, 30), std::string(2000, '\xff'), std::string()}) {
+        testing_support::writeFile(jpg / "banner1.jpg", bad);
+        banners.UpdateWorldBanners();
+        EXPECT_EQ(banners.BannerBitmap(), shown);
+        EXPECT_EQ(engine.handle_count(), handles);
+    }
+    std::filesystem::remove(jpg / "banner1.jpg");
+    banners.UpdateWorldBanners();
+    EXPECT_EQ(banners.BannerBitmap(), shown);
+}
+
+TEST_F(Banners, AWorldWithoutBoardsStillLoadsThePicture) {
+    scene::Engine bare{scene::EngineOptions{}}; // no world loaded: no boards
+    TOutdoorBanners banners(bare, jpg);
+    banners.Start();
+    EXPECT_NE(banners.BannerBitmap(), 0u);
+}
+
+TEST_F(Banners, EachTickShowsThePictureFetchedAtTheLastAndNoneIsFetchedAfterDisconnecting) {
+    picture(remote / "banner1.jpg", Qt::green);
+    testing_support::FtpServer ftp(remote);
+    ASSERT_GT(ftp.port(), 0);
+    TOutdoorBanners banners(engine, jpg);
+    banners.SetFtpAccount(FtpAccount{ftp.host()});
+    banners.tmrLoadOutdoor().setInterval(100);
+    banners.Start();
+    const auto fetched = [&] { return ftp.commands().filter(QStringLiteral("RETR banner1.jpg")).size(); };
+    ASSERT_TRUE(spinUntil([&] { return fetched() >= 1; }, 10000));
+    ASSERT_TRUE(spinUntil([&] {
+        return testing_support::readFile(jpg / "banner1.jpg") ==
+               testing_support::readFile(remote / "banner1.jpg");
+    }));
+    EXPECT_TRUE(ftp.commands().contains(QStringLiteral("TYPE L 8")));
+    banners.Stop();
+    spinUntil([&] { return banners.Fetches().Running() == 0; });
+    const qsizetype after = fetched();
+    spinFor(400);
+    EXPECT_EQ(fetched(), after);
 }
 
 } // namespace
