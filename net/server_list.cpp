@@ -24,8 +24,11 @@ std::vector<std::string> SplitServerLines(std::string_view bytes) {
 std::vector<WorldEntry> ParseServerList(std::string_view bytes) {
     const std::vector<std::string> lines = SplitServerLines(bytes);
     std::vector<WorldEntry> worlds;
-    for (std::size_t i = 2; i + 2 < lines.size(); i += 3)
-        worlds.push_back({lines[i], lines[i + 1], lines[i + 2]});
+    // A file that ends inside a world still lists it, with an empty host or port (choosing it then takes
+    // the typed text as the host).
+    for (std::size_t i = 2; i < lines.size(); i += 3)
+        worlds.push_back({lines[i], i + 1 < lines.size() ? lines[i + 1] : std::string(),
+                          i + 2 < lines.size() ? lines[i + 2] : std::string()});
     return worlds;
 }
 

@@ -16,7 +16,7 @@ struct WorldEntry {
 
 //! The lines of a text file as its writer meant them.
 std::vector<std::string> SplitServerLines(std::string_view bytes);
-//! The worlds of a "servers.dat"; an incomplete last triple is left out.
+//! The worlds of a "servers.dat"; a file that ends inside a world gives it an empty host or port.
 std::vector<WorldEntry> ParseServerList(std::string_view bytes);
 
 } // namespace tivaro

@@ -1,4 +1,5 @@
 // The main window's rules, with the engine on its Null driver and the real server on loopback.
+#include "ftp_server.h"
 #include "loopback.h"
 #include "media_copy.h"
 #include "scene/user_local.h"
@@ -6,15 +7,18 @@
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
 #include "ui/main_window.h"
+#include "ui/url_chooser.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWebEngineView>
 #include <QToolButton>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -30,6 +34,7 @@ using S = world::TdModule::State;
 
 struct Window : testing::Test {
     fs::path program = fs::temp_directory_path() / ("tivaro-window-" + std::to_string(::getpid()));
+    fs::path settings = program / "ControlRegTV.ini";
     std::unique_ptr<server::WorldServer> server;
     int port = 0;
     std::unique_ptr<MainWindow> window;
@@ -55,7 +60,7 @@ struct Window : testing::Test {
     void open(const std::string& worlds) {
         std::ofstream(program / "servers.dat", std::ios::binary) << "http://127.0.0.1/\r\n127.0.0.1\r\n"
                                                                  << worlds;
-        window = std::make_unique<MainWindow>(MainWindow::Paths{program, mediaCopy()});
+        window = std::make_unique<MainWindow>(MainWindow::Paths{program, mediaCopy(), settings});
         window->Start(scene::EngineOptions{}, false);
         window->showBox = [this](const QString&, const QString& text) { boxes.push_back(text); };
         window->askIdentity = [this] {
@@ -185,6 +190,51 @@ TEST_F(Window, MenuShortcutsActEvenAfterACtrlPressMovedTheFocusToTheMessageBox) 
     QTest::keyClick(focus, Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(window->Core().Environment().LocalUser()->CurrentView(),
               scene::TUserLocal::View::ThirdPersonFar);
+}
+
+TEST_F(Window, EachConnectFetchesTheWorldListForTheNextStartFromTheSettingsHost) {
+    const fs::path remote = program / "ftp";
+    testing_support::writeFile(remote / "servers.dat",
+                               "http://banner.example/\nftp.example\nNovo\n127.0.0.1\n" +
+                                   std::to_string(port) + "\n");
+    testing_support::FtpServer ftp(remote);
+    ASSERT_GT(ftp.port(), 0);
+    testing_support::writeFile(settings,
+                               "[ControlRegTV]\r\nhttp=file:///etc/passwd\r\nftp=" + ftp.host() + "\r\n");
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    EXPECT_EQ(window->FtpHost(), ftp.host());
+    EXPECT_EQ(window->BannerUrl(), "file:///etc/passwd");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    ASSERT_TRUE(spinUntil([&] { return window->HostDownloads().Running() == 0; }, 10000));
+    EXPECT_EQ(testing_support::readFile(program / "servers.dat"),
+              "http://banner.example/\r\nftp.example\r\nNovo\r\n127.0.0.1\r\n" + std::to_string(port) +
+                  "\r\n");
+    EXPECT_EQ(window->cmbWorld->itemText(0),
+              QStringLiteral("Teste"));              // the new list waits for the next start
+    EXPECT_TRUE(window->htmBanner->url().isEmpty()); // not a web address: never opened
+    EXPECT_TRUE(window->OutdoorBanners().tmrLoadOutdoor().isActive());
+
+    // The next start reads both.
+    window.reset();
+    window = std::make_unique<MainWindow>(MainWindow::Paths{program, mediaCopy(), settings});
+    EXPECT_EQ(window->cmbWorld->itemText(0), QStringLiteral("Novo"));
+    EXPECT_EQ(window->BannerUrl(), "http://banner.example/");
+    EXPECT_EQ(window->FtpHost(), "ftp.example");
+}
+
+TEST_F(Window, LinksFromTheServerAreOfferedInTheChooserAndTheDisconnectCommandStopsTheBoards) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    window->Disconnect(); // not connected: nothing, the boards' timer not even touched
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    server->sendLinks({"Tivaro", "https://tivaro.example.org/", "Mapa", "https://tivaro.example.org/mapa"});
+    ASSERT_TRUE(spinUntil([&] { return window->frmHTML->isVisible(); }));
+    ASSERT_EQ(window->frmHTML->LBhtml->count(), 2);
+    EXPECT_EQ(window->frmHTML->LBhtml->item(1)->text(), QStringLiteral("Mapa"));
+    EXPECT_TRUE(window->OutdoorBanners().tmrLoadOutdoor().isActive());
+    window->Disconnect();
+    EXPECT_FALSE(window->OutdoorBanners().tmrLoadOutdoor().isActive());
 }
 
 TEST(Keys, QtKeysBecomeTheWorldsCodes) {

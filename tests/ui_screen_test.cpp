@@ -6,8 +6,12 @@
 #include "scene/environment.h"
 #include "ui/chat_file.h"
 #include "ui/chat_view.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
 
 #include <QDialog>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -180,6 +184,83 @@ TEST(ChatFileFormat, HeaderAndLinesAreExactlyAsOtherToolsReadThem) {
                                  "a &amp; b <br>\r\n"));
     chat.DestroyHTMLFile();
     EXPECT_FALSE(chat.UpdateHTMLChatFile(0, "closed")); // a write to a closed file fails
+}
+
+// ---- the banner and the help ------------------------------------------------------------------------------
+
+//! Answers every request with one small page, as a web server would.
+struct TinyWebServer {
+    QTcpServer server;
+    QByteArray page;
+    explicit TinyWebServer(QByteArray html)
+        : page(std::move(html)) {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray request = s->property("request").toByteArray() + s->readAll();
+                    s->setProperty("request", request);
+                    if (!request.contains("\r\n\r\n")) return;
+                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                             QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()); }
+};
+
+QVariant eval(QWebEngineView& view, const QString& js) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    view.page()->runJavaScript(js, [result](const QVariant& v) { *result = v; });
+    spinUntil([&] { return result->has_value(); }, 10000);
+    return result->value_or(QVariant());
+}
+
+TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
+    TinyWebServer web("<html><head><title>Banner</title></head><body>an\xC3\xBAncio</body></html>");
+    const std::filesystem::path program = mediaCopy() / "banner-program";
+    std::filesystem::create_directories(program);
+    std::ofstream(program / "ControlRegTV.ini", std::ios::binary)
+        << "[ControlRegTV]\r\nhttp=" << web.url().toStdString() << "\r\nftp=\r\n";
+    MainWindow window({program, mediaCopy(), program / "ControlRegTV.ini"});
+    window.show();
+    bool loaded = false;
+    QObject::connect(window.htmBanner, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    window.OpenHTMBanner();
+    ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
+    EXPECT_EQ(window.htmBanner->title(), QStringLiteral("Banner"));
+    EXPECT_EQ(window.htmBanner->size(), QSize(500, 155));
+    EXPECT_EQ(window.htmBanner->x(), MainWindow::BannerLeft(window.Panel1->width(), 500));
+    eval(*window.htmBanner, QStringLiteral("location.href = 'file:///etc/passwd'"));
+    testing_support::spinFor(500);
+    EXPECT_EQ(window.htmBanner->url().scheme(), QStringLiteral("http"));
+}
+
+TEST(Help, ThePageShowsAndAddressesOutsideItGoToTheDesktop) {
+    HelpWindow help(mediaCopy());
+    std::vector<QUrl> opened;
+    help.open = [&](const QUrl& url) { opened.push_back(url); };
+    bool loaded = false;
+    QObject::connect(&help, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    help.Open();
+    ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_EQ(help.title(), QStringLiteral("Ajuda do Tivaro"));
+    EXPECT_TRUE(
+        eval(help, QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("Zod")));
+    // Its toolbar pictures come from the media tree.
+    EXPECT_TRUE(
+        spinUntil([&] { return eval(help, QStringLiteral("document.images[0].naturalWidth")).toInt() > 0; }));
+    eval(help, QStringLiteral("location.href = 'https://example.org/ajuda'"));
+    ASSERT_TRUE(spinUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://example.org/ajuda")});
+    eval(help, QStringLiteral("location.href = 'file:///etc/passwd'"));
+    testing_support::spinFor(300);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(help.url(), help.Home());
 }
 
 } // namespace

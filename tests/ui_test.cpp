@@ -2,13 +2,19 @@
 #include "media_copy.h"
 #include "scene/environment.h"
 #include "scene/virtual_element.h"
+#include "ui/about_box.h"
 #include "ui/element_menu.h"
 #include "ui/identity_form.h"
+#include "ui/link_opener.h"
+#include "ui/main_window.h"
 #include "ui/splash_window.h"
+#include "ui/url_chooser.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -216,6 +222,111 @@ TEST_F(Identity, EscapeInAnyFieldCancelsAndStoresNothing) {
     EXPECT_EQ(f->result(), QDialog::Rejected);
     EXPECT_EQ(f->Nickname(), "");
     EXPECT_FALSE(fs::exists(ini));
+}
+
+// ---- links ---------------------------------------------------------------------------------------------
+
+TEST(Links, OnlyWebFtpAndMailAddressesMayBeOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://tivaro.example.org/praca", true},
+        {"HTTPS://Example.org", true},
+        {"ftp://127.0.0.1/servers.dat", true},
+        {"mailto:ana@example.org", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"start calc.exe & del *.*", false},
+        {"`rm -rf ~`", false},
+        {"http:///sem-host", false},
+        {"data:text/html,<script>x</script>", false},
+        {"mailto:", false},
+        {"", false},
+    };
+    for (const auto& [address, openable] : cases) {
+        std::vector<QUrl> opened;
+        EXPECT_EQ(OpenLink(QString::fromLatin1(address), [&](const QUrl& u) { opened.push_back(u); }),
+                  openable)
+            << address;
+        EXPECT_EQ(opened.size(), openable ? 1u : 0u) << address;
+    }
+}
+
+struct Chooser : testing::Test {
+    TfrmHTML dialog;
+    std::vector<QString> asked;
+    std::vector<QUrl> opened;
+    bool yes = true;
+    Chooser() {
+        dialog.confirm = [this](const QString& text) {
+            asked.push_back(text);
+            return yes;
+        };
+        dialog.open = [this](const QUrl& url) { opened.push_back(url); };
+    }
+    void pick(int row) {
+        dialog.LBhtml->setCurrentRow(row);
+        dialog.btnOk->click();
+    }
+};
+
+TEST_F(Chooser, TitlesAreListedAndTheChosenAddressOpensAfterConfirmation) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Abrir qual URL?"));
+    EXPECT_EQ(dialog.size(), QSize(363, 134));
+    EXPECT_FALSE(dialog.isModal());
+    dialog.PlayListHtml({"Pra\xE7"
+                         "a",
+                         "http://um.example/", "Festa", "https://dois.example/festa"});
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(dialog.LBhtml->count(), 2);
+    EXPECT_EQ(dialog.LBhtml->item(0)->text(), QString::fromUtf8("Praça"));
+    pick(1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], QStringLiteral("Abrir a URL : \nFesta\nhttps://dois.example/festa ?"));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://dois.example/festa")});
+    EXPECT_TRUE(dialog.isVisible()); // open for further links
+
+    yes = false; // cancelling the confirmation opens nothing
+    pick(0);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.btnCancel->click(); // hidden, its list kept
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.LBhtml->count(), 2);
+}
+
+TEST_F(Chooser, AnOddLastItemNoSelectionAndHostileAddressesOpenNothing) {
+    dialog.PlayListHtml({"a", "http://a.example/", "b", "http://b.example/", "sobra"});
+    EXPECT_EQ(dialog.LBhtml->count(), 2);
+    dialog.LBhtml->clearSelection();
+    dialog.LBhtml->setCurrentRow(-1);
+    dialog.btnOk->click(); // nothing selected: nothing asked, nothing opened
+    EXPECT_TRUE(asked.empty());
+    dialog.PlayListHtml(
+        {"js", "javascript:alert(1)", "arquivo", "file:///etc/passwd", "shell", "start calc & del *"});
+    for (int row = 0; row < 3; ++row)
+        pick(row);
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST(About, ShowsTheLogoVersionAndThePageWhichOpensThroughTheDesktop) {
+    TfSobre about(mediaCopy());
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Sobre o Tivaro"));
+    EXPECT_EQ(about.size(), QSize(322, 275));
+    EXPECT_FALSE(about.imgLogo->pixmap().isNull());
+    EXPECT_EQ(about.lblVersion->text(), QString::fromUtf8("Versão 1.0"));
+    EXPECT_EQ(about.imgLogo->geometry(), QRect(31, 16, 264, 115));
+    EXPECT_EQ(about.sbt_ok->geometry(), QRect(232, 232, 73, 33));
+    std::vector<QUrl> opened;
+    about.open = [&](const QUrl& url) { opened.push_back(url); };
+    emit about.lblSite->linkActivated(QString::fromLatin1(TfSobre::ProjectPage));
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl(TfSobre::ProjectPage)});
+}
+
+TEST(Banner, TheBrowserIsCentredWithHalvesToTheEvenNeighbour) {
+    const std::pair<int, int> cases[] = {{468, -12}, {469, -12}, {471, -10}, {500, 4}, {900, 204}};
+    for (const auto& [panel, left] : cases)
+        EXPECT_EQ(MainWindow::BannerLeft(panel, 500), left) << panel;
 }
 
 } // namespace

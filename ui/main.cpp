@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     engine.driver = qEnvironmentVariable("TIVARO_DRIVER") == QLatin1String("software")
                         ? tivaro::scene::Driver::Software
                         : tivaro::scene::Driver::OpenGL;
-    tivaro::ui::MainWindow window({program, media});
+    tivaro::ui::MainWindow window({program, media, TIVARO_SETTINGS_FILE});
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
     QCoreApplication::processEvents();

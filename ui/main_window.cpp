@@ -2,14 +2,19 @@
 
 #include "common/cp1252.h"
 #include "common/file_names.h"
+#include "net/machine_settings.h"
 #include "scene/environment.h"
 #include "scene/user_local.h"
+#include "ui/about_box.h"
 #include "ui/chat_file.h"
 #include "ui/chat_view.h"
 #include "ui/element_menu.h"
+#include "ui/help_window.h"
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
+#include "ui/log.h"
 #include "ui/splash_window.h"
+#include "ui/url_chooser.h"
 #include "ui/world_panel.h"
 
 #include <QApplication>
@@ -29,10 +34,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <charconv>
+#include <cmath>
 #include <fstream>
-
-Q_LOGGING_CATEGORY(lcUi, "tivaro.ui", QtInfoMsg)
 
 namespace tivaro::ui {
 
@@ -68,6 +74,19 @@ std::optional<int> portOf(const std::string& text) {
         return std::nullopt;
     return port;
 }
+
+//! The banner opens web pages and nothing else, whatever the settings or the page itself ask for.
+class BannerPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    static bool isWeb(const QUrl& url) {
+        return (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+               !url.host().isEmpty();
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return isWeb(url); }
+};
 
 bool isWorldKey(int key) {
     return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Left ||
@@ -116,6 +135,10 @@ MainWindow::MainWindow(const Paths& paths, QWidget* parent)
 
     // Start-up, in order: the world list, the controls off; then (Start) the kernel with the world, the
     // connection manager, the identity form.
+    downloads_ = new Downloads({}, this);
+    frmHTML = new TfrmHTML(this);
+    fSobre = new TfSobre(paths_.media, this);
+    help = new HelpWindow(paths_.media, this);
     fillHosts();
     EnableControls(false);
     logoStrip_ = QPixmap(QString::fromStdString(
@@ -144,6 +167,9 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     chat_ = std::make_unique<ChatFile>(paths_.program / "HTMLChat" / "chat.html", core_->Kernel().Dirs().gif);
     identity_ = new IdentityForm(core_->Kernel().Dirs().avatar, paths_.program / "user.ini", this);
     askIdentity = [this] { return identity_->exec() == QDialog::Accepted; };
+    banners_ = std::make_unique<world::TOutdoorBanners>(core_->Kernel().Engine(), core_->Kernel().Dirs().jpg);
+    banners_->SetFtpAccount(FtpAccount{FtpHost_});
+    core_->Module().SetPictureHost(FtpHost_); // pictures on objects come from the world list's host too
 
     connect(pnl_mundo, &WorldPanel::resized, this,
             [this](int w, int h) { core_->Kernel().Engine().resize(w, h); });
@@ -165,6 +191,7 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
 MainWindow::~MainWindow() {
     // The connection manager stops before the kernel and the scene go (the core's order), and the chat
     // file is closed.
+    banners_.reset();
     core_.reset();
     chat_.reset();
 }
@@ -262,10 +289,17 @@ QWidget* MainWindow::buildOptionsPanel() {
     grid->setColumnStretch(1, 1);
     column->addWidget(message);
 
-    auto* banner = new QWidget(options);
-    banner->setObjectName(QStringLiteral("Panel1"));
-    banner->setFixedHeight(61);
-    column->addWidget(banner);
+    Panel1 = new QWidget(options);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(61);
+    Panel1->installEventFilter(this); // its resizes centre the banner
+    column->addWidget(Panel1);
+    // Wider and taller than its panel, which shows only what lies within it.
+    htmBanner = new QWebEngineView(Panel1);
+    htmBanner->setObjectName(QStringLiteral("htmBanner"));
+    htmBanner->setPage(new BannerPage(htmBanner));
+    htmBanner->setFixedSize(500, 155);
+    htmBanner->setContextMenuPolicy(Qt::NoContextMenu);
 
     connect(btnSendMessage, &QPushButton::clicked, this, &MainWindow::SendText);
     connect(SpeedButton2, &QPushButton::clicked, this, &MainWindow::RequestIdentity);
@@ -345,22 +379,20 @@ void MainWindow::buildMenusAndToolBar() {
         toolButtons.push_back(button);
     }
 
-    auto* help = menuBar()->addMenu(QStringLiteral("Aj&uda"));
-    help->addAction(QString::fromUtf8("&Conteúdo"), this, [this] {
-        showBox(QStringLiteral("Tivaro"),
-                QString::fromUtf8(
-                    "Escolha um mundo e tecle Enter; ande com as setas; converse na caixa de mensagem; "
-                    "clique duas vezes em Zod para perguntar sobre palavras."));
-    });
-    help->addAction(QStringLiteral("&Sobre..."), this, [this] {
-        showBox(QStringLiteral("Sobre o Tivaro"),
-                QStringLiteral("Tivaro - um mundo onde todos se encontram."));
+    auto* helpMenu = menuBar()->addMenu(QStringLiteral("Aj&uda"));
+    helpMenu->addAction(QString::fromUtf8("&Conteúdo"), this, [this] { help->Open(); });
+    helpMenu->addAction(QStringLiteral("&Sobre..."), this, [this] {
+        fSobre->exec();
+        activateWindow();
     });
     popBehaviour_ = new QMenu(this);
     popBehaviour_->setObjectName(QStringLiteral("popBehaviour"));
 }
 
 void MainWindow::fillHosts() {
+    const MachineSettings settings(paths_.settings);
+    BannerUrl_ = settings.Read("http");
+    FtpHost_ = settings.Read("ftp");
     std::ifstream in(paths_.program / "servers.dat", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     worlds_ = ParseServerList(bytes);
@@ -384,11 +416,15 @@ void MainWindow::ChooseWorld() {
     const int index = cmbWorld->findText(typed, Qt::MatchExactly);
     // The chosen world; when that fails (a host typed by hand, a port that is not a number, a connection
     // that cannot even start), the typed text as the host, on port 2000.
-    if (index >= 0 && connectTo(worlds_[static_cast<std::size_t>(index)].host,
-                                worlds_[static_cast<std::size_t>(index)].port))
-        return;
-    if (!connectTo(toWire(typed), std::to_string(DefaultPort)))
+    const bool chosen = index >= 0 && connectTo(worlds_[static_cast<std::size_t>(index)].host,
+                                                worlds_[static_cast<std::size_t>(index)].port);
+    if (!chosen && !connectTo(toWire(typed), std::to_string(DefaultPort))) {
         showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Não foi possível conectar a %1.").arg(typed));
+        return;
+    }
+    UpdateRegistryTivaro();
+    OpenHTMBanner();
+    banners_->Start(); // the picture on disk now, then every 90 s
 }
 
 bool MainWindow::connectTo(const std::string& host, const std::string& port) {
@@ -407,7 +443,43 @@ bool MainWindow::connectTo(const std::string& host, const std::string& port) {
 }
 
 void MainWindow::Disconnect() {
+    if (!connected()) return;
+    banners_->Stop();
     core_->Disconnect();
+}
+
+// ---- banners and the world list ---------------------------------------------------------------------------
+
+void MainWindow::OpenHTMBanner() {
+    const QUrl url(fromWire(BannerUrl_).trimmed(), QUrl::StrictMode);
+    if (!BannerPage::isWeb(url)) {
+        if (!BannerUrl_.empty())
+            logRefusal(lcUi(), "banner",
+                       QStringLiteral("banner page not opened (not a web address): %1")
+                           .arg(fromWire(BannerUrl_).left(200)));
+        return;
+    }
+    htmBanner->load(url);
+}
+
+int MainWindow::BannerLeft(int panelWidth, int bannerWidth) {
+    // Half the difference, an exact half going to the even neighbour, then 4 to the right.
+    return static_cast<int>(std::nearbyint((panelWidth - bannerWidth) / 2.0)) + 4;
+}
+
+void MainWindow::CenterHTMLBanner() {
+    htmBanner->move(BannerLeft(Panel1->width(), htmBanner->width()), 0);
+}
+
+void MainWindow::UpdateRegistryTivaro() {
+    DownloadSettings s;
+    s.account = FtpAccount{FtpHost_};
+    s.RemoteFile = "servers.dat";
+    s.LocalFile = paths_.program / "servers.dat";
+    s.transferType = TransferType::Text;
+    s.ReadHostInfo = true;
+    s.settingsFile = paths_.settings;
+    if (!FtpHost_.empty()) downloads_->Start(s); // read at the next start
 }
 
 void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
@@ -513,9 +585,7 @@ void MainWindow::TypeIntoMessageBox(const QString& text) {
 }
 
 void MainWindow::PlayListHtml(const StringList& items) {
-    // The link chooser comes with the server list; until then the links are said in the chat.
-    for (std::size_t i = 0; i + 1 < items.size(); i += 2)
-        TTY(8, "Link: " + items[i] + " - " + items[i + 1]);
+    frmHTML->PlayListHtml(items);
 }
 
 void MainWindow::ShowMessageBox(const QString& caption, const QString& text) {
@@ -598,6 +668,7 @@ QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel1 && event->type() == QEvent::Resize && htmBanner) CenterHTMLBanner();
     // The menus' Ctrl shortcuts act even in a text box (a Ctrl press from the world moves the focus there
     // first): the box does not keep Ctrl+A, Ctrl+C... for its own editing.
     if (!cmbMessages || !mnuOpcoes || !lbxConnect)
@@ -643,6 +714,11 @@ void MainWindow::deleteNameTags() {
         std::error_code ignored;
         std::filesystem::remove(it->path(), ignored);
     }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) OpenHTMBanner();
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

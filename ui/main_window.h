@@ -5,6 +5,7 @@
 #include "net/server_list.h"
 #include "world/client_core.h"
 #include "world/client_ui.h"
+#include "world/outdoor_banners.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -21,21 +22,26 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class QWebEngineView;
 
 namespace tivaro::ui {
 
 class ChatFile;
 class ChatView;
+class HelpWindow;
 class IdentityForm;
 class SplashWindow;
+class TfSobre;
+class TfrmHTML;
 class WorldPanel;
 
 class MainWindow : public QMainWindow, public world::IClientUi {
     Q_OBJECT
 public:
     struct Paths {
-        std::filesystem::path program; //!< user.ini, servers.dat, HTMLChat/chat.html
-        std::filesystem::path media;   //!< the folder that holds the Media tree
+        std::filesystem::path program;  //!< user.ini, servers.dat, HTMLChat/chat.html
+        std::filesystem::path media;    //!< the folder that holds the Media tree
+        std::filesystem::path settings; //!< the machine-wide settings ("http", "ftp"); never created
     };
     explicit MainWindow(const Paths& paths, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -54,6 +60,19 @@ public:
     void SendText();
     void RequestIdentity();
     void Disconnect();
+
+    // ---- banners and the world list ----------------------------------------------------------------------
+    //! The banner page of the settings, if it is a web address.
+    void OpenHTMBanner();
+    //! Centres the banner's browser in its panel (an exact half to the even neighbour, then 4 to the right).
+    void CenterHTMLBanner();
+    static int BannerLeft(int panelWidth, int bannerWidth);
+    //! Fetches the world list for the next start; its first two lines become the settings.
+    void UpdateRegistryTivaro();
+    const std::string& BannerUrl() const { return BannerUrl_; }
+    const std::string& FtpHost() const { return FtpHost_; }
+    world::TOutdoorBanners& OutdoorBanners() const { return *banners_; }
+    Downloads& HostDownloads() const { return *downloads_; }
 
     //! How a message box is shown (tests record it instead).
     std::function<void(const QString& caption, const QString& text)> showBox;
@@ -92,12 +111,18 @@ public:
     QMenu* mnuOpcoes = nullptr;
     std::vector<QToolButton*> toolButtons; //!< tbnId, tbnEmotion, tbnAction, tbnView, tbnAppearence
     QLabel* logo = nullptr;
+    QWidget* Panel1 = nullptr;
+    QWebEngineView* htmBanner = nullptr;
+    TfrmHTML* frmHTML = nullptr;
+    TfSobre* fSobre = nullptr;
+    HelpWindow* help = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -122,6 +147,9 @@ private:
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<scene::IUserDialogs> dialogs_; // the scene's questions, asked over this window
     std::unique_ptr<world::ClientCore> core_;
+    std::unique_ptr<world::TOutdoorBanners> banners_; // over the core's engine: goes first
+    Downloads* downloads_ = nullptr;
+    std::string BannerUrl_, FtpHost_;
     IdentityForm* identity_ = nullptr;
     QMenu* popBehaviour_ = nullptr;
     QTimer* logoTimer_ = nullptr;

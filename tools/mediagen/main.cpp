@@ -210,6 +210,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 5; ++i)
             save(paintToolIcon(i), (toolbar / (std::string(tools[i]) + ".png")).string(), "PNG");
         save(paintLogoStrip(30, 59, 60), (video / "logo.png").string(), "PNG");
+        save(paintAboutLogo(264, 115), (media / "Image" / "sobre.png").string(), "PNG");
+        save(paintOkMark(20), (media / "Image" / "ok.png").string(), "PNG");
 
         writeGif((gif / "alegre.gif").string(), paintEmotion(0, 24));
         writeGif((gif / "triste.gif").string(), paintEmotion(1, 24));
@@ -219,6 +221,36 @@ int main(int argc, char** argv) {
         save(paintBanner(468, 60, "Tivaro", "o mundo onde todos se encontram", QColor(20, 90, 170),
                          QColor(90, 200, 230)),
              (jpg / "banner1.jpg").string(), "JPEG", 90);
+
+        // Beside the media tree, for the demo's own servers: pictures the FTP host rotates for the boards,
+        // and the banner page.
+        const fs::path demo = fs::path(argv[1]) / "Demo", demoFtp = demo / "ftp", demoWeb = demo / "http";
+        fs::create_directories(demoFtp);
+        fs::create_directories(demoWeb);
+        const struct {
+            const char* title;
+            const char* subtitle;
+            QColor from, to;
+        } boards[] = {
+            {"Tivaro",
+             "Bem-vindo \xC3\xA0 pra\xC3\xA7"
+             "a!",
+             QColor(20, 90, 170), QColor(90, 200, 230)},
+            {"Festa", "hoje \xC3\xA0s 20h no terra\xC3\xA7o", QColor(120, 30, 140), QColor(240, 120, 80)},
+            {"Zod", "pergunte o que uma palavra significa", QColor(20, 120, 60), QColor(200, 220, 80)}};
+        for (int i = 0; i < 3; ++i)
+            save(paintBanner(512, 256, boards[i].title, QString::fromUtf8(boards[i].subtitle), boards[i].from,
+                             boards[i].to),
+                 (demoFtp / ("banner-" + std::to_string(i + 1) + ".jpg")).string(), "JPEG", 90);
+        save(paintBanner(468, 60, "Tivaro", "o mundo onde todos se encontram", QColor(20, 90, 170),
+                         QColor(90, 200, 230)),
+             (demoWeb / "banner.png").string(), "PNG");
+        writeText(
+            demoWeb / "index.html",
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Tivaro</title></head>\n"
+            "<body style=\"margin:0;background:#000080\">\n"
+            "<div style=\"width:500px;height:61px;display:flex;align-items:center;justify-content:center\">"
+            "<img src=\"banner.png\" width=\"468\" height=\"60\" alt=\"Tivaro\"></div>\n</body></html>\n");
 
         writeChime((sound / "Wav" / "novamsg.wav").string(), {880, 1320}, 0.6);
         writeChime((sound / "Wav" / "sino.wav").string(), {523, 659, 784}, 1.2);

@@ -332,6 +332,39 @@ QImage paintLogoStrip(int frames, int width, int height) {
     return strip;
 }
 
+QImage paintAboutLogo(int width, int height) {
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(QColor(0, 0, 128));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int side = height - 16;
+    p.drawImage(QRect(8, 8, side, side), paintLogoStrip(1, 120, 120));
+    QFont name(QStringLiteral("DejaVu Sans"));
+    name.setBold(true);
+    name.setPixelSize(height / 3);
+    p.setFont(name);
+    p.setPen(Qt::white);
+    const QRect text(side + 16, 8, width - side - 24, height - 16);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tivaro"));
+    QFont tagline(QStringLiteral("DejaVu Sans"));
+    tagline.setPixelSize(height / 9);
+    p.setFont(tagline);
+    p.setPen(QColor(170, 200, 255));
+    p.drawText(text.adjusted(2, 0, 0, -6), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("mundos em 3D"));
+    return img;
+}
+
+QImage paintOkMark(int size) {
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 140, 60), size / 6.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(size * 0.2, size * 0.55), QPointF(size * 0.42, size * 0.78),
+                              QPointF(size * 0.82, size * 0.25)}));
+    return img;
+}
+
 void save(const QImage& image, const std::string& path, const char* format, int quality) {
     if (!image.save(QString::fromStdString(path), format, quality))
         throw std::runtime_error("cannot write " + path);

@@ -25,6 +25,10 @@ QImage paintEmotion(int mood, int size);
 QImage paintToolIcon(int kind);
 //! The logo's animation as frames side by side.
 QImage paintLogoStrip(int frames, int width, int height);
+//! The about box's logo: the globe and the name on navy.
+QImage paintAboutLogo(int width, int height);
+//! A tick for an OK button.
+QImage paintOkMark(int size);
 
 //! Writes an 8-bit BMP with palette entry 0 = background and every pixel that colour (a picture that a
 //! transparent index of 0 makes wholly see-through).

@@ -1,0 +1,37 @@
+#include "ui/link_opener.h"
+
+#include "ui/log.h"
+
+#include <QDesktopServices>
+
+namespace tivaro::ui {
+
+QUrl OpenableLink(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    static const QStringList Schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                     QStringLiteral("mailto")};
+    if (!url.isValid() || !Schemes.contains(url.scheme().toLower())) return {};
+    // A web or FTP address names a host; a mail address names somebody.
+    if (url.scheme().compare(QStringLiteral("mailto"), Qt::CaseInsensitive) == 0 ? url.path().isEmpty()
+                                                                                 : url.host().isEmpty())
+        return {};
+    return url;
+}
+
+bool OpenLink(const QString& address, const LinkOpener& opener) {
+    const QUrl url = OpenableLink(address);
+    if (url.isEmpty()) {
+        logRefusal(
+            lcUi(), "link",
+            QStringLiteral("link not opened (not a web, FTP or mail address): %1").arg(address.left(200)));
+        return false;
+    }
+    opener(url);
+    return true;
+}
+
+LinkOpener DesktopOpener() {
+    return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+} // namespace tivaro::ui

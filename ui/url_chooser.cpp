@@ -1,0 +1,63 @@
+#include "ui/url_chooser.h"
+
+#include "common/cp1252.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tivaro::ui {
+
+TfrmHTML::TfrmHTML(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frmHTML"));
+    setWindowTitle(QStringLiteral("Abrir qual URL?"));
+    setFixedSize(363, 134);
+    setModal(false);
+    auto* frame = new QFrame(this);
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    frame->setGeometry(2, 2, 359, 99);
+    LBhtml = new QListWidget(this);
+    LBhtml->setObjectName(QStringLiteral("LBhtml"));
+    LBhtml->setGeometry(4, 5, 352, 92);
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setGeometry(92, 106, 75, 25);
+    btnOk->setDefault(true); // Enter
+    btnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancel->setGeometry(185, 106, 75, 25);
+    btnCancel->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmHTML::OpenSelected);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // hidden; Escape too
+    connect(LBhtml, &QListWidget::itemDoubleClicked, this, &TfrmHTML::OpenSelected);
+    confirm = [this](const QString& text) {
+        return QMessageBox::question(this, QString::fromUtf8("Confirmação"), text,
+                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmHTML::PlayListHtml(const StringList& List) {
+    List_ = List;
+    LBhtml->clear();
+    for (std::size_t k = 0; k < List_.size() / 2; ++k)
+        LBhtml->addItem(fromWire(List_[2 * k]));
+    show();
+    raise();
+}
+
+void TfrmHTML::OpenSelected() {
+    const int k = LBhtml->currentRow();
+    if (k < 0 || LBhtml->selectedItems().isEmpty()) return;
+    const QString title = LBhtml->item(k)->text();
+    const QString address = fromWire(List_[2 * static_cast<std::size_t>(k) + 1]);
+    if (!confirm(QStringLiteral("Abrir a URL : \n") + title + QStringLiteral("\n") + address +
+                 QStringLiteral(" ?")))
+        return;
+    OpenLink(address, open);
+}
+
+} // namespace tivaro::ui

@@ -1,0 +1,41 @@
+#pragma once
+// TfrmHTML, "Abrir qual URL?": the links of the last Url message, by title; the one the user picks is
+// opened, after a confirmation, by the desktop's handler. Not modal: the world and the chat stay usable,
+// and the dialog stays open for further links.
+
+#include "net/messages.h"
+#include "ui/link_opener.h"
+
+#include <QDialog>
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+
+namespace tivaro::ui {
+
+class TfrmHTML : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmHTML(QWidget* parent = nullptr);
+
+    //! A Url message: title and address pairs (cp1252; an odd last item is ignored). Shows the titles and
+    //! the dialog.
+    void PlayListHtml(const StringList& List);
+    //! "OK" or a double click: the selected line's address, after the user confirms. Nothing without a
+    //! selected line.
+    void OpenSelected();
+
+    //! Asks the user (tests answer instead); true to open.
+    std::function<bool(const QString& text)> confirm;
+    LinkOpener open = DesktopOpener();
+
+    QListWidget* LBhtml = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+private:
+    StringList List_; // as the message gave it: item 2k the title of link k, 2k + 1 its address
+};
+
+} // namespace tivaro::ui
