@@ -1,5 +1,5 @@
 #pragma once
-// A real FTP server on loopback for the tests (tests/ftp_server.py over Debian's pyftpdlib), with the fixed
+// A real FTP server on loopback for the tests (tools/ftp_server.py over Debian's pyftpdlib), with the fixed
 // account and a login folder of the test's; it reports every command it receives.
 
 #include <QProcess>
@@ -18,7 +18,7 @@ public:
     explicit FtpServer(const std::filesystem::path& root, QStringList extra = {}) {
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start(QStringLiteral("/usr/bin/python3"),
-                       QStringList{QStringLiteral(TIVARO_SOURCE_DIR "/tests/ftp_server.py"),
+                       QStringList{QStringLiteral(TIVARO_SOURCE_DIR "/tools/ftp_server.py"),
                                    QStringLiteral("--root"), QString::fromStdString(root.string())} +
                            extra);
         if (!process_.waitForStarted(10000)) return;

@@ -218,8 +218,11 @@ int main(int argc, char** argv) {
         writeGif((gif / "raiva.gif").string(), paintEmotion(2, 24));
         save(paintSplash(175, 250, "Carregando..."), (jpg / "carregando.jpg").string(), "JPEG", 90);
         save(paintSplash(175, 250, "At\xC3\xA9 logo!"), (jpg / "saindo.jpg").string(), "JPEG", 90);
-        save(paintBanner(468, 60, "Tivaro", "o mundo onde todos se encontram", QColor(20, 90, 170),
-                         QColor(90, 200, 230)),
+        // The boards' picture as installed; the world-list host sends newer ones.
+        save(paintBanner(512, 256, "Tivaro",
+                         "Bem-vindo \xC3\xA0 pra\xC3\xA7"
+                         "a!",
+                         QColor(20, 90, 170), QColor(90, 200, 230)),
              (jpg / "banner1.jpg").string(), "JPEG", 90);
 
         // Beside the media tree, for the demo's own servers: pictures the FTP host rotates for the boards,

@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
@@ -180,6 +181,9 @@ QImage paintBanner(int w, int h, const QString& title, const QString& subtitle, 
     if (!subtitle.isEmpty()) {
         font.setPointSize(std::max(6, h / 7));
         font.setBold(false);
+        // A long line is written smaller rather than cut at the edges.
+        while (font.pointSize() > 6 && QFontMetrics(font).horizontalAdvance(subtitle) > w * 9 / 10)
+            font.setPointSize(font.pointSize() - 1);
         p.setFont(font);
         p.drawText(QRect(0, h * 55 / 100, w, h * 4 / 10), Qt::AlignCenter, subtitle);
     }

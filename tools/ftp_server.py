@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# A real FTP server for the download tests and the demo (Debian's python3-pyftpdlib), on 127.0.0.1.
+# A real FTP server for the download tests and the demo world-list host (Debian's python3-pyftpdlib), on 127.0.0.1.
 # Prints "port N" when it listens, then every command it receives as "cmd VERB ARG" (the password hidden).
 #   --root DIR        the login folder of the fixed account
 #   --port N          0 (default) for a free one
