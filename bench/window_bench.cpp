@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
                                                              << world.port() << "\r\n";
 
     // ---- start-up ----------------------------------------------------------------------------------------
-    ui::MainWindow window({program, media});
+    ui::MainWindow window(AppPaths::Beside(program, media));
     window.show();
     QCoreApplication::processEvents();
     window.Start(gl);

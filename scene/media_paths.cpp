@@ -11,6 +11,8 @@ MediaDirs MediaDirs::under(const std::filesystem::path& base) {
                      dir("Media/Objects"),
                      dir("Media/Sound"),
                      dir("Media/Image/GIF"),
+                     dir("Media/Image/JPG"),
+                     dir("Media/World/Bmps/temp"),
                      dir("Media/Image/JPG")};
 }
 

@@ -192,7 +192,7 @@ std::filesystem::path TVirtualUser::MakeNameTagBitmap(const std::string& name) c
     p.setPen(Qt::white);
     p.drawText(QRect(x, 0, 4096, 32), Qt::AlignLeft | Qt::AlignTop, text);
     p.end();
-    const std::filesystem::path folder = resolveCaseInsensitive(dirs_.world, "BMPs/temp");
+    const std::filesystem::path& folder = dirs_.nameTags;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path file = folder / NameTagFileName(name);

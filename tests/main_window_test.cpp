@@ -60,7 +60,7 @@ struct Window : testing::Test {
     void open(const std::string& worlds) {
         std::ofstream(program / "servers.dat", std::ios::binary) << "http://127.0.0.1/\r\n127.0.0.1\r\n"
                                                                  << worlds;
-        window = std::make_unique<MainWindow>(MainWindow::Paths{program, mediaCopy(), settings});
+        window = std::make_unique<MainWindow>(AppPaths::Beside(program, mediaCopy(), settings));
         window->Start(scene::EngineOptions{}, false);
         window->showBox = [this](const QString&, const QString& text) { boxes.push_back(text); };
         window->askIdentity = [this] {
@@ -217,7 +217,7 @@ TEST_F(Window, EachConnectFetchesTheWorldListForTheNextStartFromTheSettingsHost)
 
     // The next start reads both.
     window.reset();
-    window = std::make_unique<MainWindow>(MainWindow::Paths{program, mediaCopy(), settings});
+    window = std::make_unique<MainWindow>(AppPaths::Beside(program, mediaCopy(), settings));
     EXPECT_EQ(window->cmbWorld->itemText(0), QStringLiteral("Novo"));
     EXPECT_EQ(window->BannerUrl(), "http://banner.example/");
     EXPECT_EQ(window->FtpHost(), "ftp.example");

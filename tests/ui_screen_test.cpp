@@ -225,7 +225,7 @@ TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
     std::filesystem::create_directories(program);
     std::ofstream(program / "ControlRegTV.ini", std::ios::binary)
         << "[ControlRegTV]\r\nhttp=" << web.url().toStdString() << "\r\nftp=\r\n";
-    MainWindow window({program, mediaCopy(), program / "ControlRegTV.ini"});
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
     window.show();
     bool loaded = false;
     QObject::connect(window.htmBanner, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });

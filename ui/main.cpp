@@ -1,13 +1,48 @@
-// tivaro: the desktop client. It reads the media tree from the current folder (or, when that holds none,
-// from the program's own), and keeps user.ini, servers.dat and the chat page beside the program.
+// tivaro: the desktop client. Where it reads and writes is decided by AppPaths: beside a program whose
+// folder is writable (its media from the current folder or its own), in the user's folders when installed.
 
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QScreen>
+#include <cstring>
 #include <filesystem>
 
+namespace {
+
+//! --help and --version answer without a display (the manual page is made from them).
+bool answersItself(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0) return true;
+    return false;
+}
+
+void answer(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TIVARO_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Tivaro, a desktop client for multi-user 3D chat worlds: pick a world, fill in a virtual identity, "
+        "walk "
+        "your avatar with the arrow keys, chat in public or in private, gesture and show emotions.\n\n"
+        "Files: the identity in user.ini, the world list in servers.dat and the chat page in HTMLChat/ are "
+        "kept "
+        "beside the program when its folder is writable, otherwise in the user's configuration and data "
+        "folders (~/.config/tivaro, ~/.local/share/tivaro). The machine-wide settings (the banner page and "
+        "the world-list host) are read from " TIVARO_SETTINGS_FILE ".\n\n"
+        "Environment: TIVARO_DRIVER=software draws the world without OpenGL."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(app); // prints and exits
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (answersItself(argc, argv)) answer(argc, argv);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web views share the window's GL
     // The world panel is a native window; its siblings (the browser views) must stay ordinary widgets,
     // composed by Qt, or they cannot be drawn.
@@ -15,14 +50,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
     namespace fs = std::filesystem;
-    const fs::path program = QCoreApplication::applicationDirPath().toStdString();
-    const fs::path here = fs::current_path();
-    const fs::path media = fs::exists(here / "Media") ? here : program;
+    const tivaro::AppPaths paths =
+        tivaro::AppPaths::Decide(QCoreApplication::applicationDirPath().toStdString(), fs::current_path(),
+                                 TIVARO_DATA_DIR, TIVARO_SETTINGS_FILE, TIVARO_BIN_DIR);
     tivaro::scene::EngineOptions engine;
     engine.driver = qEnvironmentVariable("TIVARO_DRIVER") == QLatin1String("software")
                         ? tivaro::scene::Driver::Software
                         : tivaro::scene::Driver::OpenGL;
-    tivaro::ui::MainWindow window({program, media, TIVARO_SETTINGS_FILE});
+    tivaro::ui::MainWindow window(paths);
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
     QCoreApplication::processEvents();

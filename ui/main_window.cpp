@@ -154,6 +154,9 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     world::TKernel::Options options;
     options.engine = engine;
     options.baseDir = paths_.media;
+    options.pictures = paths_.pictures;
+    options.boardPictures = paths_.boardPictures;
+    options.nameTags = paths_.nameTags;
     options.renderPump = renderPump;
     // A screen that does not say how often it refreshes is taken for the common 60 Hz.
     const qreal refresh = screen() ? screen()->refreshRate() : 0;
@@ -164,10 +167,11 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     dialogs_ = std::make_unique<WindowDialogs>(this);
     options.dialogs = dialogs_.get();
     core_ = std::make_unique<world::ClientCore>(options, *this);
-    chat_ = std::make_unique<ChatFile>(paths_.program / "HTMLChat" / "chat.html", core_->Kernel().Dirs().gif);
-    identity_ = new IdentityForm(core_->Kernel().Dirs().avatar, paths_.program / "user.ini", this);
+    chat_ = std::make_unique<ChatFile>(paths_.chatPage(), core_->Kernel().Dirs().gif);
+    identity_ = new IdentityForm(core_->Kernel().Dirs().avatar, paths_.userIni(), this);
     askIdentity = [this] { return identity_->exec() == QDialog::Accepted; };
-    banners_ = std::make_unique<world::TOutdoorBanners>(core_->Kernel().Engine(), core_->Kernel().Dirs().jpg);
+    banners_ =
+        std::make_unique<world::TOutdoorBanners>(core_->Kernel().Engine(), core_->Kernel().Dirs().boards);
     banners_->SetFtpAccount(FtpAccount{FtpHost_});
     core_->Module().SetPictureHost(FtpHost_); // pictures on objects come from the world list's host too
 
@@ -393,7 +397,7 @@ void MainWindow::fillHosts() {
     const MachineSettings settings(paths_.settings);
     BannerUrl_ = settings.Read("http");
     FtpHost_ = settings.Read("ftp");
-    std::ifstream in(paths_.program / "servers.dat", std::ios::binary);
+    std::ifstream in(paths_.serverList(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     worlds_ = ParseServerList(bytes);
     cmbWorld->clear();
@@ -475,7 +479,7 @@ void MainWindow::UpdateRegistryTivaro() {
     DownloadSettings s;
     s.account = FtpAccount{FtpHost_};
     s.RemoteFile = "servers.dat";
-    s.LocalFile = paths_.program / "servers.dat";
+    s.LocalFile = paths_.serverList();
     s.transferType = TransferType::Text;
     s.ReadHostInfo = true;
     s.settingsFile = paths_.settings;
@@ -708,7 +712,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- closing ----------------------------------------------------------------------------------------------
 
 void MainWindow::deleteNameTags() {
-    const auto folder = resolveCaseInsensitive(core_->Kernel().Dirs().world, "BMPs/temp");
+    const auto& folder = core_->Kernel().Dirs().nameTags;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code ignored;

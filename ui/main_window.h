@@ -2,6 +2,7 @@
 // TfMain, the program's window: the world, the chat, the identity form, the user's commands and the
 // connection's state. A thin room over the client core: every command is the core's.
 
+#include "common/app_paths.h"
 #include "net/server_list.h"
 #include "world/client_core.h"
 #include "world/client_ui.h"
@@ -38,11 +39,7 @@ class WorldPanel;
 class MainWindow : public QMainWindow, public world::IClientUi {
     Q_OBJECT
 public:
-    struct Paths {
-        std::filesystem::path program;  //!< user.ini, servers.dat, HTMLChat/chat.html
-        std::filesystem::path media;    //!< the folder that holds the Media tree
-        std::filesystem::path settings; //!< the machine-wide settings ("http", "ftp"); never created
-    };
+    using Paths = AppPaths;
     explicit MainWindow(const Paths& paths, QWidget* parent = nullptr);
     ~MainWindow() override;
     //! Creates the kernel (the world loads, drawn into the world panel), the connection manager and the

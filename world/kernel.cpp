@@ -26,12 +26,20 @@ scene::Vec3 hundredths(std::int32_t x, std::int32_t y, std::int32_t z) {
 
 constexpr scene::Vec3 Origin{0, 0, 0}, Facing{1, 0, 0};
 
+scene::MediaDirs mediaDirs(const TKernel::Options& options) {
+    scene::MediaDirs dirs = scene::MediaDirs::under(options.baseDir);
+    if (!options.pictures.empty()) dirs.temp = options.pictures;
+    if (!options.boardPictures.empty()) dirs.boards = options.boardPictures;
+    if (!options.nameTags.empty()) dirs.nameTags = options.nameTags;
+    return dirs;
+}
+
 } // namespace
 
 TKernel::TKernel(const Options& options, IClientUi& ui, TConnectionList& connections)
     : ui_(ui)
     , connections_(connections)
-    , dirs_(scene::MediaDirs::under(options.baseDir))
+    , dirs_(mediaDirs(options))
     , engine_(std::make_unique<scene::Engine>(options.engine))
     , sounds_(dirs_.sound) {
     scene::EnvironmentHost host{

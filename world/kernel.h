@@ -27,6 +27,9 @@ public:
         std::filesystem::path baseDir = std::filesystem::current_path();
         scene::ISplash* splash = nullptr;
         scene::IUserDialogs* dialogs = nullptr;
+        // Folders written while the client runs; empty: the media tree's own (an installed tree is
+        // read-only).
+        std::filesystem::path pictures, boardPictures, nameTags;
         bool renderPump = true;
         int frameRate = 0; //!< at most this many frames a second (0: as many as can be drawn)
     };

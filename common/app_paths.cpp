@@ -1,0 +1,63 @@
+#include "common/app_paths.h"
+
+#include "common/file_names.h"
+
+#include <QStandardPaths>
+#include <system_error>
+#include <unistd.h>
+
+namespace tivaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path standard(QStandardPaths::StandardLocation where) {
+    return fs::path(QStandardPaths::writableLocation(where).toStdString());
+}
+
+//! Copies from to to unless to is there already (the user's copy is never replaced).
+void seed(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!fs::exists(to, ec) && fs::is_regular_file(from, ec)) fs::copy_file(from, to, ec);
+}
+
+} // namespace
+
+AppPaths AppPaths::Beside(const fs::path& program, const fs::path& media, const fs::path& settings) {
+    AppPaths p;
+    p.media = media;
+    p.config = program;
+    p.data = program;
+    p.settings = settings;
+    return p;
+}
+
+bool AppPaths::Writable(const fs::path& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+AppPaths AppPaths::Decide(const fs::path& program, const fs::path& current, const fs::path& share,
+                          const fs::path& settings, const fs::path& installedBin) {
+    std::error_code ec;
+    const bool installed = fs::equivalent(program, installedBin, ec) || !Writable(program);
+    if (!installed)
+        return Beside(program, fs::is_directory(current / "Media", ec) ? current : program, settings);
+    AppPaths p;
+    p.installed = true;
+    p.media = share;
+    p.settings = settings;
+    p.config = standard(QStandardPaths::AppConfigLocation);
+    p.data = standard(QStandardPaths::AppDataLocation);
+    p.pictures = p.data / "Temp";
+    p.boardPictures = p.data / "JPG";
+    p.nameTags = standard(QStandardPaths::CacheLocation) / "nametags";
+    for (const fs::path& folder :
+         {p.config, p.data, p.data / "HTMLChat", p.pictures, p.boardPictures, p.nameTags})
+        fs::create_directories(folder, ec);
+    seed(share / "servers.dat", p.serverList());
+    seed(resolveCaseInsensitive(share, "Media/Image/JPG/banner1.jpg"), p.boardPictures / "banner1.jpg");
+    return p;
+}
+
+} // namespace tivaro
