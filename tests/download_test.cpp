@@ -157,14 +157,18 @@ TEST_F(Download, WithoutTheSettingsFileTheListStillComesAndNoSettingsFileIsMade)
 }
 
 TEST_F(Download, RunsKeepTheirOwnSettingsAndOneFileIsNotFetchedTwiceAtOnce) {
-    writeFile(remote / "banner1.jpg", "picture");
-    FtpServer server(remote);
+    // Two hosts: pyftpdlib now and then leaves one of two simultaneous active-mode sessions waiting after
+    // USER (curl's own command line does the same), and this test is about the client's settings.
+    writeFile(remote / "banner1.jpg", "list host's picture");
+    writeFile(base / "other" / "banner1.jpg", "picture");
+    FtpServer server(remote), other(base / "other");
     Downloads downloads;
     DownloadSettings s = serverList(server);
     std::vector<std::pair<std::string, bool>> done;
     ASSERT_TRUE(downloads.Start(s, [&](bool ok) { done.emplace_back("list", ok); }));
     EXPECT_FALSE(downloads.Start(s, [&](bool ok) { done.emplace_back("list again", ok); }));
     // The same fields changed for the banner picture while the list is under way.
+    s.account.host = other.host();
     s.RemoteFile = "banner1.jpg";
     s.LocalFile = local / "banner1.jpg";
     s.transferType = TransferType::LocalByte8;
@@ -176,6 +180,8 @@ TEST_F(Download, RunsKeepTheirOwnSettingsAndOneFileIsNotFetchedTwiceAtOnce) {
     EXPECT_EQ(done, (std::vector<std::pair<std::string, bool>>{{"banner", true}, {"list", true}}));
     EXPECT_EQ(readFile(local / "banner1.jpg"), "picture");
     EXPECT_EQ(MachineSettings(settings).Read("ftp"), "ftp.example:2121");
+    EXPECT_EQ(server.commands().filter(QStringLiteral("RETR")),
+              QStringList{QStringLiteral("RETR servers.dat")});
     EXPECT_TRUE(downloads.Start(serverList(server))); // done: it may be fetched again
 }
 
