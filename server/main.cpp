@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <cstdio>
@@ -17,7 +18,7 @@ using namespace tivaro::server;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("tivaro-server");
-    QCoreApplication::setApplicationVersion("0.1");
+    QCoreApplication::setApplicationVersion(TIVARO_VERSION);
     qSetMessagePattern("%{time hh:mm:ss.zzz} %{if-warning}warning: %{endif}%{message}");
     QLoggingCategory::setFilterRules("tivaro.*.info=true");
 
@@ -30,9 +31,13 @@ int main(int argc, char** argv) {
                                     "127.0.0.1");
     const QCommandLineOption port({"p", "port"}, "TCP port (default 2000, the clients' default).", "port",
                                   "2000");
-    const QCommandLineOption world({"w", "world"},
-                                   "World file, JSON (default worlds/demo.json beside the program).", "file",
-                                   QDir(QCoreApplication::applicationDirPath()).filePath("worlds/demo.json"));
+    // The demo world beside the program (a build folder), or the installed one.
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("worlds/demo.json");
+    const QCommandLineOption world(
+        {"w", "world"},
+        "World file, JSON (default: worlds/demo.json beside the program, else " TIVARO_DATA_DIR
+        "/worlds/demo.json).",
+        "file", QFileInfo::exists(beside) ? beside : QStringLiteral(TIVARO_DATA_DIR "/worlds/demo.json"));
     const QCommandLineOption maxClients("max-clients", "Most connections at once (default 256).", "n", "256");
     const QCommandLineOption noAssistant("no-assistant", "Run without the assistant character.");
     const QCommandLineOption loginTimeout(

@@ -135,10 +135,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     QGuiApplication app(argc, argv); // name tags are drawn with fonts, even unseen
     QCoreApplication::setApplicationName("tivaro-bot");
+    QCoreApplication::setApplicationVersion(TIVARO_VERSION);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "A Tivaro client without a window: it logs in, then follows a script or wanders.");
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption host("host", "Server address, dotted IPv4 (default 127.0.0.1).", "address",
                                   "127.0.0.1");
     const QCommandLineOption port("port", "Server port (default 2000).", "port", "2000");

@@ -225,6 +225,14 @@ int main(int argc, char** argv) {
                          QColor(20, 90, 170), QColor(90, 200, 230)),
              (jpg / "banner1.jpg").string(), "JPEG", 90);
 
+        // The desktop's icon for the program, at the sizes desktops ask for (beside the media tree).
+        for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const fs::path dir = fs::path(argv[1]) / "Icons" / "hicolor" /
+                                 (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+            fs::create_directories(dir);
+            save(paintLogoStrip(1, size, size), (dir / "tivaro.png").string(), "PNG");
+        }
+
         // Beside the media tree, for the demo's own servers: pictures the FTP host rotates for the boards,
         // and the banner page.
         const fs::path demo = fs::path(argv[1]) / "Demo", demoFtp = demo / "ftp", demoWeb = demo / "http";
