@@ -16,6 +16,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-liberation xdotool imagemagick
   # a real FTP server for the download tests and the demo
   python3-pyftpdlib
+  # packages: manual pages, dependencies, validators
+  help2man dpkg-dev lintian desktop-file-utils appstream
   # the reference server's assistant: dictionaries
   dict-freedict-por-eng wordnet-base
 )

@@ -12,7 +12,8 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTIVARO_SANITIZE=ON \
   -DTIVARO_BUILD_FUZZ=ON \
-  -DTIVARO_BUILD_BENCH=ON >/dev/null
+  -DTIVARO_BUILD_BENCH=ON \
+  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
