@@ -84,7 +84,13 @@ sleep 2
 xdotool windowraise "$win"; xdotool windowfocus "$win"; sleep 0.3
 xdotool mousemove --window "$win" 200 71 click 1; sleep 0.3
 xdotool type --delay 40 "Demo Tivaro"; xdotool key Return
-for _ in $(seq 75); do xdotool search --onlyvisible --name '^Identidade Virtual$' >/dev/null 2>&1 && break; sleep 0.2; done
+form=""
+for _ in $(seq 75); do form=$(xdotool search --onlyvisible --name '^Identidade Virtual$' 2>/dev/null | tail -n 1); [ -n "$form" ] && break; sleep 0.2; done
+for _ in $(seq 25); do  # shown is not yet given the keyboard
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$form" ] && break
+  xdotool windowfocus "$form" 2>/dev/null; sleep 0.2
+done
+sleep 0.3
 xdotool key Tab; xdotool type --delay 40 "Pacote"; xdotool key Return
 for _ in $(seq 75); do grep -q "Pacote logged in" "$WORK/server.log" && break; sleep 0.2; done
 sleep 1
