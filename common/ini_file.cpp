@@ -78,6 +78,24 @@ std::optional<std::pair<std::size_t, std::size_t>> IniFile::find(std::string_vie
     return std::nullopt;
 }
 
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    bool inSection = false;
+    for (const Line& l : lines()) {
+        const std::string_view line = trim(std::string_view(text_).substr(l.begin, l.end - l.begin));
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            const std::size_t close = line.find(']');
+            inSection = close != std::string_view::npos &&
+                        equalsIgnoringCase(trim(line.substr(1, close - 1)), section);
+            continue;
+        }
+        if (const std::size_t eq = line.find('='); inSection && eq != std::string_view::npos)
+            out.emplace_back(trim(line.substr(0, eq)));
+    }
+    return out;
+}
+
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
     const auto at = find(section, key);
     if (!at) return std::nullopt;

@@ -24,6 +24,8 @@ public:
     std::string value(std::string_view section, std::string_view key, std::string_view fallback) const;
     //! A real number with "." or "," as the decimal separator; fallback when missing or not a number.
     double real(std::string_view section, std::string_view key, double fallback) const;
+    //! The keys of a section, in file order.
+    std::vector<std::string> keys(std::string_view section) const;
     //! Replaces the value in place, or adds the key (and the section) at the end of its section.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 

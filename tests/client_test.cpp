@@ -264,6 +264,47 @@ TEST_F(EndToEnd, TheUsersCommandsSendWhatTheWindowWould) {
     EXPECT_TRUE(spy.all<GenMsg>().empty());
 }
 
+TEST_F(EndToEnd, AnIgnoredUserIsSeenButNotHeard) {
+    Client ana("Ana"), bia("Bia"), caio("Caio");
+    ASSERT_TRUE(ana.join(port));
+    ASSERT_TRUE(bia.join(port));
+    ASSERT_TRUE(caio.join(port));
+    ASSERT_TRUE(spinUntil([&] {
+        const auto names = bia.names();
+        return std::count(names.begin(), names.end(), "Caio") == 1 &&
+               std::count(names.begin(), names.end(), "Ana") == 1;
+    }));
+    bia.kernel->SetIgnored({" ana "}); // as typed: blanks and letter case do not matter
+    const auto numberOf = [&](const std::string& name) {
+        const auto names = bia.names();
+        return static_cast<std::int32_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    };
+    ana.core.SendText("TODOS", "oi de Ana");
+    ana.core.SendText("Bia", "segredo de Ana");
+    caio.core.SendText("TODOS", "oi de Caio");
+    ASSERT_TRUE(spinUntil([&] {
+        return std::any_of(bia.ui.chat.begin(), bia.ui.chat.end(), [](const auto& line) {
+            return line.second.find("oi de Caio") != std::string::npos;
+        });
+    }));
+    spinFor(200);
+    for (const auto& line : bia.ui.chat)
+        EXPECT_EQ(line.second.find("de Ana"), std::string::npos) << line.second;
+    EXPECT_NE(bia.env().GetUser(numberOf("Ana")), nullptr); // still there to be seen
+
+    bia.kernel->HandleUrl(NoSocket, UrlMsg{0, numberOf("Ana"), {"isca", "http://isca.example/"}});
+    bia.kernel->HandleUrl(NoSocket, UrlMsg{0, numberOf("Caio"), {"mapa", "http://mapa.example/"}});
+    ASSERT_EQ(bia.ui.links.size(), 1u);
+    EXPECT_EQ(bia.ui.links[0][0], "mapa");
+
+    // Asking who Bia is: Caio learns, Ana does not.
+    EXPECT_TRUE(ana.core.RequestIdentity("Bia"));
+    EXPECT_TRUE(caio.core.RequestIdentity("Bia"));
+    ASSERT_TRUE(spinUntil([&] { return !caio.ui.boxes.empty(); }));
+    spinFor(300);
+    EXPECT_TRUE(ana.ui.boxes.empty());
+}
+
 TEST_F(EndToEnd, TheConnectionReportsItsStatesAndAMoveRaisesNoAlarm) {
     using S = TdModule::State;
     Client bia("Bia");

@@ -18,8 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QWebEngineView>
 #include <QToolButton>
+#include <QWebEngineView>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -235,6 +235,80 @@ TEST_F(Window, LinksFromTheServerAreOfferedInTheChooserAndTheDisconnectCommandSt
     EXPECT_TRUE(window->OutdoorBanners().tmrLoadOutdoor().isActive());
     window->Disconnect();
     EXPECT_FALSE(window->OutdoorBanners().tmrLoadOutdoor().isActive());
+}
+
+TEST_F(Window, AnotherWorldKeepsThePreviousChatAndALostOneCanBeRejoined) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    std::vector<std::pair<QString, QString>> notified;
+    window->notify = [&](const QString& title, const QString& text) { notified.emplace_back(title, text); };
+    EXPECT_FALSE(window->actReconnect->isEnabled());
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    window->TTY(0, "< Bia para TODOS >: primeira conversa");
+    // A private line while the window is not active asks for attention.
+    window->ChatFrom("Bia", true, "Ana, vem ver");
+    ASSERT_EQ(notified.size(), 1u);
+    EXPECT_EQ(notified[0], (std::pair<QString, QString>{"Bia", "Ana, vem ver"}));
+
+    // The server goes: the window offers to rejoin the same world with the same identity.
+    const int askedBefore = asked;
+    server.reset();
+    ASSERT_TRUE(spinUntil([&] { return window->actReconnect->isEnabled(); }));
+    server::ServerOptions options;
+    options.port = static_cast<quint16>(port);
+    server = std::make_unique<server::WorldServer>(options, server::WorldDefinition{}, nullptr);
+    QString error;
+    ASSERT_TRUE(server->listen(error)) << error.toStdString();
+    window->actReconnect->trigger();
+    ASSERT_TRUE(inWorld());
+    EXPECT_EQ(asked, askedBefore); // no form again
+    EXPECT_FALSE(window->actReconnect->isEnabled());
+    // The first conversation was put away, not lost.
+    const auto history = program / "HTMLChat" / "history";
+    ASSERT_TRUE(fs::is_directory(history));
+    std::string kept;
+    for (const auto& page : fs::directory_iterator(history)) {
+        std::ifstream in(page.path());
+        kept += std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    EXPECT_NE(kept.find("primeira conversa"), std::string::npos);
+}
+
+TEST_F(Window, AutomaticRetriesWaitLongerEachTimeAndStopAtTheUsersDisconnect) {
+    std::ofstream(program / "user.ini", std::ios::binary) << "[tivaro]\r\nreconectar=1\r\n";
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    boxes.clear();
+    server.reset();
+    ASSERT_TRUE(spinUntil([&] { return window->tmrReconnect->isActive(); }));
+    EXPECT_EQ(window->tmrReconnect->interval(), 2000);
+    for (const int next : {4000, 8000}) { // each try refused: the next waits twice as long
+        window->tmrReconnect->stop();
+        window->Reconnect();
+        ASSERT_TRUE(spinUntil([&] { return window->tmrReconnect->isActive(); }, 10000));
+        EXPECT_EQ(window->tmrReconnect->interval(), next);
+    }
+    EXPECT_EQ(boxes.size(), 1u); // one alarm, not one a try
+    window->Disconnect();
+    EXPECT_FALSE(window->tmrReconnect->isActive());
+}
+
+TEST_F(Window, IgnoringIsKeptInItsOwnSectionOfUserIni) {
+    std::ofstream(program / "user.ini", std::ios::binary) << "[userinfo]\r\nlogin=Ana\r\n";
+    open("");
+    window->SetIgnored(QStringLiteral("Bia"), true);
+    window->SetIgnored(QStringLiteral("Caio"), true);
+    window->SetIgnored(QStringLiteral("Caio"), false);
+    window->SetIgnored(QStringLiteral("TODOS"), true); // never everybody
+    EXPECT_TRUE(window->Core().Kernel().IsIgnored("bia"));
+    EXPECT_FALSE(window->Core().Kernel().IsIgnored("Caio"));
+    std::ifstream in(program / "user.ini", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}),
+              "[userinfo]\r\nlogin=Ana\r\n[ignorados]\r\nBia=1\r\nCaio=0\r\n");
+    window.reset(); // the next run reads it
+    open("");
+    EXPECT_EQ(window->Core().Kernel().Ignored(), std::vector<std::string>{"Bia"});
 }
 
 TEST(Keys, QtKeysBecomeTheWorldsCodes) {

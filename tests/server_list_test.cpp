@@ -25,7 +25,7 @@ TEST(ServerList, WorldsAreTriplesAfterTwoLinesOfSettings) {
          "Dois\r\nx\r\n1\r\n",
          {{"Um", "1.2.3.4", "2000"}}},
         {"h\r\nf\r\nUm\r\n1.2.3.4\r\n2000 \r\n", {{"Um", "1.2.3.4", "2000 "}}}, // kept as written
-        {"h\r\nf\r\nUm\r\n1.2.3.4\r\n", {{"Um", "1.2.3.4", ""}}}, // ends inside a world
+        {"h\r\nf\r\nUm\r\n1.2.3.4\r\n", {{"Um", "1.2.3.4", ""}}},               // ends inside a world
         {"h\r\nf\r\nUm\r\n1.2.3.4\r\n2000\r\nDois", {{"Um", "1.2.3.4", "2000"}, {"Dois", "", ""}}},
         {"", {}},
     };

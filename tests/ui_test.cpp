@@ -3,6 +3,8 @@
 #include "scene/environment.h"
 #include "scene/virtual_element.h"
 #include "ui/about_box.h"
+#include "ui/chat_file.h"
+#include "ui/chat_history.h"
 #include "ui/element_menu.h"
 #include "ui/identity_form.h"
 #include "ui/link_opener.h"
@@ -12,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -327,6 +330,60 @@ TEST(Banner, TheBrowserIsCentredWithHalvesToTheEvenNeighbour) {
     const std::pair<int, int> cases[] = {{468, -12}, {469, -12}, {471, -10}, {500, 4}, {900, 204}};
     for (const auto& [panel, left] : cases)
         EXPECT_EQ(MainWindow::BannerLeft(panel, 500), left) << panel;
+}
+
+// ---- the chat's history and the alerts
+// ----------------------------------------------------------------------
+
+TEST(History, APageWithChatIsKeptByTimeAndWorldAndTheOldestGoPastTheLimit) {
+    const std::filesystem::path dir = mediaCopy() / "history-test";
+    std::filesystem::remove_all(dir);
+    ChatFile chat(dir / "chat.html", dir);
+    ChatHistory history(dir / "history", 3);
+    const QDateTime t0(QDate(2026, 12, 12), QTime(20, 0));
+    // A page with its header alone is not worth keeping.
+    chat.CreateHTMLChatFile();
+    chat.DestroyHTMLFile();
+    EXPECT_TRUE(history.Keep(chat.Path(), QStringLiteral("Praça"), t0).empty());
+    EXPECT_FALSE(std::filesystem::exists(chat.Path()));
+    for (int i = 0; i < 5; ++i) {
+        chat.CreateHTMLChatFile();
+        chat.UpdateHTMLChatFile(0, "linha " + std::to_string(i));
+        chat.DestroyHTMLFile();
+        const auto kept =
+            history.Keep(chat.Path(), i == 4 ? QStringLiteral("../Outro/mundo") : QStringLiteral("Praça"),
+                         t0.addSecs(60 * i));
+        ASSERT_FALSE(kept.empty()) << i;
+        EXPECT_EQ(kept.parent_path(), dir / "history"); // a world's name never leaves the folder
+    }
+    const auto pages = history.Pages();
+    ASSERT_EQ(pages.size(), 3u); // the limit
+    EXPECT_EQ(pages[0].filename().string(), "2026-12-12_20-04-00-000 Outro mundo.html");
+    EXPECT_EQ(pages[2].filename().string(), "2026-12-12_20-02-00-000 Praça.html");
+    std::ifstream newest(pages[0]);
+    const std::string text((std::istreambuf_iterator<char>(newest)), {});
+    EXPECT_NE(text.find("linha 4"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Alert, OnlyAnInactiveWindowAsksAndOnlyForAPrivateLineOrItsName) {
+    struct Case {
+        bool active, privately;
+        const char* text;
+        bool alert;
+    };
+    const Case cases[] = {
+        {false, true, "qualquer coisa", true},    {true, true, "qualquer coisa", false},
+        {false, false, "oi, Ana!", true},         {false, false, "ANA, vem ver", true},
+        {false, false, "Anamaria chegou", false}, {false, false, "oi a todos", false},
+        {true, false, "oi, Ana!", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainWindow::ShouldAlert(c.active, c.privately, QString::fromLatin1(c.text),
+                                          QStringLiteral("Ana")),
+                  c.alert)
+            << c.text;
+    EXPECT_FALSE(MainWindow::ShouldAlert(false, false, QStringLiteral("oi"), QString())); // no name yet
 }
 
 } // namespace

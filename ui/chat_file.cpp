@@ -1,5 +1,6 @@
 #include "ui/chat_file.h"
 
+#include <string>
 #include <system_error>
 
 namespace tivaro::ui {
@@ -32,6 +33,10 @@ void ChatFile::CreateHTMLChatFile() {
 void ChatFile::DestroyHTMLFile() {
     if (out_) std::fclose(out_);
     out_ = nullptr;
+}
+
+std::uintmax_t ChatFile::HeaderSize() {
+    return std::char_traits<char>::length(Header);
 }
 
 const char* ChatFile::EmotionPicture(int kind) {

@@ -2,6 +2,7 @@
 // The chat page "HTMLChat/chat.html": a header of three lines, then one line per chat line, each flushed at
 // once so that the browser's next look at the file shows it. Text is cp1252 bytes, as on the wire.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,8 @@ public:
 
     //! The line UpdateHTMLChatFile writes, without its line break.
     std::string LineFor(int kind, const std::string& text) const;
+    //! Bytes of the header: a page no larger holds no chat line.
+    static std::uintmax_t HeaderSize();
     //! The emotion picture of kind, or "" for none.
     static const char* EmotionPicture(int kind);
     //! Markup from other users is shown as text and never runs: & < > " ' become entities.

@@ -2,14 +2,18 @@
 
 #include "common/cp1252.h"
 #include "common/file_names.h"
+#include "common/ini_file.h"
+#include "common/text.h"
 #include "net/machine_settings.h"
 #include "scene/environment.h"
 #include "scene/user_local.h"
 #include "ui/about_box.h"
 #include "ui/chat_file.h"
+#include "ui/chat_history.h"
 #include "ui/chat_view.h"
 #include "ui/element_menu.h"
 #include "ui/help_window.h"
+#include "ui/history_window.h"
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
 #include "ui/log.h"
@@ -19,6 +23,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -28,6 +35,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -139,6 +147,22 @@ MainWindow::MainWindow(const Paths& paths, QWidget* parent)
     frmHTML = new TfrmHTML(this);
     fSobre = new TfSobre(paths_.media, this);
     help = new HelpWindow(paths_.media, this);
+    history_ = std::make_unique<ChatHistory>(paths_.data / "HTMLChat" / "history");
+    historyWindow = new HistoryWindow(*history_, this);
+    tmrReconnect = new QTimer(this);
+    tmrReconnect->setSingleShot(true);
+    connect(tmrReconnect, &QTimer::timeout, this, &MainWindow::Reconnect);
+    notify = [](const QString& title, const QString& text) {
+        // Where the desktop offers notifications (its notification service is on the session bus).
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString service = QStringLiteral("org.freedesktop.Notifications");
+        if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service)) return;
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/org/freedesktop/Notifications"), service, QStringLiteral("Notify"));
+        call << QStringLiteral("Tivaro") << 0u << QStringLiteral("tivaro") << title << text << QStringList()
+             << QVariantMap() << 8000;
+        bus.call(call, QDBus::NoBlock);
+    };
     fillHosts();
     EnableControls(false);
     logoStrip_ = QPixmap(QString::fromStdString(
@@ -169,6 +193,7 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     core_ = std::make_unique<world::ClientCore>(options, *this);
     chat_ = std::make_unique<ChatFile>(paths_.chatPage(), core_->Kernel().Dirs().gif);
     identity_ = new IdentityForm(core_->Kernel().Dirs().avatar, paths_.userIni(), this);
+    readUserSettings();
     askIdentity = [this] { return identity_->exec() == QDialog::Accepted; };
     banners_ =
         std::make_unique<world::TOutdoorBanners>(core_->Kernel().Engine(), core_->Kernel().Dirs().boards);
@@ -286,6 +311,8 @@ QWidget* MainWindow::buildOptionsPanel() {
     lbxConnect->setObjectName(QStringLiteral("lbxConnect"));
     lbxConnect->setEditable(false);
     lbxConnect->installEventFilter(this);
+    lbxConnect->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lbxConnect, &QWidget::customContextMenuRequested, this, &MainWindow::showRecipientMenu);
     grid->addWidget(lbxConnect, 1, 1);
     SpeedButton2 = new QPushButton(QStringLiteral("&Identidade"), message);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
@@ -318,7 +345,12 @@ void MainWindow::buildMenusAndToolBar() {
                 .string()));
     };
     auto* file = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    actReconnect = file->addAction(QStringLiteral("&Reconectar"), this, &MainWindow::Reconnect);
+    actReconnect->setShortcut(QKeySequence(Qt::Key_F5));
+    actReconnect->setEnabled(false); // after a connection was lost
     file->addAction(QStringLiteral("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
+    file->addAction(QString::fromUtf8("&Histórico de conversas"), this, [this] { historyWindow->Open(); });
+    file->addSeparator();
     file->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
 
     mnuOpcoes = menuBar()->addMenu(QString::fromUtf8("&Opções"));
@@ -420,19 +452,39 @@ void MainWindow::ChooseWorld() {
     const int index = cmbWorld->findText(typed, Qt::MatchExactly);
     // The chosen world; when that fails (a host typed by hand, a port that is not a number, a connection
     // that cannot even start), the typed text as the host, on port 2000.
-    const bool chosen = index >= 0 && connectTo(worlds_[static_cast<std::size_t>(index)].host,
-                                                worlds_[static_cast<std::size_t>(index)].port);
-    if (!chosen && !connectTo(toWire(typed), std::to_string(DefaultPort))) {
-        showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Não foi possível conectar a %1.").arg(typed));
-        return;
-    }
+    tmrReconnect->stop();
+    retrying_ = false;
+    if (index >= 0 && connectTo(worlds_[static_cast<std::size_t>(index)].host,
+                                worlds_[static_cast<std::size_t>(index)].port))
+        return afterConnect(worlds_[static_cast<std::size_t>(index)].host,
+                            worlds_[static_cast<std::size_t>(index)].port, typed);
+    if (connectTo(toWire(typed), std::to_string(DefaultPort)))
+        return afterConnect(toWire(typed), std::to_string(DefaultPort), typed);
+    showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Não foi possível conectar a %1.").arg(typed));
+}
+
+void MainWindow::afterConnect(const std::string& host, const std::string& port, const QString& world) {
+    lastChoice_ = Choice{host, port, world};
+    chatWorld_ = world;
     UpdateRegistryTivaro();
     OpenHTMBanner();
     banners_->Start(); // the picture on disk now, then every 90 s
 }
 
+void MainWindow::Reconnect() {
+    if (!lastChoice_ || !core_) return;
+    tmrReconnect->stop();
+    const Choice choice = *lastChoice_;
+    if (connectTo(choice.host, choice.port))
+        afterConnect(choice.host, choice.port, choice.world);
+    else if (!retrying_)
+        showBox(QStringLiteral("Tivaro"),
+                QString::fromUtf8("Não foi possível conectar a %1.").arg(choice.world));
+}
+
 bool MainWindow::connectTo(const std::string& host, const std::string& port) {
     chat_->DestroyHTMLFile();
+    history_->Keep(chat_->Path(), chatWorld_, QDateTime::currentDateTime()); // no chat is lost
     chat_->CreateHTMLChatFile();
     htmMessages->Open(chat_->Path());
     const auto number = portOf(port);
@@ -447,6 +499,8 @@ bool MainWindow::connectTo(const std::string& host, const std::string& port) {
 }
 
 void MainWindow::Disconnect() {
+    tmrReconnect->stop(); // the user's Disconnect ends the automatic retries too
+    retrying_ = false;
     if (!connected()) return;
     banners_->Stop();
     core_->Disconnect();
@@ -497,13 +551,28 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
                               "!");
         setLogoPlaying(true);
         EnableControls(true);
+        actReconnect->setEnabled(false);
+        retrying_ = false;
+        retryDelay_ = 0;
         break;
     case world::Notice::Ended:
         if (expected) {
             stb_mensagem->setText(QStringLiteral("Desconectado do Tivaro!"));
         } else {
-            showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Problema na Conexão!"));
-            stb_mensagem->setText(QString::fromUtf8("Conexão Falhou!"));
+            actReconnect->setEnabled(lastChoice_.has_value());
+            if (autoReconnect_ && lastChoice_) {
+                // Waits that grow (2, 4, 8 ... 60 s) until the world is back or the user disconnects; the
+                // alarm is given once, not at every failed try.
+                if (!retrying_) showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Problema na Conexão!"));
+                retrying_ = true;
+                retryDelay_ = retryDelay_ == 0 ? 2 : std::min(retryDelay_ * 2, 60);
+                tmrReconnect->start(retryDelay_ * 1000);
+                stb_mensagem->setText(
+                    QString::fromUtf8("Conexão Falhou! Reconectando em %1 s...").arg(retryDelay_));
+            } else {
+                showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Problema na Conexão!"));
+                stb_mensagem->setText(QString::fromUtf8("Conexão Falhou!"));
+            }
         }
         setLogoPlaying(false);
         EnableControls(false);
@@ -594,6 +663,69 @@ void MainWindow::PlayListHtml(const StringList& items) {
 
 void MainWindow::ShowMessageBox(const QString& caption, const QString& text) {
     showBox(caption, text);
+}
+
+bool MainWindow::ShouldAlert(bool windowActive, bool privately, const QString& text,
+                             const QString& nickname) {
+    if (windowActive) return false;
+    if (privately) return true;
+    const QString name = nickname.trimmed();
+    return !name.isEmpty() &&
+           text.contains(QRegularExpression(
+               QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)),
+               QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));
+}
+
+void MainWindow::ChatFrom(const std::string& sender, bool privately, const std::string& text) {
+    const QString line = fromWire(text);
+    if (!ShouldAlert(isActiveWindow(), privately, line, fromWire(Nickname_))) return;
+    QApplication::alert(this);
+    const QString words = line.section(QLatin1Char(' '), 0, 11);
+    notify(fromWire(sender), words.size() < line.size() ? words + QStringLiteral("...") : words);
+}
+
+// ---- the user's own settings (user.ini beside "userinfo")
+// ---------------------------------------------------
+
+namespace {
+constexpr const char* OwnSection = "tivaro";
+constexpr const char* IgnoredSection = "ignorados";
+} // namespace
+
+void MainWindow::readUserSettings() {
+    const IniFile ini = IniFile::load(paths_.userIni());
+    bool ok = false;
+    const int limit = QString::fromStdString(ini.value(OwnSection, "historico", "")).toInt(&ok);
+    history_->SetLimit(ok ? limit : ChatHistory::DefaultLimit);
+    autoReconnect_ = ini.value(OwnSection, "reconectar", "0") == "1";
+    std::vector<std::string> ignored;
+    for (const std::string& name : ini.keys(IgnoredSection))
+        if (ini.value(IgnoredSection, name, "0") == "1") ignored.push_back(name);
+    core_->Kernel().SetIgnored(std::move(ignored));
+}
+
+void MainWindow::SetIgnored(const QString& name, bool ignored) {
+    const std::string wire = toWire(name.trimmed());
+    if (wire.empty() || wire == "TODOS") return;
+    std::vector<std::string> names = core_->Kernel().Ignored();
+    std::erase_if(names, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
+    if (ignored) names.push_back(wire);
+    core_->Kernel().SetIgnored(names);
+    // Kept for the next run, one key a nickname; a name the file cannot hold as a key stays for this run.
+    if (wire.find_first_of("=[];") != std::string::npos) return;
+    IniFile ini = IniFile::load(paths_.userIni());
+    ini.setValue(IgnoredSection, wire, ignored ? "1" : "0");
+    ini.save(paths_.userIni());
+}
+
+void MainWindow::showRecipientMenu(const QPoint& at) {
+    const QString name = lbxConnect->currentText();
+    if (name.isEmpty() || name == QLatin1String("TODOS") || toWire(name) == Nickname_) return;
+    const bool ignored = core_->Kernel().IsIgnored(toWire(name));
+    QMenu menu(this);
+    menu.addAction(ignored ? QStringLiteral("Deixar de ignorar") : QStringLiteral("Ignorar"), this,
+                   [this, name, ignored] { SetIgnored(name, !ignored); });
+    menu.exec(lbxConnect->mapToGlobal(at));
 }
 
 // ---- commands ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -28,8 +29,10 @@ class QWebEngineView;
 namespace tivaro::ui {
 
 class ChatFile;
+class ChatHistory;
 class ChatView;
 class HelpWindow;
+class HistoryWindow;
 class IdentityForm;
 class SplashWindow;
 class TfSobre;
@@ -57,6 +60,13 @@ public:
     void SendText();
     void RequestIdentity();
     void Disconnect();
+    //! "&Reconectar" (F5): the last world chosen, with the identity already confirmed.
+    void Reconnect();
+    //! "Ignorar" / "Deixar de ignorar": that user's lines, links and identity requests are dropped; kept
+    //! in user.ini (section "ignorados").
+    void SetIgnored(const QString& name, bool ignored);
+    //! Whether a line from sender should ask for the user's attention.
+    static bool ShouldAlert(bool windowActive, bool privately, const QString& text, const QString& nickname);
 
     // ---- banners and the world list ----------------------------------------------------------------------
     //! The banner page of the settings, if it is a web address.
@@ -75,6 +85,8 @@ public:
     std::function<void(const QString& caption, const QString& text)> showBox;
     //! How the identity form is asked (tests confirm or cancel it without a modal loop).
     std::function<bool()> askIdentity;
+    //! Shows a desktop notification where the desktop offers them (tests record instead).
+    std::function<void(const QString& title, const QString& text)> notify;
 
     // ---- IClientUi ---------------------------------------------------------------------------------------
     std::string Nickname() const override { return Nickname_; }
@@ -92,6 +104,7 @@ public:
     void TypeIntoMessageBox(const QString& text) override;
     void PlayListHtml(const StringList& items) override;
     void ShowMessageBox(const QString& caption, const QString& text) override;
+    void ChatFrom(const std::string& sender, bool privately, const std::string& text) override;
 
     void EnableControls(bool enabled);
     bool WorldHasFocus() const { return WorldHasFocus_; }
@@ -113,6 +126,9 @@ public:
     TfrmHTML* frmHTML = nullptr;
     TfSobre* fSobre = nullptr;
     HelpWindow* help = nullptr;
+    HistoryWindow* historyWindow = nullptr;
+    QAction* actReconnect = nullptr;
+    QTimer* tmrReconnect = nullptr; //!< the automatic retries (user.ini: [tivaro] reconectar=1)
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -129,6 +145,10 @@ private:
     void fillHosts();
     //! The guarded connection sequence; false when a step failed.
     bool connectTo(const std::string& host, const std::string& port);
+    //! What follows a connection started from the world box or by Reconnect.
+    void afterConnect(const std::string& host, const std::string& port, const QString& world);
+    void readUserSettings();
+    void showRecipientMenu(const QPoint& at);
     void showIdentityForm();
     void action(int code);
     void view(world::ClientCore::View v);
@@ -147,6 +167,16 @@ private:
     std::unique_ptr<world::TOutdoorBanners> banners_; // over the core's engine: goes first
     Downloads* downloads_ = nullptr;
     std::string BannerUrl_, FtpHost_;
+    std::unique_ptr<ChatHistory> history_;
+    QString chatWorld_; // the world the chat page is about
+    struct Choice {
+        std::string host, port;
+        QString world;
+    };
+    std::optional<Choice> lastChoice_;
+    bool autoReconnect_ = false;
+    bool retrying_ = false;
+    int retryDelay_ = 0; // seconds
     IdentityForm* identity_ = nullptr;
     QMenu* popBehaviour_ = nullptr;
     QTimer* logoTimer_ = nullptr;

@@ -42,6 +42,11 @@ public:
     //! Offers links (title, address pairs).
     virtual void PlayListHtml(const StringList& items) = 0;
     virtual void ShowMessageBox(const QString& caption, const QString& text) = 0;
+    //! Somebody said text (cp1252), to everybody or privately to this user; called before the line is
+    //! shown. Nothing by default.
+    virtual void ChatFrom(const std::string& sender, bool privately, const std::string& text) {
+        (void)sender, (void)privately, (void)text;
+    }
 };
 
 } // namespace tivaro::world

@@ -177,6 +177,7 @@ void TdModule::PClienteGen(const GenMsg& m) {
     if (m.Msg[0] == 'G') {
         if (const auto picture = DecodeGenPicture(m.Msg)) fetchPicture(*picture);
     } else if (m.Msg == GenInfoRequest) {
+        if (kernel_.IsIgnoredUser(m.Number)) return; // an ignored user learns nothing
         PCliente_.SendGen(NoSocket, m.Number + 1, kernel_.Environment().LocalIndex(), 'U',
                           EncodeInfoReply(ui_.Identity()));
     } else if (m.Msg.starts_with("II")) {

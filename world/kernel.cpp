@@ -1,6 +1,7 @@
 #include "world/kernel.h"
 
 #include "common/cp1252.h"
+#include "common/text.h"
 #include "net/protocol.h"
 #include "net/wire_fields.h"
 #include "scene/network_picture.h"
@@ -8,6 +9,7 @@
 #include "scene/virtual_user.h"
 #include "world/log.h"
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcWorld, "tivaro.world", QtInfoMsg)
@@ -333,10 +335,22 @@ void TKernel::HandleAccept(Socket, const AcceptMsg&) {
     environment_->SetStepFactor(1.0);
 }
 
+bool TKernel::IsIgnored(const std::string& name) const {
+    const std::string_view wanted = TrimText(name);
+    return std::any_of(Ignored_.begin(), Ignored_.end(),
+                       [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wanted); });
+}
+
+bool TKernel::IsIgnoredUser(std::int32_t number) const {
+    return !Ignored_.empty() && number >= 0 && number < connections_.Count() &&
+           IsIgnored(connections_.Get(number)->Name);
+}
+
 void TKernel::HandleMessage(Socket, const ChatMsg& m) {
     if ((m.Number != -1 && !present('U', m.Number, "Chat")) ||
         (m.Destiny != 0 && !present('U', m.Destiny - 1, "Chat")))
         return;
+    if (IsIgnoredUser(m.Number)) return; // the user asked not to hear them
     std::string sender;
     if (m.Number == -1) {
         sender = "ADM";
@@ -348,6 +362,7 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
         m.Destiny == 0 ? std::string("TODOS") : connections_.Get(m.Destiny - 1)->Name;
     const int emotion = m.Number == -1 ? 8 : environment_->GetUser(m.Number)->LastAction();
     sounds_.PlayWave("novamsg.wav");
+    ui_.ChatFrom(trimmed(sender), m.Destiny != 0, m.Msg);
     ui_.TTY(emotion, "< " + trimmed(sender) + " para " + trimmed(addressee) + " >: " + m.Msg);
 }
 
@@ -360,6 +375,7 @@ void TKernel::HandleSound(Socket, const SoundMsg& m) {
 }
 
 void TKernel::HandleUrl(Socket, const UrlMsg& m) {
+    if (IsIgnoredUser(m.Number)) return;
     ui_.PlayListHtml(m.Url);
 }
 

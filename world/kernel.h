@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace tivaro {
 class TProtocol;
@@ -82,6 +83,14 @@ public:
     //! such object or the name is not plain (nothing is touched then).
     bool ShowPicture(const std::string& objectName, const std::string& fileName);
 
+    //! Users whose chat lines, links and identity requests are dropped here (names as on the wire, compared
+    //! trimmed and without regard to letter case); their avatars are still seen.
+    void SetIgnored(std::vector<std::string> names) { Ignored_ = std::move(names); }
+    const std::vector<std::string>& Ignored() const { return Ignored_; }
+    bool IsIgnored(const std::string& name) const;
+    //! Whether the user numbered number is one of them.
+    bool IsIgnoredUser(std::int32_t number) const;
+
     // ---- world events ------------------------------------------------------------------------------------
     void HandleEnterUser(Socket, const EnterUserMsg&);
     void HandleEnterObj(Socket, const EnterObjMsg&);
@@ -114,6 +123,7 @@ private:
     std::unique_ptr<scene::TEnvironment> environment_;
     SoundPlayer sounds_;
     TProtocol* codec_ = nullptr;
+    std::vector<std::string> Ignored_;
     bool MoveKeyReleased_ = true;
     bool TurnKeyReleased_ = true;
     bool Dragging_ = false;

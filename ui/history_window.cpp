@@ -1,0 +1,55 @@
+#include "ui/history_window.h"
+
+#include "ui/chat_history.h"
+#include "ui/chat_view.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QListWidget>
+
+namespace tivaro::ui {
+
+namespace {
+
+//! "2026-12-12_20-00-00-000 Praça" reads "12/12/2026 20:00  Praça".
+QString caption(const std::filesystem::path& page) {
+    const QString stem = QString::fromStdString(page.stem().string());
+    const QDateTime when = QDateTime::fromString(stem.left(23), QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz"));
+    if (!when.isValid()) return stem;
+    return when.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral("  ") + stem.mid(24);
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(const ChatHistory& history, QWidget* parent)
+    : QDialog(parent)
+    , history_(history) {
+    setObjectName(QStringLiteral("HistoryWindow"));
+    setWindowTitle(QString::fromUtf8("Histórico de conversas"));
+    resize(720, 420);
+    auto* row = new QHBoxLayout(this);
+    lstPages = new QListWidget(this);
+    lstPages->setObjectName(QStringLiteral("lstPages"));
+    lstPages->setFixedWidth(230);
+    htmPage = new ChatView(this);
+    row->addWidget(lstPages);
+    row->addWidget(htmPage, 1);
+    connect(lstPages, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0) return;
+        htmPage->Open(lstPages->item(row)->data(Qt::UserRole).toString().toStdString());
+    });
+}
+
+void HistoryWindow::Open() {
+    lstPages->clear();
+    for (const std::filesystem::path& page : history_.Pages()) {
+        auto* item = new QListWidgetItem(caption(page), lstPages);
+        item->setData(Qt::UserRole, QString::fromStdString(page.string()));
+    }
+    lstPages->setCurrentRow(lstPages->count() > 0 ? 0 : -1);
+    show();
+    raise();
+    activateWindow();
+}
+
+} // namespace tivaro::ui
