@@ -56,30 +56,8 @@ std::vector<IniFile::Line> IniFile::lines() const {
     return out;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> IniFile::find(std::string_view section,
-                                                                 std::string_view key) const {
-    bool inSection = false;
-    for (const Line& l : lines()) {
-        const std::string_view line = trim(std::string_view(text_).substr(l.begin, l.end - l.begin));
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[') {
-            const std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos &&
-                        equalsIgnoringCase(trim(line.substr(1, close - 1)), section);
-            continue;
-        }
-        if (!inSection) continue;
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || !equalsIgnoringCase(trim(line.substr(0, eq)), key)) continue;
-        const std::string_view value = trim(line.substr(eq + 1));
-        const std::size_t begin = static_cast<std::size_t>(value.data() - text_.data());
-        return std::make_pair(begin, begin + value.size());
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> IniFile::keys(std::string_view section) const {
-    std::vector<std::string> out;
+std::vector<IniFile::Entry> IniFile::entries(std::string_view section) const {
+    std::vector<Entry> out;
     bool inSection = false;
     for (const Line& l : lines()) {
         const std::string_view line = trim(std::string_view(text_).substr(l.begin, l.end - l.begin));
@@ -91,8 +69,25 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
             continue;
         }
         if (const std::size_t eq = line.find('='); inSection && eq != std::string_view::npos)
-            out.emplace_back(trim(line.substr(0, eq)));
+            out.push_back({trim(line.substr(0, eq)), trim(line.substr(eq + 1))});
     }
+    return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> IniFile::find(std::string_view section,
+                                                                 std::string_view key) const {
+    for (const Entry& e : entries(section)) {
+        if (!equalsIgnoringCase(e.key, key)) continue;
+        const std::size_t begin = static_cast<std::size_t>(e.value.data() - text_.data());
+        return std::make_pair(begin, begin + e.value.size());
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> IniFile::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    for (const Entry& e : entries(section))
+        out.emplace_back(e.key);
     return out;
 }
 

@@ -36,6 +36,11 @@ private:
         std::size_t begin, end; // bytes of the line, without its line break
     };
     std::vector<Line> lines() const;
+    struct Entry {
+        std::string_view key, value; // trimmed, inside text_
+    };
+    //! The key=value lines of a section, in file order.
+    std::vector<Entry> entries(std::string_view section) const;
     //! Where the value of key starts and ends, if present.
     std::optional<std::pair<std::size_t, std::size_t>> find(std::string_view section,
                                                             std::string_view key) const;

@@ -1,0 +1,32 @@
+// INI files as Windows reads and writes them, byte for byte.
+#include "common/ini_file.h"
+
+#include <gtest/gtest.h>
+
+namespace tivaro {
+namespace {
+
+const std::string Sample = "; comment\r\n[UserInfo]\r\n Login = Ana \r\ncity=S\xE3o Paulo; centro\r\n"
+                           "[ignorados]\r\nBia=1\r\n; Caio=1\r\nDavi = 0\r\n";
+
+TEST(IniFile, ValuesAndKeysAreFoundWithoutRegardToCaseAndBlanks) {
+    const IniFile ini(Sample);
+    EXPECT_EQ(ini.value("userinfo", "LOGIN", ""), "Ana");
+    EXPECT_EQ(ini.value("UserInfo", "city", ""), "S\xE3o Paulo; centro");        // ";" inside a value is text
+    EXPECT_FALSE(ini.value("userinfo", "Bia").has_value());                      // another section's key
+    EXPECT_EQ(ini.keys("IGNORADOS"), (std::vector<std::string>{"Bia", "Davi"})); // a commented line is none
+    EXPECT_TRUE(ini.keys("nada").empty());
+}
+
+TEST(IniFile, ReplacingOrAddingAValueKeepsEveryOtherByte) {
+    IniFile ini(Sample);
+    ini.setValue("userinfo", "login", "Bia");
+    ini.setValue("ignorados", "Eva", "1");
+    ini.setValue("tivaro", "historico", "50");
+    EXPECT_EQ(ini.text(),
+              "; comment\r\n[UserInfo]\r\n Login = Bia \r\ncity=S\xE3o Paulo; centro\r\n"
+              "[ignorados]\r\nBia=1\r\n; Caio=1\r\nDavi = 0\r\nEva=1\r\n[tivaro]\r\nhistorico=50\r\n");
+}
+
+} // namespace
+} // namespace tivaro
