@@ -4,6 +4,7 @@
 #include "scene/environment.h"
 #include "scene/log.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace tivaro::scene {
@@ -25,7 +26,7 @@ TRemoteUser::TRemoteUser(TEnvironment& environment, const std::string& Name_, Ve
     , environment_(environment) {
     AddMenuTitle(fromWire(Name));
     AddMenuSeparator();
-    AddMenuCommand(QStringLiteral("&Info"), [this] { ShowInfo(); });
+    AddMenuCommand(QCoreApplication::translate("Scene", "&Info"), [this] { ShowInfo(); });
 }
 
 void TRemoteUser::ShowInfo() {
@@ -39,11 +40,11 @@ TVirtualBia::TVirtualBia(TEnvironment& environment, const std::string& Name_, Ve
     , environment_(environment) {
     AddMenuTitle(fromWire(Name));
     AddMenuSeparator();
-    AddMenuCommand(QStringLiteral("&Significado"), [this] { AskMeaning(); });
-    AddMenuCommand(QString::fromUtf8("&Tradução"), [this] { AskTranslation(); });
-    AddMenuCommand(QStringLiteral("&Onde encontrar"), [this] { AskWhereToFind(); });
+    AddMenuCommand(QCoreApplication::translate("Scene", "&Significado"), [this] { AskMeaning(); });
+    AddMenuCommand(QCoreApplication::translate("Scene", "&Tradução"), [this] { AskTranslation(); });
+    AddMenuCommand(QCoreApplication::translate("Scene", "&Onde encontrar"), [this] { AskWhereToFind(); });
     AddMenuSeparator();
-    AddMenuCommand(QStringLiteral("&Info"), [this] { ShowInfo(); });
+    AddMenuCommand(QCoreApplication::translate("Scene", "&Info"), [this] { ShowInfo(); });
 }
 
 void TVirtualBia::ShowInfo() {
@@ -57,7 +58,8 @@ void TVirtualBia::Ask(const QString& prompt, const std::string& before, const st
     // and this element go with it. Nothing of it is touched afterwards; the assistant is found again.
     const QPointer<TEnvironment> environment(&environment_);
     const std::string name = Name;
-    const std::optional<QString> answer = dialogs->AskText(QStringLiteral("Pergunte a Zod..."), prompt);
+    const std::optional<QString> answer =
+        dialogs->AskText(QCoreApplication::translate("Scene", "Pergunte a Zod..."), prompt);
     if (!answer || !environment) return;
     const int assistant = environment->IndexOfUser(name);
     IWorldSender* sender = environment->sender();
@@ -86,14 +88,15 @@ TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& Nam
     , environment_(environment) {
     AddMenuTitle(fromWire(Name));
     AddMenuSeparator();
-    AddMenuCommand(QStringLiteral("&Esvaziar"), [this] { Empty(); });
-    AddMenuCommand(QStringLiteral("E&stado"), [this] { ShowInfo(); });
+    AddMenuCommand(QCoreApplication::translate("Scene", "&Esvaziar"), [this] { Empty(); });
+    AddMenuCommand(QCoreApplication::translate("Scene", "E&stado"), [this] { ShowInfo(); });
 }
 
 void TVirtualBecker::ShowInfo() {
     if (IUserDialogs* dialogs = environment_.dialogs())
-        dialogs->ShowMessage(QString::fromUtf8("O estado do béquer ") + fromWire(Name) +
-                             QString::fromUtf8(" é ") + QString::number(State));
+        dialogs->ShowMessage(QCoreApplication::translate("Scene", "O estado do béquer %1 é %2")
+                                 .arg(fromWire(Name))
+                                 .arg(State));
 }
 
 } // namespace tivaro::scene

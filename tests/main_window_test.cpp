@@ -7,6 +7,7 @@
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
 #include "ui/main_window.h"
+#include "ui/translation.h"
 #include "ui/url_chooser.h"
 
 #include <QApplication>
@@ -16,9 +17,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWebEngineView>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -309,6 +312,32 @@ TEST_F(Window, IgnoringIsKeptInItsOwnSectionOfUserIni) {
     window.reset(); // the next run reads it
     open("");
     EXPECT_EQ(window->Core().Kernel().Ignored(), std::vector<std::string>{"Bia"});
+}
+
+TEST_F(Window, InEnglishTheMenusReadInEnglishAndTheWireTextsStayAsTheyAre) {
+    EXPECT_EQ(InstallTranslation(*QCoreApplication::instance(), QLocale(QStringLiteral("pt_BR"))), nullptr);
+    QTranslator* english =
+        InstallTranslation(*QCoreApplication::instance(), QLocale(QStringLiteral("en_US")));
+    ASSERT_NE(english, nullptr);
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    QStringList menus;
+    for (QAction* a : window->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Options", "&Help"}));
+    EXPECT_EQ(window->btnSendMessage->text(), QStringLiteral("&Send       "));
+    EXPECT_EQ(window->Identity_form().windowTitle(), QStringLiteral("Virtual Identity"));
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    EXPECT_EQ(window->stb_mensagem->text(), QStringLiteral("You are connected to the world Teste!"));
+    EXPECT_GE(window->lbxConnect->findText(QStringLiteral("TODOS")), 0); // everybody, as the wire names it
+    window->cmbMessages->setEditText(QStringLiteral("oi"));
+    window->lbxConnect->setCurrentIndex(window->lbxConnect->findText(QStringLiteral("TODOS")));
+    window->SendText();
+    std::ifstream page(program / "HTMLChat" / "chat.html", std::ios::binary);
+    EXPECT_NE(std::string((std::istreambuf_iterator<char>(page)), {}).find("&lt; Ana para TODOS&gt;:oi"),
+              std::string::npos);
+    QCoreApplication::removeTranslator(english);
+    english->deleteLater();
 }
 
 TEST(Keys, QtKeysBecomeTheWorldsCodes) {

@@ -20,7 +20,7 @@ QFont arial(int pixels) {
 TfSobre::TfSobre(const std::filesystem::path& media, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("fSobre"));
-    setWindowTitle(QStringLiteral("Sobre o Tivaro"));
+    setWindowTitle(tr("Sobre o Tivaro"));
     setFixedSize(322, 275);
     setStyleSheet(QStringLiteral("QDialog#fSobre { background: white; }"));
     const auto picture = [&](const char* name) {
@@ -35,7 +35,7 @@ TfSobre::TfSobre(const std::filesystem::path& media, QWidget* parent)
     imgLogo->setAlignment(Qt::AlignCenter);
     imgLogo->setPixmap(picture("sobre.png"));
 
-    lblVersion = new QLabel(QString::fromUtf8("Versão 1.0"), this);
+    lblVersion = new QLabel(tr("Versão %1").arg(QStringLiteral("1.0")), this);
     lblVersion->setFont(arial(11));
     lblVersion->move(236, 132);
     lblVersion->adjustSize();
@@ -52,9 +52,8 @@ TfSobre::TfSobre(const std::filesystem::path& media, QWidget* parent)
     lblSite->adjustSize();
     connect(lblSite, &QLabel::linkActivated, this, [this](const QString& link) { OpenLink(link, open); });
 
-    lblNotice = new QLabel(QString::fromUtf8("Software livre, feito para quem gosta de "
-                                             "conversar e passear em mundos 3D."),
-                           this);
+    lblNotice =
+        new QLabel(tr("Software livre, feito para quem gosta de conversar e passear em mundos 3D."), this);
     lblNotice->setFont(arial(16));
     lblNotice->setWordWrap(true);
     lblNotice->setGeometry(16, 192, 294, 36);

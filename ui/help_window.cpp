@@ -34,9 +34,11 @@ HelpWindow::HelpWindow(const std::filesystem::path& media, QWidget* parent)
     : QWebEngineView(parent) {
     setWindowFlag(Qt::Window);
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Ajuda do Tivaro"));
+    setWindowTitle(tr("Ajuda do Tivaro"));
     resize(560, 600);
-    const std::filesystem::path page = resolveCaseInsensitive(media, "Media/Help/ajuda.html");
+    //: The help page's file in Media/Help: a translation names the page written in its language.
+    const std::filesystem::path page =
+        resolveCaseInsensitive(media, "Media/Help/" + tr("ajuda.html").toStdString());
     home_ = QUrl::fromLocalFile(QString::fromStdString(page.string()));
     setPage(
         new HelpPage(QUrl::fromLocalFile(QString::fromStdString(page.parent_path().string()) + "/"), *this));

@@ -25,7 +25,7 @@ HistoryWindow::HistoryWindow(const ChatHistory& history, QWidget* parent)
     : QDialog(parent)
     , history_(history) {
     setObjectName(QStringLiteral("HistoryWindow"));
-    setWindowTitle(QString::fromUtf8("Histórico de conversas"));
+    setWindowTitle(tr("Histórico de conversas"));
     resize(720, 420);
     auto* row = new QHBoxLayout(this);
     lstPages = new QListWidget(this);

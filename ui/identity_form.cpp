@@ -61,7 +61,7 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , avatarDir_(std::move(avatarDir))
     , userIni_(std::move(userIni)) {
-    setWindowTitle(QStringLiteral("Identidade Virtual"));
+    setWindowTitle(tr("Identidade Virtual"));
     setFixedSize(438, 201);
     QFont f = font();
     f.setPixelSize(10); // the original's small dialog font: every field shows its text whole
@@ -77,15 +77,15 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
         w->setGeometry(x, y, width, height);
     };
 
-    label(QStringLiteral("Personagem*"), 9, 6);
-    label(QStringLiteral("Apelido*"), 117, 6);
-    label(QStringLiteral("Sexo"), 218, 6);
-    label(QStringLiteral("Nascimento"), 304, 6);
-    label(QStringLiteral("Idade"), 400, 6);
-    label(QString::fromUtf8("País"), 117, 50);
-    label(QStringLiteral("Estado/Local"), 275, 50);
-    label(QString::fromUtf8("Comentário"), 117, 94);
-    QLabel* note = label(QString::fromUtf8("* Preenchimento    Obrigatório"), 9, 162);
+    label(tr("Personagem*"), 9, 6);
+    label(tr("Apelido*"), 117, 6);
+    label(tr("Sexo"), 218, 6);
+    label(tr("Nascimento"), 304, 6);
+    label(tr("Idade"), 400, 6);
+    label(tr("País"), 117, 50);
+    label(tr("Estado/Local"), 275, 50);
+    label(tr("Comentário"), 117, 94);
+    QLabel* note = label(tr("* Preenchimento    Obrigatório"), 9, 162);
     note->setWordWrap(true);
     note->setGeometry(9, 158, 105, 36); // wider than the original's 81 x 26: our font is larger
 
@@ -108,7 +108,7 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     cmbSex->setObjectName(QStringLiteral("cmbSex"));
     cmbSex->setEditable(true);
     cmbSex->setInsertPolicy(QComboBox::NoInsert);
-    cmbSex->addItems({QStringLiteral("Masculino"), QStringLiteral("Feminino")});
+    cmbSex->addItems({tr("Masculino"), tr("Feminino")});
     place(cmbSex, 218, 20, 84, 21);
     dtp_aniv = new QDateEdit(DefaultBirth, this);
     dtp_aniv->setObjectName(QStringLiteral("dtp_aniv"));
@@ -124,7 +124,7 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     cmbCountry->setObjectName(QStringLiteral("cmbCountry"));
     cmbCountry->setEditable(true);
     cmbCountry->setInsertPolicy(QComboBox::NoInsert);
-    cmbCountry->addItems({QStringLiteral("Brasil"), QStringLiteral("Outro")});
+    cmbCountry->addItems({tr("Brasil"), tr("Outro")});
     place(cmbCountry, 117, 66, 153, 21);
     edtPlace = new QLineEdit(this);
     edtPlace->setObjectName(QStringLiteral("edtPlace"));
@@ -134,14 +134,12 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     edtDescription->setObjectName(QStringLiteral("edtDescription"));
     edtDescription->setMaxLength(100);
     place(edtDescription, 116, 113, 313, 21);
-    sbt_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
-                             QStringLiteral("&Confirmar"), this);
+    sbt_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), tr("&Confirmar"), this);
     sbt_ok->setObjectName(QStringLiteral("sbt_ok"));
     sbt_ok->setFlat(true);
     sbt_ok->setDefault(true);
     place(sbt_ok, 248, 169, 89, 31);
-    sbt_cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                                 QStringLiteral("C&ancelar"), this);
+    sbt_cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("C&ancelar"), this);
     sbt_cancel->setObjectName(QStringLiteral("sbt_cancel"));
     sbt_cancel->setFlat(true);
     sbt_cancel->setAutoDefault(false);
@@ -231,7 +229,7 @@ InfoBlock IdentityForm::Identity() const {
 
 void IdentityForm::confirm() {
     if (!AcceptableNickname(edtLogin->text())) {
-        warn(QString::fromUtf8("Informações não preenchidas corretamente!"));
+        warn(tr("Informações não preenchidas corretamente!"));
         return;
     }
     Nickname_ = toWire(edtLogin->text());

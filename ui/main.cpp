@@ -2,6 +2,7 @@
 // folder is writable (its media from the current folder or its own), in the user's folders when installed.
 
 #include "ui/main_window.h"
+#include "ui/translation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
+    tivaro::ui::InstallTranslation(app);
     namespace fs = std::filesystem;
     const tivaro::AppPaths paths =
         tivaro::AppPaths::Decide(QCoreApplication::applicationDirPath().toStdString(), fs::current_path(),

@@ -245,7 +245,7 @@ QWidget* MainWindow::buildTopPanel() {
     tools->setMovable(false);
     bands->addWidget(tools);
     auto* world = new QHBoxLayout;
-    world->addWidget(new QLabel(QStringLiteral("Mundo"), top));
+    world->addWidget(new QLabel(tr("Mundo"), top));
     cmbWorld = new QComboBox(top);
     cmbWorld->setObjectName(QStringLiteral("cmbWorld"));
     cmbWorld->setEditable(true);
@@ -290,7 +290,7 @@ QWidget* MainWindow::buildOptionsPanel() {
     auto* grid = new QGridLayout(message);
     grid->setContentsMargins(4, 2, 2, 2);
     grid->setVerticalSpacing(2);
-    grid->addWidget(new QLabel(QStringLiteral("Mensagem"), message), 0, 0);
+    grid->addWidget(new QLabel(tr("Mensagem"), message), 0, 0);
     cmbMessages = new QComboBox(message);
     cmbMessages->setObjectName(QStringLiteral("cmbMessages"));
     cmbMessages->setEditable(true);
@@ -299,10 +299,10 @@ QWidget* MainWindow::buildOptionsPanel() {
     cmbMessages->installEventFilter(this);
     cmbMessages->lineEdit()->installEventFilter(this);
     grid->addWidget(cmbMessages, 0, 1);
-    btnSendMessage = new QPushButton(QStringLiteral("&Enviar       "), message);
+    btnSendMessage = new QPushButton(tr("&Enviar       "), message);
     btnSendMessage->setObjectName(QStringLiteral("btnSendMessage"));
     grid->addWidget(btnSendMessage, 0, 2);
-    auto* to = new QLabel(QStringLiteral("Para"), message);
+    auto* to = new QLabel(tr("Para"), message);
     QFont small = to->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     to->setFont(small);
@@ -314,7 +314,7 @@ QWidget* MainWindow::buildOptionsPanel() {
     lbxConnect->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lbxConnect, &QWidget::customContextMenuRequested, this, &MainWindow::showRecipientMenu);
     grid->addWidget(lbxConnect, 1, 1);
-    SpeedButton2 = new QPushButton(QStringLiteral("&Identidade"), message);
+    SpeedButton2 = new QPushButton(tr("&Identidade"), message);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     grid->addWidget(SpeedButton2, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -344,16 +344,16 @@ void MainWindow::buildMenusAndToolBar() {
             resolveCaseInsensitive(paths_.media, "Media/Image/Toolbar/" + std::string(name) + ".png")
                 .string()));
     };
-    auto* file = menuBar()->addMenu(QStringLiteral("&Arquivo"));
-    actReconnect = file->addAction(QStringLiteral("&Reconectar"), this, &MainWindow::Reconnect);
+    auto* file = menuBar()->addMenu(tr("&Arquivo"));
+    actReconnect = file->addAction(tr("&Reconectar"), this, &MainWindow::Reconnect);
     actReconnect->setShortcut(QKeySequence(Qt::Key_F5));
     actReconnect->setEnabled(false); // after a connection was lost
-    file->addAction(QStringLiteral("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
-    file->addAction(QString::fromUtf8("&Histórico de conversas"), this, [this] { historyWindow->Open(); });
+    file->addAction(tr("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
+    file->addAction(tr("&Histórico de conversas"), this, [this] { historyWindow->Open(); });
     file->addSeparator();
-    file->addAction(QStringLiteral("&Sair"), this, &QWidget::close);
+    file->addAction(tr("&Sair"), this, &QWidget::close);
 
-    mnuOpcoes = menuBar()->addMenu(QString::fromUtf8("&Opções"));
+    mnuOpcoes = menuBar()->addMenu(tr("&Opções"));
     mnuOpcoes->setObjectName(QStringLiteral("mnuOpcoes"));
     struct Command {
         const char* caption;
@@ -363,22 +363,24 @@ void MainWindow::buildMenusAndToolBar() {
     };
     using V = world::ClientCore::View;
     const std::vector<std::vector<Command>> groups = {
-        {{"&Identidade Virtual", "Ctrl+I", nullptr, [this] { showIdentityForm(); }}},
-        {{"&Alegria", "Ctrl+A", "&Alegria", [this] { action(5); }},
-         {"&Tristeza", "Ctrl+T", "&Tristeza", [this] { action(6); }},
-         {"&Raiva", "Ctrl+R", "&Raiva", [this] { action(7); }},
-         {"&Normal", "Ctrl+N", "&Normal", [this] { action(8); }}},
-        {{"A&cenar", "Ctrl+C", "&Acenar", [this] { action(11); }},
-         {"&Beijar", "Ctrl+B", "&Beijar", [this] { action(3); }},
-         {"C&umprimentar", "Ctrl+U", "&Cumprimentar", [this] { action(13); }},
-         {"&Dançar", "Ctrl+D", "&Dançar", [this] { action(12); }}},
-        {{"&1ª Pessoa", "Ctrl+1", "&1ª Pessoa", [this] { view(V::FirstPerson); }},
-         {"3ª Pessoa Perto", "Ctrl+2", "&3ª Pessoa Perto", [this] { view(V::ThirdPersonNear); }},
-         {"3ª Pessoa Longe", "Ctrl+3", "3ª &Pessoa Longe", [this] { view(V::ThirdPersonFar); }}},
-        {{"&Engordar", "Ctrl+E", "&Engordar", [this] { action(4); }},
-         {"Ema&grecer", "Ctrl+G", "E&magrecer", [this] { action(2); }},
-         {"Cre&scer", "Ctrl+S", "&Crescer", [this] { action(9); }},
-         {"Di&minuir", "Ctrl+M", "&Diminuir", [this] { action(10); }}},
+        {{QT_TR_NOOP("&Identidade Virtual"), "Ctrl+I", nullptr, [this] { showIdentityForm(); }}},
+        {{QT_TR_NOOP("&Alegria"), "Ctrl+A", QT_TR_NOOP("&Alegria"), [this] { action(5); }},
+         {QT_TR_NOOP("&Tristeza"), "Ctrl+T", QT_TR_NOOP("&Tristeza"), [this] { action(6); }},
+         {QT_TR_NOOP("&Raiva"), "Ctrl+R", QT_TR_NOOP("&Raiva"), [this] { action(7); }},
+         {QT_TR_NOOP("&Normal"), "Ctrl+N", QT_TR_NOOP("&Normal"), [this] { action(8); }}},
+        {{QT_TR_NOOP("A&cenar"), "Ctrl+C", QT_TR_NOOP("&Acenar"), [this] { action(11); }},
+         {QT_TR_NOOP("&Beijar"), "Ctrl+B", QT_TR_NOOP("&Beijar"), [this] { action(3); }},
+         {QT_TR_NOOP("C&umprimentar"), "Ctrl+U", QT_TR_NOOP("&Cumprimentar"), [this] { action(13); }},
+         {QT_TR_NOOP("&Dançar"), "Ctrl+D", QT_TR_NOOP("&Dançar"), [this] { action(12); }}},
+        {{QT_TR_NOOP("&1ª Pessoa"), "Ctrl+1", QT_TR_NOOP("&1ª Pessoa"), [this] { view(V::FirstPerson); }},
+         {QT_TR_NOOP("3ª Pessoa Perto"), "Ctrl+2", QT_TR_NOOP("&3ª Pessoa Perto"),
+          [this] { view(V::ThirdPersonNear); }},
+         {QT_TR_NOOP("3ª Pessoa Longe"), "Ctrl+3", QT_TR_NOOP("3ª &Pessoa Longe"),
+          [this] { view(V::ThirdPersonFar); }}},
+        {{QT_TR_NOOP("&Engordar"), "Ctrl+E", QT_TR_NOOP("&Engordar"), [this] { action(4); }},
+         {QT_TR_NOOP("Ema&grecer"), "Ctrl+G", QT_TR_NOOP("E&magrecer"), [this] { action(2); }},
+         {QT_TR_NOOP("Cre&scer"), "Ctrl+S", QT_TR_NOOP("&Crescer"), [this] { action(9); }},
+         {QT_TR_NOOP("Di&minuir"), "Ctrl+M", QT_TR_NOOP("&Diminuir"), [this] { action(10); }}},
     };
     struct Button {
         const char* name;
@@ -386,24 +388,25 @@ void MainWindow::buildMenusAndToolBar() {
         const char* hint;
         const char* picture;
     };
-    const Button buttons[] = {{"tbnId", "Identidade", "Identidade Virtual", "identidade"},
-                              {"tbnEmotion", "Emoção", "Emoções", "emocao"},
-                              {"tbnAction", "Ação", "Ações", "acao"},
-                              {"tbnView", "Visão", "Visões", "visao"},
-                              {"tbnAppearence", "Aparência", "Aparência", "aparencia"}};
+    const Button buttons[] = {
+        {"tbnId", QT_TR_NOOP("Identidade"), QT_TR_NOOP("Identidade Virtual"), "identidade"},
+        {"tbnEmotion", QT_TR_NOOP("Emoção"), QT_TR_NOOP("Emoções"), "emocao"},
+        {"tbnAction", QT_TR_NOOP("Ação"), QT_TR_NOOP("Ações"), "acao"},
+        {"tbnView", QT_TR_NOOP("Visão"), QT_TR_NOOP("Visões"), "visao"},
+        {"tbnAppearence", QT_TR_NOOP("Aparência"), QT_TR_NOOP("Aparência"), "aparencia"}};
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g > 0) mnuOpcoes->addSeparator();
         auto* button = new QToolButton(tools);
         button->setObjectName(QString::fromLatin1(buttons[g].name));
         button->setIcon(icon(buttons[g].picture));
-        button->setToolTip(QString::fromUtf8(buttons[g].hint));
-        button->setText(QString::fromUtf8(buttons[g].caption));
+        button->setToolTip(tr(buttons[g].hint));
+        button->setText(tr(buttons[g].caption));
         button->setFixedSize(40, 30);
         QMenu* dropDown = g == 0 ? nullptr : new QMenu(button);
         for (const Command& c : groups[g]) {
-            QAction* a = mnuOpcoes->addAction(QString::fromUtf8(c.caption), this, c.run);
+            QAction* a = mnuOpcoes->addAction(tr(c.caption), this, c.run);
             a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
-            if (dropDown) dropDown->addAction(QString::fromUtf8(c.dropDown), this, c.run);
+            if (dropDown) dropDown->addAction(tr(c.dropDown), this, c.run);
         }
         if (dropDown) {
             button->setMenu(dropDown);
@@ -415,9 +418,9 @@ void MainWindow::buildMenusAndToolBar() {
         toolButtons.push_back(button);
     }
 
-    auto* helpMenu = menuBar()->addMenu(QStringLiteral("Aj&uda"));
-    helpMenu->addAction(QString::fromUtf8("&Conteúdo"), this, [this] { help->Open(); });
-    helpMenu->addAction(QStringLiteral("&Sobre..."), this, [this] {
+    auto* helpMenu = menuBar()->addMenu(tr("Aj&uda"));
+    helpMenu->addAction(tr("&Conteúdo"), this, [this] { help->Open(); });
+    helpMenu->addAction(tr("&Sobre..."), this, [this] {
         fSobre->exec();
         activateWindow();
     });
@@ -460,7 +463,7 @@ void MainWindow::ChooseWorld() {
                             worlds_[static_cast<std::size_t>(index)].port, typed);
     if (connectTo(toWire(typed), std::to_string(DefaultPort)))
         return afterConnect(toWire(typed), std::to_string(DefaultPort), typed);
-    showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Não foi possível conectar a %1.").arg(typed));
+    showBox(QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(typed));
 }
 
 void MainWindow::afterConnect(const std::string& host, const std::string& port, const QString& world) {
@@ -478,8 +481,7 @@ void MainWindow::Reconnect() {
     if (connectTo(choice.host, choice.port))
         afterConnect(choice.host, choice.port, choice.world);
     else if (!retrying_)
-        showBox(QStringLiteral("Tivaro"),
-                QString::fromUtf8("Não foi possível conectar a %1.").arg(choice.world));
+        showBox(QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(choice.world));
 }
 
 bool MainWindow::connectTo(const std::string& host, const std::string& port) {
@@ -543,12 +545,11 @@ void MainWindow::UpdateRegistryTivaro() {
 void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
     switch (kind) {
     case world::Notice::Connecting:
-        stb_mensagem->setText(QStringLiteral("Conectando ao Tivaro..."));
+        stb_mensagem->setText(tr("Conectando ao Tivaro..."));
         setLogoPlaying(true);
         break;
     case world::Notice::Connected:
-        stb_mensagem->setText(QString::fromUtf8("Você está conectado ao mundo ") + cmbWorld->currentText() +
-                              "!");
+        stb_mensagem->setText(tr("Você está conectado ao mundo %1!").arg(cmbWorld->currentText()));
         setLogoPlaying(true);
         EnableControls(true);
         actReconnect->setEnabled(false);
@@ -557,28 +558,27 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
         break;
     case world::Notice::Ended:
         if (expected) {
-            stb_mensagem->setText(QStringLiteral("Desconectado do Tivaro!"));
+            stb_mensagem->setText(tr("Desconectado do Tivaro!"));
         } else {
             actReconnect->setEnabled(lastChoice_.has_value());
             if (autoReconnect_ && lastChoice_) {
                 // Waits that grow (2, 4, 8 ... 60 s) until the world is back or the user disconnects; the
                 // alarm is given once, not at every failed try.
-                if (!retrying_) showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Problema na Conexão!"));
+                if (!retrying_) showBox(QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
                 retrying_ = true;
                 retryDelay_ = retryDelay_ == 0 ? 2 : std::min(retryDelay_ * 2, 60);
                 tmrReconnect->start(retryDelay_ * 1000);
-                stb_mensagem->setText(
-                    QString::fromUtf8("Conexão Falhou! Reconectando em %1 s...").arg(retryDelay_));
+                stb_mensagem->setText(tr("Conexão Falhou! Reconectando em %1 s...").arg(retryDelay_));
             } else {
-                showBox(QStringLiteral("Tivaro"), QString::fromUtf8("Problema na Conexão!"));
-                stb_mensagem->setText(QString::fromUtf8("Conexão Falhou!"));
+                showBox(QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
+                stb_mensagem->setText(tr("Conexão Falhou!"));
             }
         }
         setLogoPlaying(false);
         EnableControls(false);
         break;
     case world::Notice::LeftByUser:
-        stb_mensagem->setText(QStringLiteral("Desconectado do Tivaro!"));
+        stb_mensagem->setText(tr("Desconectado do Tivaro!"));
         setLogoPlaying(false);
         EnableControls(false);
         break;
@@ -723,7 +723,7 @@ void MainWindow::showRecipientMenu(const QPoint& at) {
     if (name.isEmpty() || name == QLatin1String("TODOS") || toWire(name) == Nickname_) return;
     const bool ignored = core_->Kernel().IsIgnored(toWire(name));
     QMenu menu(this);
-    menu.addAction(ignored ? QStringLiteral("Deixar de ignorar") : QStringLiteral("Ignorar"), this,
+    menu.addAction(ignored ? tr("Deixar de ignorar") : tr("Ignorar"), this,
                    [this, name, ignored] { SetIgnored(name, !ignored); });
     menu.exec(lbxConnect->mapToGlobal(at));
 }

@@ -21,8 +21,8 @@ void SplashWindow::ShowSplash(bool loading) {
     auto* label = new QLabel(owner_, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowStaysOnTopHint);
     label->setAttribute(Qt::WA_DeleteOnClose);
-    label->setWindowTitle(loading ? QStringLiteral("Tivaro - Carregando")
-                                  : QStringLiteral("Tivaro - Saindo"));
+    label->setWindowTitle(loading ? QCoreApplication::translate("SplashWindow", "Tivaro - Carregando")
+                                  : QCoreApplication::translate("SplashWindow", "Tivaro - Saindo"));
     label->setGeometry(100, 100, 175, 250);
     label->setScaledContents(true);
     const QPixmap picture(

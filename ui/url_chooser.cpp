@@ -14,7 +14,7 @@ namespace tivaro::ui {
 TfrmHTML::TfrmHTML(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmHTML"));
-    setWindowTitle(QStringLiteral("Abrir qual URL?"));
+    setWindowTitle(tr("Abrir qual URL?"));
     setFixedSize(363, 134);
     setModal(false);
     auto* frame = new QFrame(this);
@@ -26,15 +26,15 @@ TfrmHTML::TfrmHTML(QWidget* parent)
     btnOk = new QPushButton(QStringLiteral("OK"), this);
     btnOk->setGeometry(92, 106, 75, 25);
     btnOk->setDefault(true); // Enter
-    btnCancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancel = new QPushButton(tr("Cancelar"), this);
     btnCancel->setGeometry(185, 106, 75, 25);
     btnCancel->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, &TfrmHTML::OpenSelected);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // hidden; Escape too
     connect(LBhtml, &QListWidget::itemDoubleClicked, this, &TfrmHTML::OpenSelected);
     confirm = [this](const QString& text) {
-        return QMessageBox::question(this, QString::fromUtf8("Confirmação"), text,
-                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        return QMessageBox::question(this, tr("Confirmação"), text, QMessageBox::Ok | QMessageBox::Cancel) ==
+               QMessageBox::Ok;
     };
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -54,9 +54,7 @@ void TfrmHTML::OpenSelected() {
     if (k < 0 || LBhtml->selectedItems().isEmpty()) return;
     const QString title = LBhtml->item(k)->text();
     const QString address = fromWire(List_[2 * static_cast<std::size_t>(k) + 1]);
-    if (!confirm(QStringLiteral("Abrir a URL : \n") + title + QStringLiteral("\n") + address +
-                 QStringLiteral(" ?")))
-        return;
+    if (!confirm(tr("Abrir a URL : \n%1\n%2 ?").arg(title, address))) return;
     OpenLink(address, open);
 }
 

@@ -20,7 +20,8 @@ std::string trimmed(std::string_view s) {
     return std::string(TrimText(s));
 }
 
-constexpr const char* ReconnectError = "Erro no restabelecimento da conexão.";
+constexpr const char* ReconnectError =
+    QT_TRANSLATE_NOOP("tivaro::world::TdModule", "Erro no restabelecimento da conexão.");
 
 } // namespace
 
@@ -127,7 +128,7 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
         PCliente_.Connect(m.Place.substr(0, colon), port);
     } catch (const std::exception&) {
         setState(State::Idle);
-        ui_.ShowMessageBox(QStringLiteral("Tivaro"), QString::fromUtf8(ReconnectError));
+        ui_.ShowMessageBox(QStringLiteral("Tivaro"), tr(ReconnectError));
     }
 }
 
@@ -136,7 +137,7 @@ void TdModule::fetchPicture(const GenPicture& picture) {
         try {
             kernel_.ShowPicture(objectName, fileName);
         } catch (const std::exception&) {
-            ui_.TTY(8, utf8ToCp1252("Não foi possível desenhar o gráfico."));
+            ui_.TTY(8, toWire(tr("Não foi possível desenhar o gráfico.")));
         }
     };
     const std::string file(TrimText(picture.fileName));
@@ -192,7 +193,7 @@ void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
     const auto block = DecodeInfoReply(msg);
     // A choice left empty (or typed in) travels as -1: it shows as nothing, the rest of the identity still.
     const auto choice = [](int index, const char* first, const char* second) {
-        return QString::fromLatin1(index == 0 ? first : index == 1 ? second : "");
+        return index == 0 ? tr(first) : index == 1 ? tr(second) : QString();
     };
     const scene::TEnvironment& env = kernel_.Environment();
     if (!block || number < 0 || number >= env.Users().Count()) {
@@ -202,15 +203,14 @@ void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
     }
     const std::string& name = env.GetUser(number)->GetName();
     const QStringList lines = {
-        QString::fromUtf8("Descrição: ") + fromWire(block->description),
-        QStringLiteral("Estado/Local: ") + fromWire(block->place),
-        QStringLiteral("Idade: ") + fromWire(block->age),
-        QStringLiteral("Nascimento: ") + fromWire(block->birthDate),
-        QStringLiteral("Sexo: ") + choice(block->sex, "Masculino", "Feminino"),
-        QString::fromUtf8("País: ") + choice(block->country, "Brasil", "Outro"),
+        tr("Descrição: ") + fromWire(block->description),
+        tr("Estado/Local: ") + fromWire(block->place),
+        tr("Idade: ") + fromWire(block->age),
+        tr("Nascimento: ") + fromWire(block->birthDate),
+        tr("Sexo: ") + choice(block->sex, QT_TR_NOOP("Masculino"), QT_TR_NOOP("Feminino")),
+        tr("País: ") + choice(block->country, QT_TR_NOOP("Brasil"), QT_TR_NOOP("Outro")),
     };
-    ui_.ShowMessageBox(QString::fromUtf8("Informações do usuário ") + fromWire(name),
-                       lines.join(QLatin1Char('\n')));
+    ui_.ShowMessageBox(tr("Informações do usuário %1").arg(fromWire(name)), lines.join(QLatin1Char('\n')));
 }
 
 } // namespace tivaro::world

@@ -3,6 +3,9 @@
 # the identity, walk, talk to everybody and to one, ask for an identity. Run inside an X server (xvfb-run).
 # Arguments: BUILD_DIR OUT_DIR (screenshots).
 set -euo pipefail
+# The windows' own captions are looked for: the program's source language, whatever the machine's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 build=$(cd "$1" && pwd)
 out=$2
 mkdir -p "$out"

@@ -66,6 +66,8 @@ cat >"$work/drive.sh" <<'DRIVE'
 #!/usr/bin/env bash
 # As the user, inside Xvfb: start the installed client, choose the demo world, confirm an identity.
 set -u
+export LC_ALL=C.UTF-8  # the captions looked for are the source language's
+unset LANGUAGE
 export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0
 cd "$HOME"
 /usr/bin/tivaro >"$WORK/tivaro.log" 2>&1 &

@@ -1,0 +1,565 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="pt_BR">
+<context>
+    <name>Scene</name>
+    <message>
+        <location filename="../../scene/special_entities.cpp" line="29"/>
+        <location filename="../../scene/special_entities.cpp" line="47"/>
+        <source>&amp;Info</source>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <location filename="../../scene/special_entities.cpp" line="43"/>
+        <source>&amp;Significado</source>
+        <translation>&amp;Meaning</translation>
+    </message>
+    <message>
+        <location filename="../../scene/special_entities.cpp" line="44"/>
+        <source>&amp;Tradução</source>
+        <translation>&amp;Translation</translation>
+    </message>
+    <message>
+        <location filename="../../scene/special_entities.cpp" line="45"/>
+        <source>&amp;Onde encontrar</source>
+        <translation>&amp;Where to find</translation>
+    </message>
+    <message>
+        <location filename="../../scene/special_entities.cpp" line="62"/>
+        <source>Pergunte a Zod...</source>
+        <translation>Ask Zod...</translation>
+    </message>
+    <message>
+        <location filename="../../scene/special_entities.cpp" line="91"/>
+        <source>&amp;Esvaziar</source>
+        <translation>&amp;Empty</translation>
+    </message>
+    <message>
+        <location filename="../../scene/special_entities.cpp" line="92"/>
+        <source>E&amp;stado</source>
+        <translation>&amp;State</translation>
+    </message>
+    <message>
+        <location filename="../../scene/special_entities.cpp" line="97"/>
+        <source>O estado do béquer %1 é %2</source>
+        <translation>The state of beaker %1 is %2</translation>
+    </message>
+</context>
+<context>
+    <name>SplashWindow</name>
+    <message>
+        <location filename="../splash_window.cpp" line="24"/>
+        <source>Tivaro - Carregando</source>
+        <translation>Tivaro - Loading</translation>
+    </message>
+    <message>
+        <location filename="../splash_window.cpp" line="25"/>
+        <source>Tivaro - Saindo</source>
+        <translation>Tivaro - Leaving</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::HelpWindow</name>
+    <message>
+        <location filename="../help_window.cpp" line="37"/>
+        <source>Ajuda do Tivaro</source>
+        <translation>Tivaro Help</translation>
+    </message>
+    <message>
+        <location filename="../help_window.cpp" line="41"/>
+        <source>ajuda.html</source>
+        <extracomment>The help page&apos;s file in Media/Help: a translation names the page written in its language.</extracomment>
+        <translation>help_en.html</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::HistoryWindow</name>
+    <message>
+        <location filename="../history_window.cpp" line="28"/>
+        <source>Histórico de conversas</source>
+        <translation>Chat history</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::IdentityForm</name>
+    <message>
+        <location filename="../identity_form.cpp" line="64"/>
+        <source>Identidade Virtual</source>
+        <translation>Virtual Identity</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="80"/>
+        <source>Personagem*</source>
+        <translation>Character*</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="81"/>
+        <source>Apelido*</source>
+        <translation>Nickname*</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="82"/>
+        <source>Sexo</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="83"/>
+        <source>Nascimento</source>
+        <translation>Birth date</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="84"/>
+        <source>Idade</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="85"/>
+        <source>País</source>
+        <translation>Country</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="86"/>
+        <source>Estado/Local</source>
+        <translation>State/Place</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="87"/>
+        <source>Comentário</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="88"/>
+        <source>* Preenchimento    Obrigatório</source>
+        <translation>* Required    fields</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="111"/>
+        <source>Masculino</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="111"/>
+        <source>Feminino</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="127"/>
+        <source>Brasil</source>
+        <translation>Brazil</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="127"/>
+        <source>Outro</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="137"/>
+        <source>&amp;Confirmar</source>
+        <translation>&amp;Confirm</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="142"/>
+        <source>C&amp;ancelar</source>
+        <translation>C&amp;ancel</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="232"/>
+        <source>Informações não preenchidas corretamente!</source>
+        <translation>Some fields are not filled in correctly!</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::MainWindow</name>
+    <message>
+        <location filename="../main_window.cpp" line="248"/>
+        <source>Mundo</source>
+        <translation>World</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="293"/>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="302"/>
+        <source>&amp;Enviar       </source>
+        <translation>&amp;Send       </translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="305"/>
+        <source>Para</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="317"/>
+        <source>&amp;Identidade</source>
+        <translation>&amp;Identity</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="347"/>
+        <source>&amp;Arquivo</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="348"/>
+        <source>&amp;Reconectar</source>
+        <translation>&amp;Reconnect</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="351"/>
+        <source>&amp;Desconectar Tivaro</source>
+        <translation>&amp;Disconnect Tivaro</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="352"/>
+        <source>&amp;Histórico de conversas</source>
+        <translation>Chat &amp;history</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="354"/>
+        <source>&amp;Sair</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="356"/>
+        <source>&amp;Opções</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="366"/>
+        <source>&amp;Identidade Virtual</source>
+        <translation>&amp;Virtual Identity</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="367"/>
+        <source>&amp;Alegria</source>
+        <translation>&amp;Joy</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="368"/>
+        <source>&amp;Tristeza</source>
+        <translation>&amp;Sadness</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="369"/>
+        <source>&amp;Raiva</source>
+        <translation>&amp;Anger</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="370"/>
+        <source>&amp;Normal</source>
+        <translation>&amp;Normal</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="371"/>
+        <source>A&amp;cenar</source>
+        <translation>&amp;Wave</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="371"/>
+        <source>&amp;Acenar</source>
+        <translation>&amp;Wave</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="372"/>
+        <source>&amp;Beijar</source>
+        <translation>&amp;Kiss</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="373"/>
+        <source>C&amp;umprimentar</source>
+        <translation>&amp;Greet</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="373"/>
+        <source>&amp;Cumprimentar</source>
+        <translation>&amp;Greet</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="374"/>
+        <source>&amp;Dançar</source>
+        <translation>&amp;Dance</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="375"/>
+        <source>&amp;1ª Pessoa</source>
+        <translation>&amp;1st Person</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="376"/>
+        <source>3ª Pessoa Perto</source>
+        <translation>3rd Person Near</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="376"/>
+        <source>&amp;3ª Pessoa Perto</source>
+        <translation>&amp;3rd Person Near</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="378"/>
+        <source>3ª Pessoa Longe</source>
+        <translation>3rd Person Far</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="378"/>
+        <source>3ª &amp;Pessoa Longe</source>
+        <translation>3rd &amp;Person Far</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="380"/>
+        <source>&amp;Engordar</source>
+        <translation>Get &amp;fatter</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="381"/>
+        <source>Ema&amp;grecer</source>
+        <translation>Get &amp;thinner</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="381"/>
+        <source>E&amp;magrecer</source>
+        <translation>Get &amp;thinner</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="382"/>
+        <source>Cre&amp;scer</source>
+        <translation>G&amp;row</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="382"/>
+        <source>&amp;Crescer</source>
+        <translation>G&amp;row</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="383"/>
+        <source>Di&amp;minuir</source>
+        <translation>Shr&amp;ink</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="383"/>
+        <source>&amp;Diminuir</source>
+        <translation>Shr&amp;ink</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="392"/>
+        <source>Identidade</source>
+        <translation>Identity</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="392"/>
+        <source>Identidade Virtual</source>
+        <translation>Virtual Identity</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="393"/>
+        <source>Emoção</source>
+        <translation>Emotion</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="393"/>
+        <source>Emoções</source>
+        <translation>Emotions</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="394"/>
+        <source>Ação</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="394"/>
+        <source>Ações</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="395"/>
+        <source>Visão</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="395"/>
+        <source>Visões</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="396"/>
+        <source>Aparência</source>
+        <translation>Looks</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="421"/>
+        <source>Aj&amp;uda</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="422"/>
+        <source>&amp;Conteúdo</source>
+        <translation>&amp;Contents</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="423"/>
+        <source>&amp;Sobre...</source>
+        <translation>&amp;About...</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="466"/>
+        <location filename="../main_window.cpp" line="484"/>
+        <source>Não foi possível conectar a %1.</source>
+        <translation>Could not connect to %1.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="548"/>
+        <source>Conectando ao Tivaro...</source>
+        <translation>Connecting to Tivaro...</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="552"/>
+        <source>Você está conectado ao mundo %1!</source>
+        <translation>You are connected to the world %1!</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="561"/>
+        <location filename="../main_window.cpp" line="581"/>
+        <source>Desconectado do Tivaro!</source>
+        <translation>Disconnected from Tivaro!</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="567"/>
+        <location filename="../main_window.cpp" line="573"/>
+        <source>Problema na Conexão!</source>
+        <translation>Connection problem!</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="571"/>
+        <source>Conexão Falhou! Reconectando em %1 s...</source>
+        <translation>Connection failed! Reconnecting in %1 s...</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="574"/>
+        <source>Conexão Falhou!</source>
+        <translation>Connection failed!</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="726"/>
+        <source>Deixar de ignorar</source>
+        <translation>Stop ignoring</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="726"/>
+        <source>Ignorar</source>
+        <translation>Ignore</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::TfSobre</name>
+    <message>
+        <location filename="../about_box.cpp" line="23"/>
+        <source>Sobre o Tivaro</source>
+        <translation>About Tivaro</translation>
+    </message>
+    <message>
+        <location filename="../about_box.cpp" line="38"/>
+        <source>Versão %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <location filename="../about_box.cpp" line="56"/>
+        <source>Software livre, feito para quem gosta de conversar e passear em mundos 3D.</source>
+        <translation>Free software, made for people who like to chat and stroll in 3D worlds.</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::TfrmHTML</name>
+    <message>
+        <location filename="../url_chooser.cpp" line="17"/>
+        <source>Abrir qual URL?</source>
+        <translation>Open which URL?</translation>
+    </message>
+    <message>
+        <location filename="../url_chooser.cpp" line="29"/>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../url_chooser.cpp" line="36"/>
+        <source>Confirmação</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <location filename="../url_chooser.cpp" line="57"/>
+        <source>Abrir a URL : 
+%1
+%2 ?</source>
+        <translation>Open the URL : 
+%1
+%2 ?</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::world::TdModule</name>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="24"/>
+        <source>Erro no restabelecimento da conexão.</source>
+        <translation>Could not re-establish the connection.</translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="140"/>
+        <source>Não foi possível desenhar o gráfico.</source>
+        <translation>The picture could not be drawn.</translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="206"/>
+        <source>Descrição: </source>
+        <translation>Description: </translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="207"/>
+        <source>Estado/Local: </source>
+        <translation>State/Place: </translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="208"/>
+        <source>Idade: </source>
+        <translation>Age: </translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="209"/>
+        <source>Nascimento: </source>
+        <translation>Birth date: </translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="210"/>
+        <source>Sexo: </source>
+        <translation>Sex: </translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="210"/>
+        <source>Masculino</source>
+        <translation>Male</translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="210"/>
+        <source>Feminino</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="211"/>
+        <source>País: </source>
+        <translation>Country: </translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="211"/>
+        <source>Brasil</source>
+        <translation>Brazil</translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="211"/>
+        <source>Outro</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <location filename="../../world/connection_manager.cpp" line="213"/>
+        <source>Informações do usuário %1</source>
+        <translation>About user %1</translation>
+    </message>
+</context>
+</TS>
