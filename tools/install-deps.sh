@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # user interface and network
-  zlib1g-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev
+  zlib1g-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools
   # 3D engine, sound, downloads
   libirrlicht-dev libsdl2-mixer-dev timgm6mb-soundfont libcurl4-openssl-dev
   # headless and on-screen tests
