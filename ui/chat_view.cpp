@@ -74,12 +74,16 @@ void ChatView::Append(const std::string& line) {
     if (!loaded_ || busy_) return;
     // Lines that come together go to the page together: one script and one layout for a burst.
     busy_ = true;
-    QTimer::singleShot(0, this, inSession([this] { flush(); }));
+    // A page is laid out at most every MinFlushGap: a steady chat costs a few layouts a second, and a line
+    // still shows well within a blink.
+    const qint64 wait = lastFlush_.isValid() ? std::max<qint64>(0, MinFlushGap - lastFlush_.elapsed()) : 0;
+    QTimer::singleShot(static_cast<int>(wait), this, inSession([this] { flush(); }));
 }
 
 void ChatView::flush() {
     busy_ = !pending_.isEmpty();
     if (!busy_) return;
+    lastFlush_.start();
     const QByteArray json =
         QJsonDocument(QJsonArray::fromStringList(pending_)).toJson(QJsonDocument::Compact);
     pending_.clear();

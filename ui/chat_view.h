@@ -4,6 +4,7 @@
 // it line by line, so a long chat costs nothing per second and a new line shows at once, at the end of
 // the page.
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QWebEngineView>
 #include <filesystem>
@@ -30,7 +31,9 @@ private:
     qsizetype lines_ = 0; // given since Open
     QStringList pending_; // not yet in the page; until it has loaded, every line since Open
     bool loaded_ = false;
-    bool busy_ = false; // a flush scheduled, or running in the page
+    bool busy_ = false;                        // a flush scheduled, or running in the page
+    static constexpr qint64 MinFlushGap = 200; // milliseconds
+    QElapsedTimer lastFlush_;
     // One per Open. The page answers scripts later, even while it is being destroyed: an answer runs only
     // while the session it was asked in lives.
     std::shared_ptr<char> session_ = std::make_shared<char>();
