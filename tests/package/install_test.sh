@@ -72,19 +72,21 @@ export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 ASAN_OPTIONS=detect_lea
 cd "$HOME"
 /usr/bin/tivaro >"$WORK/tivaro.log" 2>&1 &
 pid=$!
-win=""
-for _ in $(seq 100); do
+# Searched anew at each use: the window is made again when its world panel gets a native window.
+win() {
   for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Tivaro$' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w")" = "Tivaro" ] && win=$w
-  done
-  [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || { echo "no window"; kill "$pid"; exit 1; }
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Tivaro" ] && echo "$w"
+  done | tail -n 1
+}
+for _ in $(seq 300); do [ -n "$(win)" ] && break; sleep 0.2; done
+[ -n "$(win)" ] || { echo "no window"; kill "$pid"; exit 1; }
 for _ in $(seq 100); do xdotool search --onlyvisible --name 'Tivaro - Carregando' >/dev/null 2>&1 || break; sleep 0.2; done
 sleep 2
-xdotool windowraise "$win"; xdotool windowfocus "$win"; sleep 0.3
-xdotool mousemove --window "$win" 200 71 click 1; sleep 0.3
+for _ in $(seq 15); do
+  xdotool windowraise "$(win)" 2>/dev/null; xdotool windowfocus "$(win)" 2>/dev/null; sleep 0.2
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(win)" ] && break
+done
+xdotool mousemove --window "$(win)" 200 71 click 1; sleep 0.3
 xdotool type --delay 40 "Demo Tivaro"; xdotool key Return
 form=""
 for _ in $(seq 75); do form=$(xdotool search --onlyvisible --name '^Identidade Virtual$' 2>/dev/null | tail -n 1); [ -n "$form" ] && break; sleep 0.2; done
