@@ -49,7 +49,8 @@ void runLoggingFailures(const QLoggingCategory& category, const char* kind, Desc
         std::forward<Work>(work)();
     } catch (const std::exception& e) {
         logRefusal(category, kind, describe() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    } catch (...) { // not ours: said as such
+    } catch (...) {
+        // Not one of ours: logged all the same (rate-limited), as of a type we cannot describe.
         logRefusal(category, kind, describe() + QStringLiteral(": an exception of unknown type"));
     }
 }

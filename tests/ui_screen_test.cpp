@@ -18,6 +18,7 @@
 #include <QWebEngineView>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace tivaro::scene {
@@ -96,6 +97,15 @@ namespace {
 using testing_support::mediaCopy;
 using testing_support::spinUntil;
 
+//! Runs a script in the page's own world (where a line's markup would run, were it let) and waits for its
+//! value; the answer may come after the wait gave up, so it lands in storage of its own.
+QVariant eval(QWebEngineView& view, const QString& js) {
+    auto result = std::make_shared<std::optional<QVariant>>();
+    view.page()->runJavaScript(js, [result](const QVariant& v) { *result = v; });
+    spinUntil([&] { return result->has_value(); }, 10000);
+    return result->value_or(QVariant());
+}
+
 //! A chat file and the view showing it, as the window has them.
 struct Chat : testing::Test {
     std::filesystem::path file = mediaCopy() / "HTMLChat" / "chat.html";
@@ -112,14 +122,7 @@ struct Chat : testing::Test {
         chat.UpdateHTMLChatFile(kind, text);
         view.Append(chat.LineFor(kind, text));
     }
-    //! Runs a script in the page and waits for its value.
-    QVariant eval(const QString& js) {
-        std::optional<QVariant> result;
-        view.page()->runJavaScript(js, QWebEngineScript::ApplicationWorld,
-                                   [&](const QVariant& v) { result = v; });
-        spinUntil([&] { return result.has_value(); }, 10000);
-        return result.value_or(QVariant());
-    }
+    QVariant eval(const QString& js) { return tivaro::ui::eval(view, js); }
     bool open() {
         bool loaded = false;
         QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
@@ -211,13 +214,6 @@ struct TinyWebServer {
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()); }
 };
-
-QVariant eval(QWebEngineView& view, const QString& js) {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    view.page()->runJavaScript(js, [result](const QVariant& v) { *result = v; });
-    spinUntil([&] { return result->has_value(); }, 10000);
-    return result->value_or(QVariant());
-}
 
 TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
     TinyWebServer web("<html><head><title>Banner</title></head><body>an\xC3\xBAncio</body></html>");
