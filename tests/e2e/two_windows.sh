@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Two tivaro windows and the real server, driven by real X input as a person would: pick the world, fill in
-# the identity, walk, talk to everybody and to one, ask for an identity. Run inside an X server (xvfb-run).
+# the identity, walk, talk to everybody and to one, ask for an identity. Run inside an X server (tools/with-xvfb.sh).
 # Arguments: BUILD_DIR OUT_DIR (screenshots).
 set -euo pipefail
+# A step that stops the script says where (fail's own message may be inside a command substitution).
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 # The windows' own captions are looked for: the program's source language, whatever the machine's.
 export LC_ALL=C.UTF-8
 unset LANGUAGE
@@ -17,10 +19,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  import -window root "$out/failure.png" 2>/dev/null || true
-  for f in "$work"/*.log; do echo "== $f"; grep -v '^ \*\|^$\|GpuControl' "$f" | tail -n 8; done
+fail() { # on stderr: it may be called inside a command substitution
+  trap - ERR
+  {
+    echo "FAIL: $*"
+    import -window root "$out/failure.png" 2>/dev/null || true
+    for f in "$work"/*.log; do echo "== $f"; grep -v '^ \*\|^$\|GpuControl' "$f" | tail -n 8; done
+  } >&2
   exit 1
 }
 
