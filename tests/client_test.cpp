@@ -297,6 +297,17 @@ TEST_F(EndToEnd, AnIgnoredUserIsSeenButNotHeard) {
     ASSERT_EQ(bia.ui.links.size(), 1u);
     EXPECT_EQ(bia.ui.links[0][0], "mapa");
 
+    // A picture for an object from Ana is not even fetched; the same from Caio is.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString((bia.kernel->Dirs().temp / "foto.bmp").string()), "BMP"));
+    const std::size_t handles = bia.kernel->Engine().handle_count();
+    bia.module->PClienteGen(GenMsg{0, numberOf("Ana"), 'U', "Gbecker1;foto.bmp"});
+    spinFor(100);
+    EXPECT_EQ(bia.kernel->Engine().handle_count(), handles);
+    bia.module->PClienteGen(GenMsg{0, numberOf("Caio"), 'U', "Gbecker1;foto.bmp"});
+    EXPECT_TRUE(spinUntil([&] { return bia.kernel->Engine().handle_count() == handles + 1; }));
+
     // Asking who Bia is: Caio learns, Ana does not.
     EXPECT_TRUE(ana.core.RequestIdentity("Bia"));
     EXPECT_TRUE(caio.core.RequestIdentity("Bia"));

@@ -175,10 +175,12 @@ void TdModule::fetchPicture(const GenPicture& picture) {
 
 void TdModule::PClienteGen(const GenMsg& m) {
     if (m.Msg.empty()) return;
+    // An ignored user neither changes our world's pictures nor learns who we are; the reply to our own
+    // question about them is still shown.
+    if (!m.Msg.starts_with("II") && kernel_.IsIgnoredUser(m.Number)) return;
     if (m.Msg[0] == 'G') {
         if (const auto picture = DecodeGenPicture(m.Msg)) fetchPicture(*picture);
     } else if (m.Msg == GenInfoRequest) {
-        if (kernel_.IsIgnoredUser(m.Number)) return; // an ignored user learns nothing
         PCliente_.SendGen(NoSocket, m.Number + 1, kernel_.Environment().LocalIndex(), 'U',
                           EncodeInfoReply(ui_.Identity()));
     } else if (m.Msg.starts_with("II")) {
