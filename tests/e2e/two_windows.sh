@@ -41,14 +41,22 @@ done
 [ -n "$port" ] || fail "the server did not start"
 
 # Each window is its own program folder (user.ini, servers.dat, the chat page), with the build's media.
-# The window of a program (searched anew each time: the window is made again when the world panel gets its
-# native window).
+# The window of a program, searched anew at each use: a busy machine shows it, takes it down and makes it
+# again when its world panel gets a native window, and for a moment there is none. Waits up to 20 s for one.
 # xdotool matches names without regard to case: the world panel's own window is "tivaro".
 win_of() {
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Tivaro$' 2>/dev/null); do
-    if [ "$(xdotool getwindowname "$w")" = "Tivaro" ]; then echo "$w"; fi
-  done | tail -n 1
+  local w found
+  for _ in $(seq 100); do
+    found=""
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Tivaro$' 2>/dev/null); do
+      if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Tivaro" ]; then found=$w; fi
+    done
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    sleep 0.2
+  done
   return 0
 }
 start_window() { # NAME -> prints the program's pid
@@ -59,26 +67,23 @@ start_window() { # NAME -> prints the program's pid
   (cd "$build" && exec "$dir/tivaro") >"$work/$1.log" 2>&1 &
   local pid=$!
   pids+=($pid)
-  for _ in $(seq 100); do
-    [ -n "$(win_of "$pid")" ] && break
-    sleep 0.2
-  done
   [ -n "$(win_of "$pid")" ] || fail "window $1 did not open"
   echo "$pid"
 }
-# Clicks at (X, Y) inside the window of program PID, brought to the top and given the keyboard first (the
-# two windows open at the same place, and there is no window manager).
-focus() { # PID: its window on top, with the keyboard (a program may still be taking it for itself)
+# The window of program PID on top, with the keyboard (the two windows open at the same place, and there is
+# no window manager; a program may still be taking the keyboard for itself, or making its window again).
+focus() { # PID
   local w
-  w=$(win_of "$1")
-  xdotool windowraise "$w"
   for _ in $(seq 15); do
+    w=$(win_of "$1")
+    xdotool windowraise "$w" 2>/dev/null || true
     xdotool windowfocus "$w" 2>/dev/null || true
     sleep 0.2
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
+    [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ] && return 0
   done
   fail "the window of $1 does not take the keyboard"
 }
+# Clicks at (X, Y) inside the window of program PID, brought to the top and given the keyboard first.
 click() {
   focus "$1"
   xdotool mousemove --window "$(win_of "$1")" "$2" "$3" click 1

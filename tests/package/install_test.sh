@@ -72,14 +72,16 @@ export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 ASAN_OPTIONS=detect_lea
 cd "$HOME"
 /usr/bin/tivaro >"$WORK/tivaro.log" 2>&1 &
 pid=$!
-# Searched anew at each use: the window is made again when its world panel gets a native window.
+# Searched anew at each use: a busy machine shows the window, takes it down and makes it again when its
+# world panel gets a native window, and for a moment there is none.
 win() {
   for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Tivaro$' 2>/dev/null); do
     [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Tivaro" ] && echo "$w"
   done | tail -n 1
 }
-for _ in $(seq 300); do [ -n "$(win)" ] && break; sleep 0.2; done
-[ -n "$(win)" ] || { echo "no window"; kill "$pid"; exit 1; }
+shown=""
+for _ in $(seq 300); do shown=$(win); [ -n "$shown" ] && break; sleep 0.2; done
+[ -n "$shown" ] || { echo "no window"; kill "$pid"; exit 1; }
 for _ in $(seq 100); do xdotool search --onlyvisible --name 'Tivaro - Carregando' >/dev/null 2>&1 || break; sleep 0.2; done
 sleep 2
 for _ in $(seq 15); do
