@@ -215,6 +215,19 @@ struct TinyWebServer {
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()); }
 };
 
+// A window that Qt makes again flashes off the screen, and anything that held its old native window (a
+// test's input, the desktop's placement) loses it.
+TEST(Window, TheShownWindowIsMadeOnceWhileItsBrowserViewsMakeTheirPages) {
+    const std::filesystem::path program = mediaCopy() / "shown-program";
+    std::filesystem::create_directories(program);
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    window.show();
+    const WId shown = window.winId();
+    window.htmMessages->setHtml(QStringLiteral("<p>oi</p>"));
+    testing_support::spinFor(1500);
+    EXPECT_EQ(window.winId(), shown);
+}
+
 TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
     TinyWebServer web("<html><head><title>Banner</title></head><body>an\xC3\xBAncio</body></html>");
     const std::filesystem::path program = mediaCopy() / "banner-program";

@@ -19,6 +19,7 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+: >"$work/display" # there before the server's shell opens it, so the first read finds it
 # No TCP, no listening for others' resets: the server lives exactly as long as the command.
 Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
   3>"$work/display" 2>"$work/xvfb.log" </dev/null &

@@ -134,6 +134,10 @@ MainWindow::MainWindow(const Paths& paths, QWidget* parent)
     };
     band(buildTopPanel(), Qt::TopToolBarArea);
     band(buildOptionsPanel(), Qt::BottomToolBarArea);
+    // One browser view makes its page before the window is first shown, so that the window is composed
+    // with OpenGL from the start: a page made later would make Qt take the shown window off the screen and
+    // make it again. The banner's page takes only web addresses, so this empty one never shows.
+    htmBanner->setHtml(QString());
     setContextMenuPolicy(Qt::NoContextMenu); // no menu to hide the bands
     stb_mensagem = new QLabel(this);
     stb_mensagem->setObjectName(QStringLiteral("stb_mensagem"));

@@ -41,8 +41,8 @@ done
 [ -n "$port" ] || fail "the server did not start"
 
 # Each window is its own program folder (user.ini, servers.dat, the chat page), with the build's media.
-# The window of a program, searched anew at each use: a busy machine shows it, takes it down and makes it
-# again when its world panel gets a native window, and for a moment there is none. Waits up to 20 s for one.
+# The window of a program, searched anew at each use and waited for up to 20 s: while a program starts,
+# windows come and go (its browser views' own) and a search may see none for a moment.
 # xdotool matches names without regard to case: the world panel's own window is "tivaro".
 win_of() {
   local w found

@@ -72,8 +72,8 @@ export QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 ASAN_OPTIONS=detect_lea
 cd "$HOME"
 /usr/bin/tivaro >"$WORK/tivaro.log" 2>&1 &
 pid=$!
-# Searched anew at each use: a busy machine shows the window, takes it down and makes it again when its
-# world panel gets a native window, and for a moment there is none.
+# Searched anew at each use: while the program starts, windows come and go (its browser views' own) and a
+# search may see none for a moment.
 win() {
   for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '^Tivaro$' 2>/dev/null); do
     [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Tivaro" ] && echo "$w"
