@@ -352,6 +352,26 @@ TEST_F(EndToEnd, TheConnectionReportsItsStatesAndAMoveRaisesNoAlarm) {
     EXPECT_FALSE(bia.module->UserDisconnect());
 }
 
+TEST_F(EndToEnd, ChoosingAnotherWorldWhileAnAttemptIsUnderWayEndsItQuietly) {
+    using S = TdModule::State;
+    Client bia("Bia");
+    // Nothing listens there; the refusal has not arrived yet when the user picks another world.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const int nobody = closed.serverPort();
+    closed.close();
+    bia.module->ConnectTo("127.0.0.1", nobody);
+    ASSERT_EQ(bia.module->state(), S::Connecting);
+    bia.module->ConnectTo("127.0.0.1", port);
+    ASSERT_TRUE(spinUntil([&] { return bia.module->state() == S::InWorld; }));
+    EXPECT_EQ(bia.module->CECCliente().Port(), port);
+    testing_support::spinFor(200);
+    EXPECT_TRUE(bia.ui.boxes.empty());
+    for (const auto& [kind, expected] : bia.ui.notices)
+        EXPECT_TRUE(kind != static_cast<int>(Notice::Ended) || expected)
+            << "an alarm for the abandoned attempt";
+}
+
 TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShown) {
     Client ana("Ana"), bia("Bia");
     ASSERT_TRUE(ana.join(port));
@@ -510,6 +530,81 @@ TEST(Kernel, HostileAvatarNamesFallBackAndKeepTheNumberingInStep) {
     EXPECT_EQ(k.ui.chat.back().second, "< Bia para TODOS >: oi");
     k.kernel->HandleMove(NoSocket, MoveMsg{'U', 6, 0, 500});
     EXPECT_EQ(k.env().GetUser(6)->GetStep(), 5);
+}
+
+TEST(Kernel, DeparturesLeaveTheRecipientListByPositionAndNeverMoveTheSelection) {
+    struct Case {
+        std::vector<const char*> entering;
+        int selected, leaving; // a row of the list; a user's number
+        std::vector<std::string> after;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        // Names that differ only in letter case: the one that left goes, not the first look-alike.
+        {{"Ana", "Bia", "bia"}, 3, 2, {"Ana", "TODOS", "Bia"}, -1},
+        {{"Ana", "Bia", "bia"}, 2, 2, {"Ana", "TODOS", "Bia"}, 2},
+        {{"Ana", "Bia", "bia"}, 3, 1, {"Ana", "TODOS", "bia"}, 2},
+        // The first user goes: "TODOS" heads the list, and is not selected in the leaver's place.
+        {{"Bia", "Ana", "Caio"}, 0, 0, {"TODOS", "Ana", "Caio"}, -1},
+        {{"Bia", "Ana", "Caio"}, 1, 0, {"TODOS", "Ana", "Caio"}, 0},
+    };
+    for (const Case& c : cases) {
+        LoneKernel k;
+        for (const char* nick : c.entering)
+            k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, nick + std::string(":user"), "ana"});
+        k.ui.selected = c.selected;
+        k.kernel->HandleExitUser(NoSocket, ExitUserMsg{c.leaving});
+        EXPECT_EQ(k.ui.recipients, c.after) << c.leaving;
+        EXPECT_EQ(k.ui.selected, c.selectedAfter) << c.leaving;
+    }
+    // After the first user left, the others still leave from their own rows.
+    LoneKernel k;
+    for (const char* nick : {"Bia", "Ana", "Caio", "caio"})
+        k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, nick + std::string(":user"), "ana"});
+    k.kernel->HandleExitUser(NoSocket, ExitUserMsg{0});
+    k.kernel->HandleExitUser(NoSocket, ExitUserMsg{2}); // "caio", now number 2
+    EXPECT_EQ(k.ui.recipients, (std::vector<std::string>{"TODOS", "Ana", "Caio"}));
+}
+
+TEST(Kernel, APictureSentAgainAndAgainKeepsOneBitmapPerPictureNotPerMessage) {
+    LoneKernel k;
+    const std::size_t empty = k.kernel->Engine().handle_count();
+    for (const char* object : {"becker1:obj", "bola:obj", "caixa:obj"})
+        k.kernel->HandleEnterObj(NoSocket, EnterObjMsg{0, 0, object, "beaker"});
+    const std::size_t perObject = (k.kernel->Engine().handle_count() - empty) / 3;
+    const auto put = [&](const char* file, const QColor& colour) {
+        QImage picture(64, 32, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString((k.kernel->Dirs().temp / file).string())));
+    };
+    put("foto.png", Qt::red);
+    put("outra.png", Qt::blue);
+    scene::Engine& engine = k.kernel->Engine();
+    const std::size_t handles = engine.handle_count();
+    for (int i = 0; i < 20; ++i) // the same picture, on one object and on several
+        for (const char* object : {"becker1", "bola", "becker1"})
+            EXPECT_TRUE(k.kernel->ShowPicture(object, "foto.png"));
+    EXPECT_EQ(engine.handle_count(), handles + 1);
+    EXPECT_EQ(k.env().Pictures().Loaded(), 1u);
+    // Another picture on one of them: both stay while each is shown somewhere.
+    EXPECT_TRUE(k.kernel->ShowPicture("bola", "outra.png"));
+    EXPECT_EQ(engine.handle_count(), handles + 2);
+    // The last object showing a picture takes another, or goes: its bitmap is freed.
+    EXPECT_TRUE(k.kernel->ShowPicture("becker1", "outra.png"));
+    EXPECT_EQ(engine.handle_count(), handles + 1);
+    k.kernel->HandleExitObj(NoSocket, ExitObjMsg{0});          // becker1
+    k.kernel->HandleExitObj(NoSocket, ExitObjMsg{0});          // bola
+    EXPECT_EQ(engine.handle_count(), handles - 2 * perObject); // and the picture nobody shows
+    EXPECT_EQ(k.env().Pictures().Loaded(), 0u);
+    // A file written anew under the same name is a new picture, not the old one again.
+    EXPECT_TRUE(k.kernel->ShowPicture("caixa", "foto.png"));
+    put("foto.png", Qt::green);
+    std::filesystem::last_write_time(k.kernel->Dirs().temp / "foto.png",
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    EXPECT_TRUE(k.kernel->ShowPicture("caixa", "foto.png"));
+    EXPECT_EQ(k.env().Pictures().Loaded(), 1u);
+    k.kernel->ResetWorld();
+    EXPECT_EQ(k.env().Pictures().Loaded(), 0u);
 }
 
 TEST(Kernel, MessagesForUnknownNumbersAreDroppedAndChangeNothing) {

@@ -30,7 +30,9 @@ public:
     // The recipient list: the first user to enter, "TODOS", then the others.
     virtual int AppendRecipient(const std::string& name) = 0; //!< returns the new count
     virtual void SelectRecipient(int index) = 0;
-    virtual void RemoveRecipient(const std::string& name) = 0; //!< the first equal, letter case ignored
+    //! Removes the entry at row (its position in the list, "TODOS" counted). When it was the selected one,
+    //! nobody is selected in its place: a private line must never go to somebody else.
+    virtual void RemoveRecipient(int row) = 0;
     virtual void ClearRecipients() = 0;
 
     virtual void EnableMessageBox(bool enabled) = 0;

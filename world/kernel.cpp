@@ -191,23 +191,27 @@ void TKernel::ResetWorld() {
     ui_.EnableMessageBox(false);
     ui_.SetWorldFocus(false);
     ui_.ClearRecipients();
+    TodosRow_ = -1;
+}
+
+int TKernel::RecipientRow(std::int32_t number) const {
+    return TodosRow_ < 0 || number < TodosRow_ ? number : number + 1;
 }
 
 bool TKernel::ShowPicture(const std::string& objectName, const std::string& fileName) {
-    scene::TVirtualObject* object = environment_->FindObject(objectName);
+    const int object = environment_->Objects().IndexOfName(objectName);
     const std::string file = trimmed(fileName);
     // The file name comes from the network: only a plain name inside TempDir is looked at.
-    if (!object || !isPlainFileName(file)) {
+    if (object < 0 || !isPlainFileName(file)) {
         logRefusal(lcWorld(), "picture",
                    QStringLiteral("picture dropped: %1")
-                       .arg(object ? QStringLiteral("its file is not a plain name in the temporary folder")
-                                   : QStringLiteral("no object is named %1").arg(fromWire(objectName))));
+                       .arg(object >= 0
+                                ? QStringLiteral("its file is not a plain name in the temporary folder")
+                                : QStringLiteral("no object is named %1").arg(fromWire(objectName))));
         return false;
     }
-    // Whatever a peer sent: read as a picture from the network.
-    if (const scene::Handle bitmap =
-            scene::LoadNetworkPicture(*engine_, resolveCaseInsensitive(dirs_.temp, file)))
-        engine_->object_set_bitmap(object->GetHandle(), bitmap);
+    // Whatever a peer sent: read as a picture from the network, once however often it is sent.
+    environment_->ShowPicture(object, resolveCaseInsensitive(dirs_.temp, file));
     return true;
 }
 
@@ -258,6 +262,7 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
     if (ui_.AppendRecipient(trimmed(name)) == 1) {
         ui_.AppendRecipient("TODOS");
         ui_.SelectRecipient(1);
+        TodosRow_ = 1;
     }
     if (local) ui_.Avisar_conexao(Notice::Connected, false);
 }
@@ -268,7 +273,9 @@ void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
 
 void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     if (!present('U', m.UserNum, "ExitUser")) return;
-    ui_.RemoveRecipient(trimmed(connections_.Get(m.UserNum)->Name));
+    // By position, never by name: two names may differ only in letter case.
+    ui_.RemoveRecipient(RecipientRow(m.UserNum));
+    if (m.UserNum < TodosRow_) --TodosRow_; // the first user went: "TODOS" heads the list
     connections_.Delete(m.UserNum);
     environment_->RemoveUser(m.UserNum);
 }

@@ -90,6 +90,9 @@ public:
     bool IsIgnored(const std::string& name) const;
     //! Whether the user numbered number is one of them.
     bool IsIgnoredUser(std::int32_t number) const;
+    //! Where the user numbered number stands in the recipient list: in order of entry, "TODOS" after the
+    //! first user to enter.
+    int RecipientRow(std::int32_t number) const;
 
     // ---- world events ------------------------------------------------------------------------------------
     void HandleEnterUser(Socket, const EnterUserMsg&);
@@ -124,6 +127,7 @@ private:
     SoundPlayer sounds_;
     TProtocol* codec_ = nullptr;
     std::vector<std::string> Ignored_;
+    int TodosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
     bool MoveKeyReleased_ = true;
     bool TurnKeyReleased_ = true;
     bool Dragging_ = false;

@@ -19,14 +19,13 @@ int RecordedUi::AppendRecipient(const std::string& name) {
     return static_cast<int>(recipients.size());
 }
 
-void RecordedUi::RemoveRecipient(const std::string& name) {
-    const QString wanted = fromWire(name);
-    for (auto it = recipients.begin(); it != recipients.end(); ++it) {
-        if (fromWire(*it).compare(wanted, Qt::CaseInsensitive) == 0) {
-            recipients.erase(it);
-            return;
-        }
-    }
+void RecordedUi::RemoveRecipient(int row) {
+    if (row < 0 || row >= static_cast<int>(recipients.size())) return;
+    recipients.erase(recipients.begin() + row);
+    if (selected == row)
+        selected = -1;
+    else if (selected > row)
+        --selected;
 }
 
 void RecordedUi::TTY(int emotion, const std::string& line) {

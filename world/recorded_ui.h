@@ -37,7 +37,7 @@ public:
     void Avisar_conexao(Notice kind, bool expected) override;
     int AppendRecipient(const std::string& name) override;
     void SelectRecipient(int index) override { selected = index; }
-    void RemoveRecipient(const std::string& name) override;
+    void RemoveRecipient(int row) override;
     void ClearRecipients() override { recipients.clear(), selected = -1; }
     void EnableMessageBox(bool enabled) override { messageBoxEnabled = enabled; }
     void SetWorldFocus(bool focused) override { worldFocused = focused; }
