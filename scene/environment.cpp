@@ -31,6 +31,7 @@ TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHos
     LoadedObjects_ = std::make_unique<TLoadedObjects>(engine_, dirs_.avatar);
     LoadedAvatars_ = std::make_unique<TLoadedAvatars>(engine_, dirs_.avatar);
     LoadedSkins_ = std::make_unique<TLoadedSkins>(engine_, dirs_.avatar);
+    Pictures_ = std::make_unique<ObjectPictures>(engine_);
     engine_.group_remove_light(0);
     if (host_.splash) host_.splash->HideSplash();
 }
@@ -136,15 +137,21 @@ void TEnvironment::AddObject(const std::string& Name, const std::string& ModelNa
 }
 
 void TEnvironment::RemoveObject(int Index) {
+    Pictures_->Forget(Objects_.Get(Index)->GetHandle());
     if (Objects_.Get(Index)->GetHandle() == SelectedHandle_)
         SelectedHandle_ = 0, SelectedIndex_ = -1; // let go
     Objects_.Delete(Index);
 }
 
 void TEnvironment::ClearObjects() {
+    if (Pictures_) Pictures_->Clear();
     Objects_.Clear();
     SelectedHandle_ = 0;
     SelectedIndex_ = -1;
+}
+
+bool TEnvironment::ShowPicture(int Index, const std::filesystem::path& file) {
+    return Pictures_->Show(Objects_.Get(Index)->GetHandle(), file);
 }
 
 void TEnvironment::PlaceObject(int Index, Vec3 Location, Vec3 Direction) {

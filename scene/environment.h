@@ -8,6 +8,7 @@
 #include "scene/engine.h"
 #include "scene/media_paths.h"
 #include "scene/model_caches.h"
+#include "scene/object_pictures.h"
 #include "scene/world_services.h"
 
 #include <QObject>
@@ -67,6 +68,9 @@ public:
     void AddObject(const std::string& Name, const std::string& ModelName, Vec3 Location, Vec3 Direction);
     void RemoveObject(int Index);
     void ClearObjects();
+    //! Puts the picture file (from the network) on the object; false when the file is not a picture.
+    bool ShowPicture(int Index, const std::filesystem::path& file);
+    const ObjectPictures& Pictures() const { return *Pictures_; }
     void PlaceObject(int Index, Vec3 Location, Vec3 Direction);
     void MoveObjectTo(int Index, Vec3 Location, Vec3 Direction);
     void SetObjectState(int Index, int S);
@@ -142,6 +146,7 @@ private:
     std::unique_ptr<TLoadedObjects> LoadedObjects_;
     std::unique_ptr<TLoadedAvatars> LoadedAvatars_;
     std::unique_ptr<TLoadedSkins> LoadedSkins_;
+    std::unique_ptr<ObjectPictures> Pictures_;
     TUserLocal* LocalUser_ = nullptr;
     int LocalIndex_ = -1;
     int TickInterval_ = 100;
