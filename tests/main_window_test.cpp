@@ -25,6 +25,7 @@
 #include <QWebEngineView>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tivaro::ui {
 namespace {
@@ -176,6 +177,106 @@ TEST_F(Window, TheSendCommandKeepsHistoryAndSendsNothingToOneself) {
     EXPECT_NE(page.find("&lt; Ana para TODOS&gt;:oi <br>\r\n&lt; Ana para TODOS&gt;:oi <br>"),
               std::string::npos);
     EXPECT_EQ(page.find("eu mesmo"), std::string::npos);
+}
+
+TEST_F(Window, APrivateLineNeverGoesToSomebodyElseWhenItsRecipientLeaves) {
+    server::ServerOptions options; // no assistant: the first to enter can leave
+    options.port = 0;
+    options.assistant = false;
+    server = std::make_unique<server::WorldServer>(options, server::WorldDefinition{}, nullptr);
+    QString error;
+    ASSERT_TRUE(server->listen(error));
+    port = server->port();
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    // The list reads Bia (first to enter), TODOS, Ana (this window), Caio, Davi.
+    struct Case {
+        const char* selected;
+        const char* leaving;
+        const char* receiver; // who gets the line; nullptr: nobody, the text stays in the box
+    };
+    const Case cases[] = {
+        {"Caio", "Caio", nullptr},  // the selected row
+        {"Davi", "Caio", "Davi"},   // an earlier row: the selection stays on its person
+        {"Bia", "Bia", nullptr},    // the first row (Qt would select "TODOS": a public line)
+        {"Davi", "Davi", nullptr},  // the last row (Qt would select Caio)
+        {"TODOS", "Davi", "TODOS"}, // everybody stays everybody
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected + std::string(" selected, ") + c.leaving + " leaves");
+        std::map<std::string, std::unique_ptr<testing_support::ProtocolClient>> others;
+        const auto enter = [&](const char* nick) {
+            others[nick] = std::make_unique<testing_support::ProtocolClient>();
+            ASSERT_TRUE(others[nick]->login(port, nick));
+        };
+        enter("Bia");
+        choose("Teste");
+        ASSERT_TRUE(inWorld());
+        enter("Caio");
+        enter("Davi");
+        QComboBox* to = window->lbxConnect;
+        ASSERT_TRUE(spinUntil([&] { return to->count() == 5; }));
+        to->setCurrentIndex(to->findText(c.selected));
+        others[c.leaving].reset();
+        ASSERT_TRUE(spinUntil([&] { return to->count() == 4; }));
+        EXPECT_EQ(to->findText(c.leaving), -1);
+        window->cmbMessages->setEditText("segredo");
+        window->SendText();
+        spinFor(300);
+        for (const auto& [nick, client] : others) {
+            if (!client) continue;
+            const auto lines = client->all<ChatMsg>();
+            const bool wanted = c.receiver && (std::string(c.receiver) == "TODOS" || nick == c.receiver);
+            EXPECT_EQ(lines.size(), wanted ? 1u : 0u) << nick;
+        }
+        if (c.receiver) {
+            EXPECT_EQ(window->cmbMessages->currentText(), "");
+        } else {
+            EXPECT_EQ(window->cmbMessages->currentText(), "segredo"); // kept for another recipient
+            EXPECT_EQ(to->currentIndex(), -1);
+            EXPECT_TRUE(window->stb_mensagem->text().contains(c.leaving));
+            window->RequestIdentity(); // the identity request follows the same rule
+            spinFor(200);
+            for (const auto& [nick, client] : others)
+                if (client) EXPECT_TRUE(client->all<GenMsg>().empty()) << nick;
+        }
+        window->Disconnect();
+        others.clear();
+        ASSERT_TRUE(spinUntil([&] { return module().state() == S::Idle; }));
+    }
+}
+
+TEST_F(Window, TheWorldBoxKeepsItsPlaceWhateverTheNamesAndTheConnection) {
+    const auto line = [&](const std::string& name) {
+        return name + "\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n";
+    };
+    open(line("Teste"));
+    window->show();
+    const int width = window->width(), boxWidth = window->cmbWorld->width();
+    for (const std::size_t length : {60u, 200u, 4000u}) {
+        const std::string name(length, 'm');
+        window.reset();
+        open(line("Teste") + line(name));
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->width(), width) << length;
+        EXPECT_EQ(window->cmbWorld->width(), boxWidth) << length;
+        EXPECT_EQ(window->cmbWorld->itemData(1, Qt::ToolTipRole).toString().toStdString(), name); // whole
+    }
+    // Before, during and after a connection: the logo keeps its room (a still logo when not connected).
+    const auto logo = window->findChild<QLabel*>("Animate1");
+    ASSERT_NE(logo, nullptr);
+    const auto still = [&] { return !logo->pixmap().isNull() && logo->isVisible(); };
+    EXPECT_TRUE(still());
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->cmbWorld->width(), boxWidth);
+    window->Disconnect();
+    ASSERT_TRUE(spinUntil([&] { return module().state() == S::Idle; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->cmbWorld->width(), boxWidth);
+    EXPECT_TRUE(still());
+    EXPECT_EQ(window->stb_mensagem->text(), "Desconectado do Tivaro!");
 }
 
 TEST_F(Window, MenuShortcutsActEvenAfterACtrlPressMovedTheFocusToTheMessageBox) {

@@ -53,7 +53,8 @@ namespace tivaro::ui {
 namespace {
 
 constexpr int DefaultPort = 2000;
-constexpr int LogoFrames = 30; // the last one 29
+constexpr int LogoFrames = 30;   // the last one 29
+constexpr int MaxWorldName = 48; // characters shown of a world's name
 const QColor Navy(0, 0, 128);
 
 //! The assistant's question and an object's state, as modal dialogs over the window.
@@ -94,6 +95,24 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return isWeb(url); }
+    // No dialog of the page's own: it is reopened at every activation, and a box would hold the window
+    // (and take the keys meant for it). A "leave this page?" question comes as a confirmation too.
+    void javaScriptAlert(const QUrl& page, const QString&) override { refuseDialog(page, "alert"); }
+    bool javaScriptConfirm(const QUrl& page, const QString&) override {
+        refuseDialog(page, "confirm");
+        return false;
+    }
+    bool javaScriptPrompt(const QUrl& page, const QString&, const QString&, QString*) override {
+        refuseDialog(page, "prompt");
+        return false;
+    }
+
+private:
+    static void refuseDialog(const QUrl& page, const char* kind) {
+        logRefusal(lcUi(), "banner",
+                   QStringLiteral("banner page's %1 dialog refused: %2")
+                       .arg(QLatin1String(kind), page.toString().left(200)));
+    }
 };
 
 bool isWorldKey(int key) {
@@ -171,6 +190,7 @@ MainWindow::MainWindow(const Paths& paths, QWidget* parent)
     EnableControls(false);
     logoStrip_ = QPixmap(QString::fromStdString(
         resolveCaseInsensitive(paths_.media, "Media/Video/logo.png").string())); // its frames side by side
+    showLogoFrame(0);
 }
 
 void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
@@ -254,6 +274,9 @@ QWidget* MainWindow::buildTopPanel() {
     cmbWorld->setObjectName(QStringLiteral("cmbWorld"));
     cmbWorld->setEditable(true);
     cmbWorld->setInsertPolicy(QComboBox::NoInsert);
+    // Its place in the layout is fixed: a long world name (or a junk list) must not widen the window.
+    cmbWorld->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbWorld->setMinimumContentsLength(12);
     cmbWorld->installEventFilter(this);
     cmbWorld->lineEdit()->installEventFilter(this);
     world->addWidget(cmbWorld, 1);
@@ -266,12 +289,7 @@ QWidget* MainWindow::buildTopPanel() {
     row->addWidget(logo);
     logoTimer_ = new QTimer(this);
     logoTimer_->setInterval(66);
-    connect(logoTimer_, &QTimer::timeout, this, [this] {
-        logoFrame_ = (logoFrame_ + 1) % LogoFrames;
-        if (!logoStrip_.isNull())
-            logo->setPixmap(
-                logoStrip_.copy(logoFrame_ * logo->width(), 0, logo->width(), logoStrip_.height()));
-    });
+    connect(logoTimer_, &QTimer::timeout, this, [this] { showLogoFrame((logoFrame_ + 1) % LogoFrames); });
     return top;
 }
 
@@ -317,6 +335,9 @@ QWidget* MainWindow::buildOptionsPanel() {
     lbxConnect->installEventFilter(this);
     lbxConnect->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lbxConnect, &QWidget::customContextMenuRequested, this, &MainWindow::showRecipientMenu);
+    connect(lbxConnect, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (row >= 0) departed_.clear(); // the user chose again
+    });
     grid->addWidget(lbxConnect, 1, 1);
     SpeedButton2 = new QPushButton(tr("&Identidade"), message);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
@@ -440,8 +461,12 @@ void MainWindow::fillHosts() {
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     worlds_ = ParseServerList(bytes);
     cmbWorld->clear();
-    for (const WorldEntry& w : worlds_)
-        cmbWorld->addItem(fromWire(w.name));
+    for (const WorldEntry& w : worlds_) {
+        // A long name is shown cut, whole in its tooltip.
+        const QString name = fromWire(w.name);
+        cmbWorld->addItem(name.size() > MaxWorldName ? name.left(MaxWorldName - 1) + QChar(0x2026) : name);
+        cmbWorld->setItemData(cmbWorld->count() - 1, name, Qt::ToolTipRole);
+    }
     cmbWorld->setCurrentIndex(-1);
 }
 
@@ -457,6 +482,7 @@ void MainWindow::ChooseWorld() {
     Password_ = identity_->Password();
     Avatar_ = identity_->Avatar();
     const int index = cmbWorld->findText(typed, Qt::MatchExactly);
+    const QString world = worldName();
     // The chosen world; when that fails (a host typed by hand, a port that is not a number, a connection
     // that cannot even start), the typed text as the host, on port 2000.
     tmrReconnect->stop();
@@ -464,10 +490,15 @@ void MainWindow::ChooseWorld() {
     if (index >= 0 && connectTo(worlds_[static_cast<std::size_t>(index)].host,
                                 worlds_[static_cast<std::size_t>(index)].port))
         return afterConnect(worlds_[static_cast<std::size_t>(index)].host,
-                            worlds_[static_cast<std::size_t>(index)].port, typed);
+                            worlds_[static_cast<std::size_t>(index)].port, world);
     if (connectTo(toWire(typed), std::to_string(DefaultPort)))
         return afterConnect(toWire(typed), std::to_string(DefaultPort), typed);
     showBox(QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(typed));
+}
+
+QString MainWindow::worldName() const {
+    const int index = cmbWorld->findText(cmbWorld->currentText(), Qt::MatchExactly);
+    return index >= 0 ? cmbWorld->itemData(index, Qt::ToolTipRole).toString() : cmbWorld->currentText();
 }
 
 void MainWindow::afterConnect(const std::string& host, const std::string& port, const QString& world) {
@@ -553,7 +584,7 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
         setLogoPlaying(true);
         break;
     case world::Notice::Connected:
-        stb_mensagem->setText(tr("Você está conectado ao mundo %1!").arg(cmbWorld->currentText()));
+        stb_mensagem->setText(tr("Você está conectado ao mundo %1!").arg(worldName()));
         setLogoPlaying(true);
         EnableControls(true);
         actReconnect->setEnabled(false);
@@ -590,11 +621,19 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
 }
 
 void MainWindow::setLogoPlaying(bool playing) {
-    logo->setVisible(playing);
-    if (playing)
+    // Still on its first frame while not connected: the panel keeps its logo and its room.
+    if (playing) {
         logoTimer_->start();
-    else
+    } else {
         logoTimer_->stop();
+        showLogoFrame(0);
+    }
+}
+
+void MainWindow::showLogoFrame(int frame) {
+    logoFrame_ = frame;
+    if (!logoStrip_.isNull())
+        logo->setPixmap(logoStrip_.copy(logoFrame_ * logo->width(), 0, logo->width(), logoStrip_.height()));
 }
 
 void MainWindow::EnableControls(bool enabled) {
@@ -617,19 +656,34 @@ void MainWindow::TTY(int emotion, const std::string& line) {
 }
 
 void MainWindow::SendText() {
+    if (refuseWithoutRecipient()) return;
     const QString recipient = lbxConnect->currentText();
     const QString text = cmbMessages->currentText();
     // To oneself: nothing is sent, shown or kept; the box is emptied.
     if (toWire(recipient.trimmed()) != TrimText(Nickname_)) {
+        if (!core_->SendText(toWire(recipient), toWire(text))) {
+            stb_mensagem->setText(
+                tr("%1 não está mais no mundo: a mensagem não foi enviada.").arg(recipient));
+            return; // the text stays for another recipient
+        }
         cmbMessages->addItem(text); // the history keeps every line, repeats included
-        core_->SendText(toWire(recipient), toWire(text));
     }
     cmbMessages->setEditText(QString());
 }
 
 void MainWindow::RequestIdentity() {
-    if (lbxConnect->currentIndex() < 0) return;
-    core_->RequestIdentity(toWire(lbxConnect->currentText()));
+    if (refuseWithoutRecipient()) return;
+    if (!core_->RequestIdentity(toWire(lbxConnect->currentText())) &&
+        lbxConnect->currentText() != QLatin1String("TODOS"))
+        stb_mensagem->setText(tr("%1 não está mais no mundo.").arg(lbxConnect->currentText()));
+}
+
+bool MainWindow::refuseWithoutRecipient() {
+    if (lbxConnect->currentIndex() >= 0) return false;
+    stb_mensagem->setText(departed_.isEmpty()
+                              ? tr("Escolha em \"Para\" a quem enviar.")
+                              : tr("%1 saiu do mundo: escolha outra pessoa em \"Para\".").arg(departed_));
+    return true;
 }
 
 int MainWindow::AppendRecipient(const std::string& name) {
@@ -641,13 +695,21 @@ void MainWindow::SelectRecipient(int index) {
     lbxConnect->setCurrentIndex(index);
 }
 
-void MainWindow::RemoveRecipient(const std::string& name) {
-    const int i = lbxConnect->findText(fromWire(name), Qt::MatchFixedString); // letter case ignored
-    if (i >= 0) lbxConnect->removeItem(i);
+void MainWindow::RemoveRecipient(int row) {
+    if (row < 0 || row >= lbxConnect->count()) return;
+    const bool selected = row == lbxConnect->currentIndex();
+    const QString name = lbxConnect->itemText(row);
+    lbxConnect->removeItem(row); // Qt selects a neighbour in its place...
+    if (!selected) return;
+    lbxConnect->setCurrentIndex(-1); // ...which would send a private line to somebody else
+    departed_ = name;
+    lbxConnect->setPlaceholderText(tr("(%1 saiu)").arg(name));
 }
 
 void MainWindow::ClearRecipients() {
     lbxConnect->clear();
+    departed_.clear();
+    lbxConnect->setPlaceholderText(QString());
 }
 
 void MainWindow::EnableMessageBox(bool enabled) {
@@ -703,8 +765,8 @@ void MainWindow::readUserSettings() {
     history_->SetLimit(ok ? limit : ChatHistory::DefaultLimit);
     autoReconnect_ = ini.value(OwnSection, "reconectar", "0") == "1";
     std::vector<std::string> ignored;
-    for (const std::string& name : ini.keys(IgnoredSection))
-        if (ini.value(IgnoredSection, name, "0") == "1") ignored.push_back(name);
+    for (auto& [name, on] : ini.section(IgnoredSection)) // one pass: the list may be long
+        if (on == "1") ignored.push_back(std::move(name));
     core_->Kernel().SetIgnored(std::move(ignored));
 }
 

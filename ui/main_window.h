@@ -96,7 +96,7 @@ public:
     void Avisar_conexao(world::Notice kind, bool expected) override;
     int AppendRecipient(const std::string& name) override;
     void SelectRecipient(int index) override;
-    void RemoveRecipient(const std::string& name) override;
+    void RemoveRecipient(int row) override;
     void ClearRecipients() override;
     void EnableMessageBox(bool enabled) override;
     void SetWorldFocus(bool focused) override;
@@ -143,6 +143,8 @@ private:
     QWidget* buildTopPanel();
     QWidget* buildOptionsPanel();
     void fillHosts();
+    //! The world the box names: a world of the list by its whole name, else the typed text.
+    QString worldName() const;
     //! The guarded connection sequence; false when a step failed.
     bool connectTo(const std::string& host, const std::string& port);
     //! What follows a connection started from the world box or by Reconnect.
@@ -157,7 +159,10 @@ private:
     QAction* menuShortcut(const QKeyEvent& key) const;
     void deleteNameTags();
     void setLogoPlaying(bool playing);
+    void showLogoFrame(int frame);
     bool connected() const;
+    //! Nobody selected in "Para": says why nothing was sent (the text stays in its box).
+    bool refuseWithoutRecipient();
 
     Paths paths_;
     std::unique_ptr<ChatFile> chat_;
@@ -169,6 +174,7 @@ private:
     std::string BannerUrl_, FtpHost_;
     std::unique_ptr<ChatHistory> history_;
     QString chatWorld_; // the world the chat page is about
+    QString departed_;  // the recipient who was selected when they left; nobody is selected since
     struct Choice {
         std::string host, port;
         QString world;
