@@ -2,12 +2,14 @@
 
 #include "common/text.h"
 
+#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace tivaro {
 
@@ -38,8 +40,13 @@ IniFile IniFile::load(const std::filesystem::path& path) {
 }
 
 bool IniFile::save(const std::filesystem::path& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    return out && out.write(text_.data(), static_cast<std::streamsize>(text_.size())) && out.flush();
+    // Whole or not at all: a full disk must not leave half a file in place of the old one. Where no file
+    // can be made beside it (a folder only the file may be written in), it is written in place.
+    QSaveFile out(QString::fromStdString(path.string()));
+    out.setDirectWriteFallback(true);
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(text_.data(), static_cast<qint64>(text_.size())) == static_cast<qint64>(text_.size()) &&
+           out.commit();
 }
 
 std::vector<IniFile::Line> IniFile::lines() const {
@@ -91,14 +98,31 @@ std::vector<std::string> IniFile::keys(std::string_view section) const {
     return out;
 }
 
+namespace {
+//! Windows takes the text between matching quotes.
+std::string unquoted(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return std::string(v);
+}
+} // namespace
+
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const {
     const auto at = find(section, key);
     if (!at) return std::nullopt;
-    std::string v = text_.substr(at->first, at->second - at->first);
-    // Windows takes the text between matching quotes.
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        v = v.substr(1, v.size() - 2);
-    return v;
+    return unquoted(std::string_view(text_).substr(at->first, at->second - at->first));
+}
+
+std::vector<std::pair<std::string, std::string>> IniFile::section(std::string_view name) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::unordered_set<std::string> seen;
+    for (const Entry& e : entries(name)) {
+        std::string folded(e.key);
+        std::transform(folded.begin(), folded.end(), folded.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        if (seen.insert(std::move(folded)).second) out.emplace_back(std::string(e.key), unquoted(e.value));
+    }
+    return out;
 }
 
 std::string IniFile::value(std::string_view section, std::string_view key, std::string_view fallback) const {

@@ -26,6 +26,9 @@ public:
     double real(std::string_view section, std::string_view key, double fallback) const;
     //! The keys of a section, in file order.
     std::vector<std::string> keys(std::string_view section) const;
+    //! A section's keys and values read in one pass, in file order; a key written twice keeps the value
+    //! value() reads (the first).
+    std::vector<std::pair<std::string, std::string>> section(std::string_view name) const;
     //! Replaces the value in place, or adds the key (and the section) at the end of its section.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 
