@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -74,6 +75,14 @@ void logFailure(const DownloadSettings& s, const QString& why) {
     logRefusal(lcNet(), "download",
                QStringLiteral("download of %1 from %2 failed: %3")
                    .arg(QString::fromStdString(s.RemoteFile), QString::fromStdString(s.account.host), why));
+}
+
+//! The process's umask, read without changing it (umask() would change it for every thread meanwhile).
+mode_t processUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
 }
 
 //! Lines 1 and 2 of the file, as the world list's reader splits them.
@@ -162,6 +171,8 @@ bool TDownloadHosts::Execute(const std::atomic<bool>& stop) const {
                                          : QStringLiteral("the disk refused the file"));
         return false;
     }
+    // mkstemp made it owner-only: the file gets the mode any new file of this process would have.
+    ::chmod(temporary.c_str(), 0666 & ~processUmask());
     std::filesystem::rename(temporary, s.LocalFile, ec);
     if (ec) {
         std::filesystem::remove(temporary, ec);
@@ -171,7 +182,11 @@ bool TDownloadHosts::Execute(const std::atomic<bool>& stop) const {
     if (s.ReadHostInfo) {
         const auto [http, ftp] = firstTwoLines(s.LocalFile);
         const MachineSettings settings(s.settingsFile);
-        if (!settings.Write("http", http) || !settings.Write("ftp", ftp))
+        // The host writes machine-wide settings: only an address and a host that look like one.
+        if (!MachineSettings::PlausibleBannerAddress(http) || !MachineSettings::PlausibleHost(ftp))
+            logFailure(s, QStringLiteral("the list's first two lines are not a web address and a host: the "
+                                         "settings are kept"));
+        else if (!settings.Write("http", http) || !settings.Write("ftp", ftp))
             logFailure(s, QStringLiteral("the settings file %1 cannot be written")
                               .arg(QString::fromStdString(s.settingsFile.string())));
     }

@@ -2,6 +2,9 @@
 
 #include "common/ini_file.h"
 
+#include <QUrl>
+#include <cctype>
+#include <charconv>
 #include <mutex>
 #include <system_error>
 
@@ -25,6 +28,48 @@ bool MachineSettings::Write(std::string_view name, std::string_view value) const
     IniFile ini = IniFile::load(file_);
     ini.setValue(Section, name, value);
     return ini.save(file_);
+}
+
+} // namespace tivaro
+
+namespace tivaro {
+
+bool MachineSettings::PlausibleBannerAddress(std::string_view text) {
+    if (text.empty() || text.size() > MaxAddress) return false;
+    for (const char c : text)
+        if (c <= ' ' || c > '~') return false;
+    const QUrl url(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool MachineSettings::PlausibleHost(std::string_view text) {
+    const std::size_t colon = text.rfind(':');
+    const std::string_view host = text.substr(0, colon);
+    if (colon != std::string_view::npos) {
+        const std::string_view digits = text.substr(colon + 1);
+        int port = 0;
+        if (digits.empty() || digits.size() > 5 ||
+            std::from_chars(digits.data(), digits.data() + digits.size(), port).ptr !=
+                digits.data() + digits.size() ||
+            port <= 0 || port > 65535)
+            return false;
+    }
+    // A DNS name (or a dotted address): labels of letters, digits and "-", at most 253 bytes.
+    if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.') return false;
+    std::size_t label = 0;
+    for (const char c : host) {
+        if (c == '.') {
+            if (label == 0) return false;
+            label = 0;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '-') {
+            if (++label > 63) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace tivaro

@@ -22,6 +22,13 @@ public:
 
     const std::filesystem::path& File() const { return file_; }
 
+    //! Whether text may stand as the banner page: an http or https address with a host, printable ASCII
+    //! without blanks, at most MaxAddress bytes.
+    static bool PlausibleBannerAddress(std::string_view text);
+    //! Whether text may stand as the world-list host: a host name or dotted address, then maybe ":port".
+    static bool PlausibleHost(std::string_view text);
+    static constexpr std::size_t MaxAddress = 2048;
+
 private:
     std::filesystem::path file_;
 };

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tivaro {
@@ -145,6 +146,57 @@ TEST_F(Download, ARefusedCutStalledOrOversizedDownloadLeavesTheOldFileWholeAndTh
         EXPECT_EQ(readFile(local / "servers.dat"), OldList) << c.what;
         EXPECT_EQ(readFile(settings), OldSettings) << c.what;
         EXPECT_EQ(localFiles(), std::vector<std::string>{"servers.dat"}) << c.what;
+    }
+}
+
+TEST_F(Download, TheListsFirstTwoLinesBecomeSettingsOnlyWhenTheyAreAnAddressAndAHost) {
+    struct Case {
+        std::string http, ftp;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"https://banner.example/p?x=1", "ftp.example", true},
+        {"http://10.0.0.1:8080/", "127.0.0.1:2121", true},
+        {"file:///etc/passwd", "ftp.example", false},
+        {"javascript:alert(1)", "ftp.example", false},
+        {"http://banner.example/", "", false},
+        {"http://banner.example/", std::string("ftp\0host", 8), false},
+        {"http://banner.example/\x01", "ftp.example", false},
+        {"http://banner.example/ x", "ftp.example", false},
+        {std::string(5000, 'h'), "ftp.example", false}, // a first line over 4 KiB
+        {"http://banner.example/", "ftp.example:0", false},
+        {"http://banner.example/", "ftp.example:99999", false},
+        {"http://banner.example/", "ftp example", false},
+        {"http://banner.example/", "../../etc", false},
+        {"http://banner.example/", std::string(300, 'a'), false},
+    };
+    FtpServer server(remote);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.http.substr(0, 40) + " / " + c.ftp.substr(0, 40));
+        writeFile(remote / "servers.dat", c.http + "\n" + c.ftp + "\nDemo\n127.0.0.1\n2000\n");
+        writeFile(settings, OldSettings);
+        ASSERT_TRUE(run(serverList(server))); // the list itself comes either way
+        EXPECT_EQ(readFile(settings),
+                  c.taken ? "; installed\r\n[ControlRegTV]\r\nhttp=" + c.http + "\r\nftp=" + c.ftp + "\r\n"
+                          : std::string(OldSettings));
+    }
+}
+
+TEST_F(Download, AFetchedFileGetsTheModeOfANewFile) {
+    writeFile(remote / "banner1.jpg", "picture");
+    FtpServer server(remote);
+    DownloadSettings s = serverList(server);
+    s.RemoteFile = "banner1.jpg";
+    s.LocalFile = local / "banner1.jpg";
+    s.ReadHostInfo = false;
+    for (const mode_t mask : {022, 077, 002}) {
+        const mode_t before = ::umask(mask);
+        const bool fetched = run(s);
+        ::umask(before);
+        ASSERT_TRUE(fetched);
+        struct stat st {};
+        ASSERT_EQ(::stat(s.LocalFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
     }
 }
 
