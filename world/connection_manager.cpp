@@ -71,7 +71,8 @@ TdModule::~TdModule() {
 }
 
 void TdModule::ConnectTo(const std::string& host, int port) {
-    if (CECCliente_->Active()) {
+    // An open connection, or an attempt still under way, ends quietly: a move, not a loss.
+    if (CECCliente_->Active() || state_ == State::Connecting) {
         setState(State::Moving); // the close of the old connection is expected
         CECCliente_->Disconnect();
     }

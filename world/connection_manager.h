@@ -36,8 +36,8 @@ public:
     TdModule(TKernel& kernel, IClientUi& ui, QObject* parent = nullptr);
     ~TdModule() override;
 
-    //! Closes an open connection (expected), then connects to host (dotted IPv4) and port.
-    //! EProtocolError when the transport refuses at once.
+    //! Closes an open connection or ends an attempt under way (expected), then connects to host (dotted IPv4)
+    //! and port. EProtocolError when the transport refuses at once.
     void ConnectTo(const std::string& host, int port);
     //! The user leaves the world: RequestDisconnect, notice 4; the server closes the connection.
     void UserLeaves();
