@@ -9,6 +9,7 @@
 #include "ui/help_window.h"
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -153,6 +154,34 @@ TEST_F(Chat, LinesArriveInOrderAsTextWithTheirEmotionPicture) {
     EXPECT_TRUE(eval("document.querySelector('img').src.endsWith('alegre.gif')").toBool());
 }
 
+TEST(ChatPictures, LoadFromAProgramFolderWithAccentsBlanksAndUrlSigns) {
+    namespace fs = std::filesystem;
+    const fs::path gif = scene::MediaDirs::under(mediaCopy()).gif;
+    for (const char* folder : {"\xC3\x81rea de Trabalho", "n\xC3\xBAmero #1", "100% tivaro"}) {
+        SCOPED_TRACE(folder);
+        const fs::path program =
+            fs::temp_directory_path() / ("tivaro-pictures-" + std::to_string(getpid())) / folder;
+        fs::create_directories(program / "GIF");
+        fs::copy_file(gif / "alegre.gif", program / "GIF" / "alegre.gif",
+                      fs::copy_options::overwrite_existing);
+        ChatFile chat(program / "HTMLChat" / "chat.html", program / "GIF");
+        chat.CreateHTMLChatFile();
+        chat.UpdateHTMLChatFile(5, "< Ana para TODOS >: oi");
+        ChatView view;
+        view.resize(400, 200);
+        view.show();
+        bool loaded = false;
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+        view.Open(chat.Path());
+        ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
+        EXPECT_TRUE(spinUntil([&] {
+            return eval(view, "(document.querySelector('img')||{}).naturalWidth||0").toInt() > 0;
+        })) << eval(view, "document.body.innerHTML").toString().toStdString();
+        EXPECT_EQ(eval(view, "document.body.innerText").toString().trimmed(), "< Ana para TODOS >: oi");
+    }
+    fs::remove_all(fs::temp_directory_path() / ("tivaro-pictures-" + std::to_string(getpid())));
+}
+
 TEST_F(Chat, ALongPageShowsItsEndAndFollowsNewLinesWithoutReloading) {
     for (int i = 0; i < 500; ++i)
         tty(0, "linha " + std::to_string(i)); // written before the page was even asked for
@@ -183,8 +212,9 @@ TEST(ChatFileFormat, HeaderAndLinesAreExactlyAsOtherToolsReadThem) {
                       "<font face=\"Arial\" size =\"2\">\r\n");
     chat.UpdateHTMLChatFile(5, "< ana para TODOS>:hello");
     chat.UpdateHTMLChatFile(8, "a & b");
-    EXPECT_TRUE(read().ends_with("&lt; ana para TODOS&gt;:hello <img src=\"/m/GIF/alegre.gif\"><br>\r\n"
-                                 "a &amp; b <br>\r\n"));
+    EXPECT_TRUE(
+        read().ends_with("&lt; ana para TODOS&gt;:hello <img src=\"file:///m/GIF/alegre.gif\"><br>\r\n"
+                         "a &amp; b <br>\r\n"));
     chat.DestroyHTMLFile();
     EXPECT_FALSE(chat.UpdateHTMLChatFile(0, "closed")); // a write to a closed file fails
 }
@@ -243,6 +273,14 @@ TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
     EXPECT_EQ(window.htmBanner->title(), QStringLiteral("Banner"));
     EXPECT_EQ(window.htmBanner->size(), QSize(500, 155));
     EXPECT_EQ(window.htmBanner->x(), MainWindow::BannerLeft(window.Panel1->width(), 500));
+    // The page's dialogs are refused without a box; the page goes on.
+    EXPECT_EQ(eval(*window.htmBanner, QStringLiteral("alert('a'); [confirm('c'), prompt('p', 'x')].join()"))
+                  .toString(),
+              QStringLiteral("false,"));
+    testing_support::spinFor(300);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w != &window && w->isVisible() && qobject_cast<QDialog*>(w))
+            << w->windowTitle().toStdString();
     eval(*window.htmBanner, QStringLiteral("location.href = 'file:///etc/passwd'"));
     testing_support::spinFor(500);
     EXPECT_EQ(window.htmBanner->url().scheme(), QStringLiteral("http"));

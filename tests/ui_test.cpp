@@ -218,13 +218,44 @@ TEST_F(Identity, NicknamesAreLimitedAndHostileOnesRefused) {
     EXPECT_EQ(f->Avatar(), "");
 }
 
-TEST_F(Identity, EscapeInAnyFieldCancelsAndStoresNothing) {
+TEST_F(Identity, EscapeInAnyFieldClosesTheFormAndChangesNothing) {
+    const std::string stored = "[userinfo]\r\nApelido=Ana\r\nSexo=1\r\nAniv=10/03/1990\r\nIdade=30\r\n"
+                               "Pais=0\r\nLocal=Recife\r\nObs=oi\r\n";
+    storeIni(stored);
+    picture("ana-t2.bmp");
+    picture("bela-t2.bmp");
     auto f = form();
-    f->edtLogin->setText("Davi");
-    QTest::keyClick(f->edtLogin, Qt::Key_Escape);
-    EXPECT_EQ(f->result(), QDialog::Rejected);
-    EXPECT_EQ(f->Nickname(), "");
-    EXPECT_FALSE(fs::exists(ini));
+    ASSERT_TRUE(f->cmbSex->lineEdit() && f->cmbCountry->lineEdit());
+    QWidget* const fields[] = {f->edtLogin, f->edtAge,    f->edtPlace,           f->edtDescription,
+                               f->dtp_aniv, f->cbxAvatar, f->cmbSex->lineEdit(), f->cmbCountry->lineEdit()};
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->metaObject()->className());
+        f->LoadIdentity();
+        f->show();
+        f->setResult(-1); // not yet finished
+        f->edtLogin->setText("Davi");
+        f->edtPlace->setText("Olinda");
+        f->cmbSex->setCurrentIndex(0);
+        f->cbxAvatar->setCurrentIndex(1);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(f->result(), QDialog::Rejected); // the key itself closed it
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->Nickname(), "");
+        EXPECT_EQ(storedIni(), stored);
+    }
+}
+
+TEST_F(Identity, AnIdentityThatCannotBeSavedHoldsForThisRunAndTheUserIsTold) {
+    fs::create_directories(ini); // a folder where the file should be: not even root can write it
+    auto f = form();
+    f->edtLogin->setText("Caio");
+    f->sbt_ok->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->Nickname(), "Caio");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].contains(QString::fromStdString(ini.string())));
+    fs::remove_all(ini);
 }
 
 // ---- links ---------------------------------------------------------------------------------------------
@@ -243,6 +274,9 @@ TEST(Links, OnlyWebFtpAndMailAddressesMayBeOpened) {
         {"data:text/html,<script>x</script>", false},
         {"mailto:", false},
         {"", false},
+        {"www.example.com.br", true}, // written as people write it: a web address
+        {" WWW.Example.org/mapa ", true},
+        {"wwwexample.com", false},
     };
     for (const auto& [address, openable] : cases) {
         std::vector<QUrl> opened;
@@ -264,7 +298,9 @@ struct Chooser : testing::Test {
             return yes;
         };
         dialog.open = [this](const QUrl& url) { opened.push_back(url); };
+        dialog.tell = [this](const QString& text) { told.push_back(text); };
     }
+    std::vector<QString> told;
     void pick(int row) {
         dialog.LBhtml->setCurrentRow(row);
         dialog.btnOk->click();
@@ -310,6 +346,12 @@ TEST_F(Chooser, AnOddLastItemNoSelectionAndHostileAddressesOpenNothing) {
         pick(row);
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(told.size(), 3u); // each refusal the user confirmed is said
+    EXPECT_TRUE(told[1].contains("file:///etc/passwd"));
+    dialog.PlayListHtml({"site", "www.example.com.br"});
+    pick(0);
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl("http://www.example.com.br")});
+    EXPECT_EQ(told.size(), 3u);
 }
 
 TEST(About, ShowsTheLogoVersionAndThePageWhichOpensThroughTheDesktop) {

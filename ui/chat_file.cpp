@@ -1,5 +1,6 @@
 #include "ui/chat_file.h"
 
+#include <QUrl>
 #include <string>
 #include <system_error>
 
@@ -82,8 +83,15 @@ std::string ChatFile::Escaped(const std::string& text) {
 std::string ChatFile::LineFor(int kind, const std::string& text) const {
     std::string line = Escaped(text) + " ";
     if (const std::string picture = EmotionPicture(kind); !picture.empty())
-        line += "<img src=\"" + Escaped((gifDir_ / picture).string()) + "\">";
+        line += "<img src=\"" + PictureAddress(gifDir_ / picture) + "\">";
     return line + "<br>";
+}
+
+std::string ChatFile::PictureAddress(const std::filesystem::path& file) {
+    // Percent-encoded: the page is read as windows-1252, and a folder may hold accents, "#" or "%".
+    return QUrl::fromLocalFile(QString::fromStdString(file.string()))
+        .toEncoded(QUrl::FullyEncoded)
+        .toStdString();
 }
 
 bool ChatFile::UpdateHTMLChatFile(int kind, const std::string& text) {

@@ -34,6 +34,8 @@ public:
     static const char* EmotionPicture(int kind);
     //! Markup from other users is shown as text and never runs: & < > " ' become entities.
     static std::string Escaped(const std::string& text);
+    //! The picture's address in the page: an encoded file URL.
+    static std::string PictureAddress(const std::filesystem::path& file);
 
 private:
     std::filesystem::path file_, gifDir_;

@@ -243,7 +243,11 @@ void IdentityForm::confirm() {
     ini.setValue(Section, "Pais", std::to_string(identity.country));
     ini.setValue(Section, "Local", identity.place);
     ini.setValue(Section, "Obs", identity.description);
-    ini.save(userIni_);
+    // Confirmed either way: the identity holds for this run even when it cannot be remembered.
+    if (!ini.save(userIni_))
+        warn(tr("A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, "
+                "preencha-a de novo.")
+                 .arg(QString::fromStdString(userIni_.string())));
     accept();
 }
 

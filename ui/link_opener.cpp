@@ -7,7 +7,10 @@
 namespace tivaro::ui {
 
 QUrl OpenableLink(const QString& address) {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    QString text = address.trimmed();
+    // "www.example.com.br" is how people write a web address.
+    if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) text.prepend(QLatin1String("http://"));
+    const QUrl url(text, QUrl::StrictMode);
     static const QStringList Schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                      QStringLiteral("mailto")};
     if (!url.isValid() || !Schemes.contains(url.scheme().toLower())) return {};

@@ -36,6 +36,7 @@ TfrmHTML::TfrmHTML(QWidget* parent)
         return QMessageBox::question(this, tr("Confirmação"), text, QMessageBox::Ok | QMessageBox::Cancel) ==
                QMessageBox::Ok;
     };
+    tell = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tivaro"), text); };
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -55,7 +56,11 @@ void TfrmHTML::OpenSelected() {
     const QString title = LBhtml->item(k)->text();
     const QString address = fromWire(List_[2 * static_cast<std::size_t>(k) + 1]);
     if (!confirm(tr("Abrir a URL : \n%1\n%2 ?").arg(title, address))) return;
-    OpenLink(address, open);
+    // The user confirmed: a refusal is said, not only logged.
+    if (!OpenLink(address, open))
+        tell(tr("O endereço %1 não foi aberto: só se abrem endereços da web (http, https), de FTP e de "
+                "e-mail.")
+                 .arg(address.left(200)));
 }
 
 } // namespace tivaro::ui

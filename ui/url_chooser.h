@@ -28,6 +28,8 @@ public:
 
     //! Asks the user (tests answer instead); true to open.
     std::function<bool(const QString& text)> confirm;
+    //! Tells the user a confirmed address was not opened (tests record instead).
+    std::function<void(const QString& text)> tell;
     LinkOpener open = DesktopOpener();
 
     QListWidget* LBhtml = nullptr;
