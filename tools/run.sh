@@ -62,6 +62,7 @@ pids+=($!)
  done) &
 pids+=($!)
 if [ "${TIVARO_WINDOW:-1}" != 0 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  . tools/browser-sandbox.sh
   (cd "$build" && sleep 1 && exec ./tivaro) >"$build/tivaro.log" 2>&1 &
   pids+=($!)
 fi

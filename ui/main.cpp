@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
 #include <QScreen>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -40,10 +43,33 @@ void answer(int argc, char** argv) {
     parser.process(app); // prints and exits
 }
 
+//! Irrlicht draws through X11 and GLX only: on a Wayland desktop the window goes through XWayland, unless the
+//! user chose a platform.
+void chooseXcb() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+//! The browser engine refuses to run as root with its sandbox on, and would end the program without a
+//! word a person sees.
+bool browserRefusesRoot() {
+    return ::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") &&
+           !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
+}
+
+int refuseRoot() {
+    const QString why = QCoreApplication::translate(
+        "main", "O Tivaro não roda como administrador (root) com a proteção do navegador ligada. Rode-o como "
+                "um usuário comum ou, sabendo o que faz, com QTWEBENGINE_DISABLE_SANDBOX=1.");
+    std::fprintf(stderr, "tivaro: %s\n", why.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Tivaro"), why);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (answersItself(argc, argv)) answer(argc, argv);
+    chooseXcb();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web views share the window's GL
     // The world panel is a native window; its siblings (the browser views) must stay ordinary widgets,
     // composed by Qt, or they cannot be drawn.
@@ -51,6 +77,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
     tivaro::ui::InstallTranslation(app);
+    if (browserRefusesRoot()) return refuseRoot();
     namespace fs = std::filesystem;
     const tivaro::AppPaths paths =
         tivaro::AppPaths::Decide(QCoreApplication::applicationDirPath().toStdString(), fs::current_path(),

@@ -6,6 +6,7 @@
 # Arguments: BUILD_DIR.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+source=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "$(id -u)" -ne 0 ] || [ -z "${CI:-}${TIVARO_PACKAGE_TEST:-}" ]; then
   echo "SKIPPED: installs packages into this machine; runs as root in CI, or with TIVARO_PACKAGE_TEST=1"
   exit 77
@@ -111,6 +112,41 @@ chmod 777 "$work"
 grep -q "Pacote logged in" "$work/server.log" || fail "the installed client did not enter the world"
 
 grep -q "Pacote" "$home/.config/tivaro/user.ini" || fail "user.ini is not in the user's configuration folder"
+
+# ---- root runs it (a container, sudo) ------------------------------------------------------------------------
+# Without the browser's sandbox setting the program says why, on standard error (and in a box), not silently.
+cat >"$work/root.sh" <<'ROOT'
+#!/usr/bin/env bash
+set -u
+export QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0:new_delete_type_mismatch=0 LC_ALL=C.UTF-8
+unset QTWEBENGINE_DISABLE_SANDBOX QTWEBENGINE_CHROMIUM_FLAGS
+export HOME="$WORK/root-home"  # root's own folders stay untouched
+mkdir -p "$HOME"
+cd "$HOME"
+/usr/bin/tivaro >"$WORK/root-refused.log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do grep -q "QTWEBENGINE_DISABLE_SANDBOX" "$WORK/root-refused.log" && break; sleep 0.1; done
+grep -q "QTWEBENGINE_DISABLE_SANDBOX" "$WORK/root-refused.log" || { echo "no word on standard error"; kill "$pid"; exit 1; }
+box=""
+for _ in $(seq 50); do box=$(xdotool search --onlyvisible --pid "$pid" --name '^Tivaro$' 2>/dev/null | head -n 1); [ -n "$box" ] && break; sleep 0.1; done
+[ -n "$box" ] || { echo "no box"; kill "$pid"; exit 1; }
+kill "$pid"; wait "$pid" 2>/dev/null
+# The run script's way: the sandbox off, said in one line, and the window comes up.
+. "$SOURCE/tools/browser-sandbox.sh" >"$WORK/root-note.log"
+grep -q "sandbox is off" "$WORK/root-note.log" || { echo "the run script's note is missing"; exit 1; }
+/usr/bin/tivaro >"$WORK/root-window.log" 2>&1 &
+pid=$!
+window=""
+for _ in $(seq 300); do window=$(xdotool search --onlyvisible --pid "$pid" --name '^Tivaro$' 2>/dev/null | head -n 1); [ -n "$window" ] && break; sleep 0.2; done
+sleep 1
+alive=0; kill -0 "$pid" 2>/dev/null && alive=1
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+[ -n "$window" ] && [ "$alive" = 1 ] || { echo "no window as root"; exit 1; }
+exit 0
+ROOT
+chmod 755 "$work/root.sh"
+WORK="$work" SOURCE="$source" xvfb-run -a -s "-screen 0 1024x768x24" "$work/root.sh" >"$work/root.log" 2>&1 ||
+  fail "as root: $(cat "$work/root.log")"
 [ -f "$home/.local/share/tivaro/HTMLChat/chat.html" ] || fail "the chat page is not in the user's data folder"
 cmp -s /usr/share/tivaro/servers.dat "$home/.local/share/tivaro/servers.dat" || fail "the world list was not seeded"
 [ -d "$home/.cache/tivaro/nametags" ] || fail "no cache folder"
