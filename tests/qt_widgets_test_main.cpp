@@ -6,7 +6,9 @@ int main(int argc, char** argv) {
 #ifndef TIVARO_ON_SCREEN
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #else
+    // As the program sets them up.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // web views share the window's GL
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 #endif
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

@@ -4,13 +4,22 @@
 #include "loopback.h"
 #include "media_copy.h"
 #include "scene/environment.h"
+#include "ui/about_box.h"
 #include "ui/chat_file.h"
 #include "ui/chat_view.h"
 #include "ui/help_window.h"
+#include "ui/identity_form.h"
 #include "ui/main_window.h"
+#include "ui/url_chooser.h"
+#include "x_readback.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -256,6 +265,102 @@ TEST(Window, TheShownWindowIsMadeOnceWhileItsBrowserViewsMakeTheirPages) {
     window.htmMessages->setHtml(QStringLiteral("<p>oi</p>"));
     testing_support::spinFor(1500);
     EXPECT_EQ(window.winId(), shown);
+}
+
+//! The colours of a window as the X server shows it to other programs: the fewer of its own pixels and
+//! of the screen where it stands, read over a connection of the test's own.
+int coloursOnScreen(QWidget& w) {
+    using namespace testing_support;
+    return std::min(colourCount(readBackFromXServer(w.winId(), XReading::Window)),
+                    colourCount(readBackFromXServer(w.winId(), XReading::Screen)));
+}
+
+//! Once a dialog other than those open now shows, waits for it to paint and hands it over; the window
+//! under test goes on meanwhile (the render pump draws all along).
+void whenShown(std::function<void(QDialog&)> then) {
+    QWidgetList before;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) before << w;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, before, then] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            if (!dialog || !dialog->isVisible() || before.contains(w)) continue;
+            poll->deleteLater();
+            poll->disconnect();
+            QTimer::singleShot(800, dialog, [dialog, then] { then(*dialog); });
+            return;
+        }
+    });
+    poll->start(20);
+}
+
+void clickButton(QDialog& box, QMessageBox::StandardButton which) {
+    if (auto* message = qobject_cast<QMessageBox*>(&box); message && message->button(which))
+        message->button(which)->click();
+    else
+        box.reject();
+}
+
+TEST(Boxes, EveryBoxAndDialogTheWindowOpensPaintsOnTheScreen) {
+    const std::filesystem::path program = mediaCopy() / "boxes-program";
+    std::filesystem::create_directories(program);
+    std::filesystem::remove(program / "user.ini");
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    window.show();
+    QCoreApplication::processEvents();
+    scene::EngineOptions engine;
+    engine.driver = scene::Driver::OpenGL;
+    window.Start(engine); // drawn by the render pump, as the program draws it
+    std::map<QString, int> colours;
+    const auto shoot = [&](const QString& name, QMessageBox::StandardButton close = QMessageBox::Ok) {
+        whenShown([&colours, name, close](QDialog& box) {
+            colours[name] = coloursOnScreen(box);
+            clickButton(box, close);
+        });
+    };
+    const auto run = [](const std::function<void()>& open) {
+        bool done = false;
+        QTimer::singleShot(0, [&] {
+            open();
+            done = true;
+        });
+        spinUntil([&] { return done; }, 20000);
+    };
+
+    shoot("connection lost");
+    run([&] { window.Avisar_conexao(world::Notice::Ended, false); });
+    shoot("identity reply");
+    run([&] { window.ShowMessageBox("Informações do usuário Bia", "Descrição: oi\nIdade: 30"); });
+    shoot("about");
+    run([&] { window.fSobre->exec(); });
+    // The identity form, and over it its warning for an empty nickname.
+    whenShown([&](QDialog& form) {
+        colours["identity form"] = coloursOnScreen(form);
+        shoot("identity warning");
+        window.Identity_form().edtLogin->clear();
+        window.Identity_form().sbt_ok->click(); // the warning's own loop runs here
+        form.reject();
+    });
+    run([&] { window.Identity_form().exec(); });
+    // A link: the chooser, the confirmation, and the box that says a refused address was not opened.
+    window.frmHTML->PlayListHtml({"Sobre", "javascript:alert(1)"});
+    window.frmHTML->LBhtml->setCurrentRow(0);
+    testing_support::spinFor(800);
+    colours["link chooser"] = coloursOnScreen(*window.frmHTML);
+    whenShown([&](QDialog& confirm) {
+        colours["link confirmation"] = coloursOnScreen(confirm);
+        shoot("link refused");
+        clickButton(confirm, QMessageBox::Ok);
+    });
+    run([&] { window.frmHTML->OpenSelected(); });
+    window.frmHTML->hide();
+
+    for (const char* name : {"connection lost", "identity reply", "about", "identity form",
+                             "identity warning", "link chooser", "link confirmation", "link refused"}) {
+        ASSERT_TRUE(colours.count(name)) << name << " never showed";
+        EXPECT_GT(colours[name], 8) << name << " is drawn in " << colours[name] << " colour(s)";
+    }
 }
 
 TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
