@@ -14,6 +14,8 @@ packages=(
   libirrlicht-dev libsdl2-mixer-dev timgm6mb-soundfont libcurl4-openssl-dev
   # headless and on-screen tests
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-liberation xdotool imagemagick
+  # a Wayland desktop for the start-up test: weston with Xwayland, and Qt's Wayland plugin as desktops have it
+  weston xwayland qt6-wayland
   # a real FTP server for the download tests and the demo
   python3-pyftpdlib
   # packages: manual pages, dependencies, validators
