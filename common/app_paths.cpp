@@ -33,6 +33,11 @@ AppPaths AppPaths::Beside(const fs::path& program, const fs::path& media, const 
     return p;
 }
 
+bool AppPaths::HasMedia() const {
+    std::error_code ec;
+    return fs::is_directory(resolveCaseInsensitive(media, "Media/World"), ec);
+}
+
 bool AppPaths::Writable(const fs::path& folder) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
@@ -40,12 +45,21 @@ bool AppPaths::Writable(const fs::path& folder) {
 AppPaths AppPaths::Decide(const fs::path& program, const fs::path& current, const fs::path& share,
                           const fs::path& settings, const fs::path& installedBin) {
     std::error_code ec;
-    const bool installed = fs::equivalent(program, installedBin, ec) || !Writable(program);
+    const bool installation = fs::equivalent(program, installedBin, ec);
+    const bool installed = installation || !Writable(program);
     if (!installed)
         return Beside(program, fs::is_directory(current / "Media", ec) ? current : program, settings);
     AppPaths p;
     p.installed = true;
+    // A read-only folder that holds its own media (an unpacked copy on a read-only disk, another user's)
+    // is still read from; only the writing moves to the user's folders.
     p.media = share;
+    if (!installation)
+        for (const fs::path& folder : {current, program})
+            if (fs::is_directory(folder / "Media", ec)) {
+                p.media = folder;
+                break;
+            }
     p.settings = settings;
     p.config = standard(QStandardPaths::AppConfigLocation);
     p.data = standard(QStandardPaths::AppDataLocation);
@@ -55,8 +69,10 @@ AppPaths AppPaths::Decide(const fs::path& program, const fs::path& current, cons
     for (const fs::path& folder :
          {p.config, p.data, p.data / "HTMLChat", p.pictures, p.boardPictures, p.nameTags})
         fs::create_directories(folder, ec);
-    seed(share / "servers.dat", p.serverList());
-    seed(resolveCaseInsensitive(share, "Media/Image/JPG/banner1.jpg"), p.boardPictures / "banner1.jpg");
+    // The first run starts from the world list and boards' picture that came with the media.
+    seed(fs::exists(p.media / "servers.dat", ec) ? p.media / "servers.dat" : share / "servers.dat",
+         p.serverList());
+    seed(resolveCaseInsensitive(p.media, "Media/Image/JPG/banner1.jpg"), p.boardPictures / "banner1.jpg");
     return p;
 }
 

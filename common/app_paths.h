@@ -30,13 +30,15 @@ struct AppPaths {
     static AppPaths Beside(const std::filesystem::path& program, const std::filesystem::path& media,
                            const std::filesystem::path& settings = {});
     //! The rules above. program: the program's folder; current: the current folder (a Media tree there is
-    //! used by a portable program); share: the installed data folder (its Media tree, "servers.dat");
-    //! installedBin: the installation's program folder, which counts as read-only even for a user who may
-    //! write there (root must not fill /usr/bin with chat pages). The user's folders are made when
-    //! missing, and a first run copies the installed world list and boards' picture into them.
+    //! used by a portable program, even one whose folder is read-only); share: the installed data folder (its
+    //! Media tree, "servers.dat"); installedBin: the installation's program folder, which counts as read-only
+    //! even for a user who may write there (root must not fill /usr/bin with chat pages). The user's folders
+    //! are made when missing, and a first run copies the installed world list and boards' picture into them.
     static AppPaths Decide(const std::filesystem::path& program, const std::filesystem::path& current,
                            const std::filesystem::path& share, const std::filesystem::path& settings,
                            const std::filesystem::path& installedBin);
+    //! Whether the media tree is there (a world to show).
+    bool HasMedia() const;
     //! Whether this process may create files in folder.
     static bool Writable(const std::filesystem::path& folder);
 };

@@ -3,6 +3,7 @@
 #include "common/app_paths.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -74,21 +75,69 @@ TEST_F(Paths, TheInstallationsProgramFolderUsesTheUsersFoldersEvenForWhoMayWrite
     expectInstalled(AppPaths::Decide(program, program, share, {}, program));
 }
 
-TEST_F(Paths, AReadOnlyProgramFolderUsesTheUsersFoldersAndKeepsTheirFiles) {
-    if (geteuid() == 0) {
-        // root may write into any folder; the installation's folder rule above covers it
-        expectInstalled(AppPaths::Decide(program, program, share, {}, program));
-    } else {
-        chmod(program.c_str(), 0555);
-        expectInstalled(AppPaths::Decide(program, program, share, {}, "/usr/bin"));
+//! Makes folder read-only for this process, root included: a read-only mount of it onto itself for root,
+//! its permissions for anybody else. Undone when it goes.
+struct ReadOnly {
+    fs::path folder;
+    bool mounted = false;
+    explicit ReadOnly(fs::path f)
+        : folder(std::move(f)) {
+        if (geteuid() == 0) {
+            const std::string at = "'" + folder.string() + "'";
+            mounted = std::system(("mount --bind " + at + " " + at + " 2>/dev/null").c_str()) == 0;
+            if (mounted && std::system(("mount -o remount,bind,ro " + at + " 2>/dev/null").c_str()) != 0)
+                undo();
+        } else {
+            chmod(folder.c_str(), 0555);
+        }
     }
+    ~ReadOnly() { undo(); }
+    void undo() {
+        if (mounted) std::system(("umount '" + folder.string() + "'").c_str());
+        mounted = false;
+        chmod(folder.c_str(), 0755);
+    }
+    bool holds() const { return !AppPaths::Writable(folder); }
+};
+
+TEST_F(Paths, AReadOnlyProgramFolderUsesTheUsersFoldersAndKeepsTheirFiles) {
+    ReadOnly readOnly(program);
+    if (!readOnly.holds()) GTEST_SKIP() << "cannot make a folder read-only for root here (no mount)";
+    expectInstalled(AppPaths::Decide(program, program, share, {}, "/usr/bin"));
     // The user's own list is never replaced by the installed one.
     std::ofstream(home / ".local" / "share" / "tivaro" / "servers.dat") << "user list";
-    const AppPaths again = AppPaths::Decide(program, program, share, {}, program);
+    const AppPaths again = AppPaths::Decide(program, program, share, {}, "/usr/bin");
     std::ifstream list(again.serverList());
     std::string text;
     std::getline(list, text);
     EXPECT_EQ(text, "user list");
+}
+
+TEST_F(Paths, AReadOnlyFolderWithItsOwnMediaIsReadFromAndNothingIsWrittenThere) {
+    fs::create_directories(program / "Media" / "World");
+    fs::create_directories(program / "Media" / "Image" / "JPG");
+    std::ofstream(program / "servers.dat") << "its own list";
+    std::ofstream(program / "Media" / "Image" / "JPG" / "banner1.jpg") << "its own picture";
+    ReadOnly readOnly(program);
+    if (!readOnly.holds()) GTEST_SKIP() << "cannot make a folder read-only for root here (no mount)";
+    struct Case {
+        fs::path current;
+        fs::path media;
+    };
+    for (const Case& c : {Case{root / "elsewhere", program}, Case{program, program}}) {
+        const AppPaths p = AppPaths::Decide(program, c.current, share, {}, "/usr/bin");
+        EXPECT_TRUE(p.installed);
+        EXPECT_EQ(p.media, c.media);
+        EXPECT_TRUE(p.HasMedia());
+        EXPECT_EQ(p.userIni(), home / ".config" / "tivaro" / "user.ini"); // writes go to the user's folders
+        std::ifstream list(p.serverList());
+        std::string text;
+        std::getline(list, text);
+        EXPECT_EQ(text, "its own list"); // the first run's copy of the folder's own list
+    }
+    // The installation's own folder reads the installed media; no media anywhere is said at start.
+    EXPECT_EQ(AppPaths::Decide(program, program, share, {}, program).media, share);
+    EXPECT_FALSE(AppPaths::Decide(program, program, share, {}, program).HasMedia());
 }
 
 } // namespace

@@ -65,6 +65,18 @@ int refuseRoot() {
     return 1;
 }
 
+//! Without the media there is no world, no tool bar and no list of worlds: said, not shown as a black
+//! window.
+int refuseWithoutMedia(const std::filesystem::path& looked) {
+    const QString why = QCoreApplication::translate(
+                            "main", "A pasta Media do Tivaro não foi encontrada (procurada em %1). "
+                                    "Reinstale o programa ou rode-o de uma pasta que tenha a pasta Media.")
+                            .arg(QString::fromStdString(looked.string()));
+    std::fprintf(stderr, "tivaro: %s\n", why.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Tivaro"), why);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +94,7 @@ int main(int argc, char** argv) {
     const tivaro::AppPaths paths =
         tivaro::AppPaths::Decide(QCoreApplication::applicationDirPath().toStdString(), fs::current_path(),
                                  TIVARO_DATA_DIR, TIVARO_SETTINGS_FILE, TIVARO_BIN_DIR);
+    if (!paths.HasMedia()) return refuseWithoutMedia(paths.media);
     tivaro::scene::EngineOptions engine;
     engine.driver = qEnvironmentVariable("TIVARO_DRIVER") == QLatin1String("software")
                         ? tivaro::scene::Driver::Software
