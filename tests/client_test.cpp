@@ -607,6 +607,38 @@ TEST(Kernel, APictureSentAgainAndAgainKeepsOneBitmapPerPictureNotPerMessage) {
     EXPECT_EQ(k.env().Pictures().Loaded(), 0u);
 }
 
+TEST(Kernel, ABurstOfArrivalsAndDeparturesLeavesNothingBehind) {
+    LoneKernel k;
+    k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Ana:user", "ana"});
+    // Each avatar's model and skin are loaded once and kept for the next to wear them.
+    for (const char* avatar : {"bela", "caio"}) {
+        k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Bia:user", avatar});
+        k.kernel->HandleExitUser(NoSocket, ExitUserMsg{1});
+    }
+    scene::Engine& engine = k.kernel->Engine();
+    const std::size_t handles = engine.handle_count();
+    const auto recipients = k.ui.recipients;
+    const auto tags = [&] {
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(k.kernel->Dirs().nameTags))
+            ++files;
+        return files;
+    };
+    const std::size_t tagFiles = tags();
+    constexpr int Burst = 2000;
+    for (int i = 0; i < Burst; ++i)
+        k.kernel->HandleEnterUser(NoSocket,
+                                  EnterUserMsg{0, 0, "visitante" + std::to_string(i) + ":user", i % 2 ? "bela" : "caio"});
+    EXPECT_EQ(k.env().Users().Count(), Burst + 1);
+    EXPECT_EQ(k.ui.recipients.size(), recipients.size() + Burst);
+    for (int i = Burst; i >= 1; --i) // from the last, and from the front
+        k.kernel->HandleExitUser(NoSocket, ExitUserMsg{i % 2 ? i : 1});
+    EXPECT_EQ(k.env().Users().Count(), 1);
+    EXPECT_EQ(engine.handle_count(), handles);
+    EXPECT_EQ(k.ui.recipients, recipients);
+    EXPECT_EQ(tags(), tagFiles); // no name-tag picture left on the disk
+}
+
 TEST(Kernel, MessagesForUnknownNumbersAreDroppedAndChangeNothing) {
     LoneKernel k;
     k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Ana:user", "ana"});
