@@ -7,14 +7,19 @@
 //  - chat at scale: 10,000 lines in the page and 10 new lines a second: the process's CPU share and the
 //    delay from TTY to the line in the page (targets: under 10% of one core, under 1.2 s);
 //  - frames per second of the full window with 50 avatars against tivaro-viewer's at the world panel's size
-//    (target: at least 0.9x).
+//    (target: at least 0.9x);
+//  - arrivals: 5,000 users announced at once, taken by the window against a client without one, the time
+//    the window stays busy after, and the memory with them and after they left.
+// Arguments name the sections to run (arrivals, chat, fps); none: all.
 
 #include "scene/environment.h"
+#include "scene/virtual_user.h"
 #include "server/world_server.h"
 #include "ui/chat_view.h"
 #include "ui/identity_form.h"
 #include "ui/main_window.h"
 #include "ui/world_panel.h"
+#include "world/recorded_ui.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -149,6 +154,11 @@ int main(int argc, char** argv) {
     qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules("tivaro.*=false");
+    // Sections named on the command line run alone (start-up and memory always run; chat and fps together).
+    const QStringList only = QCoreApplication::arguments().mid(1);
+    const auto wanted = [&](const char* section) {
+        return only.isEmpty() || only.contains(QLatin1String(section));
+    };
     const fs::path program = fs::temp_directory_path() / ("tivaro-window-bench-" + std::to_string(getpid()));
     fs::remove_all(program);
     fs::create_directories(program);
@@ -222,9 +232,91 @@ int main(int argc, char** argv) {
         pssMiB());
     std::fflush(stdout);
 
+    // ---- a burst of arrivals ------------------------------------------------------------------------------
+    // 5,000 users announced at once (a crowded world's login, or a hostile server): the time the window
+    // takes them, how long the event loop then stays busy, and the memory with them and after they left;
+    // against the same announcements into a client without a window, in the same run.
+    if (wanted("arrivals")) {
+        constexpr int Burst = 5000;
+        const char* wearing[] = {"ana", "bela", "caio", "davi", "zod"};
+        const auto arrive = [&](world::TKernel& kernel) {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < Burst; ++i)
+                kernel.HandleEnterUser(
+                    NoSocket, EnterUserMsg{0, 0, "chegada" + std::to_string(i) + ":user", wearing[i % 5]});
+            return t.nsecsElapsed() / 1e9;
+        };
+        const auto leave = [&](world::TKernel& kernel) {
+            for (int i = 0; i < Burst; ++i)
+                kernel.HandleExitUser(NoSocket, ExitUserMsg{kernel.ConnectionList().Count() - 1});
+        };
+        double headless = 0;
+        {
+            world::RecordedUi ui;
+            ui.nickname = "Bench";
+            world::TKernel::Options options;
+            options.baseDir = media;
+            options.renderPump = false;
+            options.nameTags = program / "headless-tags";
+            world::ClientCore core(options, ui);
+            headless = arrive(core.Kernel());
+            leave(core.Kernel());
+        }
+        const double before = pssMiB();
+        world::TKernel& kernel = window.Core().Kernel();
+        const double taken = arrive(kernel);
+        QElapsedTimer idle;
+        idle.start();
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        spinUntil([&] { return answered; }, 120000);
+        const double busy = idle.nsecsElapsed() / 1e9;
+        // Their name tags follow from the event loop, a slice at a time; meanwhile a posted event waits at
+        // most one slice.
+        scene::TEnvironment& env = window.Core().Environment();
+        double worstWait = 0;
+        QElapsedTimer tagging;
+        tagging.start();
+        const auto tagsMade = [&] {
+            int made = 0;
+            for (int i = 0; i < env.Users().Count(); ++i)
+                made += env.GetUser(i)->NameTagMade();
+            return made;
+        };
+        while (!env.GetUser(env.Users().Count() - 1)->NameTagMade() && tagging.elapsed() < 30000) {
+            QElapsedTimer wait;
+            wait.start();
+            bool came = false;
+            QTimer::singleShot(0, [&] { came = true; });
+            spinUntil([&] { return came; }, 60000);
+            worstWait = std::max(worstWait, wait.nsecsElapsed() / 1e6);
+        }
+        const double tagged = tagging.nsecsElapsed() / 1e9;
+        const int made = tagsMade();
+        spinFor(1000);
+        const double with = pssMiB();
+        const int present = env.Users().Count();
+        leave(kernel);
+        spinFor(2000);
+        const double after = pssMiB();
+        spinFor(2500); // the client gives the memory back once the departures stop
+        const double trimmed = pssMiB();
+        std::printf(
+            "arrivals: %d users taken by the window in %.2f s (%.1fx a client without a window, %.2f s), "
+            "the window busy %.2f s more; %d name tags made in the %.1f s after (drawing %d avatars "
+            "meanwhile), "
+            "an event waiting at most %.0f ms; memory %.0f MiB before, %.0f with them, %.0f after they "
+            "left, %.0f a moment later\n",
+            Burst, taken, headless > 0 ? taken / headless : 0.0, headless, busy, made, tagged, present,
+            worstWait, before, with, after, trimmed);
+        std::fflush(stdout);
+    }
+
     // ---- chat at scale ------------------------------------------------------------------------------------
     // The world goes on being drawn: the chat's share is what the same ten seconds cost beyond a quiet
     // baseline.
+    if (!wanted("chat") && !wanted("fps")) return 0;
     const auto lines = [&] {
         return eval(*window.htmMessages, "document.getElementsByTagName('br').length").toInt();
     };

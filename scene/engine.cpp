@@ -104,6 +104,7 @@ struct ObjectEntry {
     Vec3 scale{1, 1, 1};
     Chase chase;
     Handle animation = 0;
+    Handle bitmap = 0;  // the bitmap it shows, if one was set on it (or on what it was copied from)
     bool world = false; // belongs to the loaded world file
 };
 
@@ -118,6 +119,7 @@ struct CameraEntry {
 struct BitmapEntry {
     video::ITexture* texture = nullptr;
     bool keyed = false;
+    std::set<Handle> shownOn; // the objects showing it: unloading it looks at these, not at the whole scene
 };
 
 struct AnimationEntry {
@@ -183,8 +185,17 @@ struct Engine::Impl {
         entries.emplace(h, std::move(e));
         return h;
     }
+    //! Records that object shows bitmap (0: none) in place of what it showed.
+    void showBitmap(Handle object, ObjectEntry& o, Handle bitmap) {
+        if (auto* old = get<BitmapEntry>(o.bitmap)) old->shownOn.erase(object);
+        o.bitmap = bitmap;
+        if (auto* b = get<BitmapEntry>(bitmap)) b->shownOn.insert(object);
+    }
     void forget(Handle h) {
-        if (auto* o = get<ObjectEntry>(h)) nodeHandles.erase(o->node);
+        if (auto* o = get<ObjectEntry>(h)) {
+            nodeHandles.erase(o->node);
+            showBitmap(h, *o, 0);
+        }
         chasers.erase(h);
         facingCamera.erase(h);
         entries.erase(h);
@@ -625,7 +636,11 @@ Handle Engine::object_duplicate(Handle object, int) {
     o.scale = src->scale;
     d->giveOwnSelector(o); // a clone would share its original's selector
     d->apply(o);
-    return d->add(std::move(o));
+    const Handle bitmap = o.bitmap; // the copy shows its original's picture too
+    o.bitmap = 0;
+    const Handle copy = d->add(std::move(o));
+    d->showBitmap(copy, *d->get<ObjectEntry>(copy), bitmap);
+    return copy;
 }
 
 void Engine::object_delete(Handle object) {
@@ -763,21 +778,24 @@ void Engine::bitmap_unload(Handle bitmap) {
     auto* b = d->get<BitmapEntry>(bitmap);
     if (!b) return;
     const Impl::OwnGl gl(*d);
-    if (video::ITexture* tex = b->texture) {
-        // Irrlicht's materials hold no reference: every material still showing the texture lets it go
-        // first, or the next frame would draw freed memory.
-        d->detachTexture(d->smgr->getRootSceneNode(), tex);
-        for (auto& [h, e] : d->entries)
-            if (auto* o = std::get_if<ObjectEntry>(&e)) d->detachTexture(o->node, tex);
-        d->driver->removeTexture(tex);
-    }
+    // Irrlicht's materials hold no reference: every material still showing the texture lets it go first,
+    // or the next frame would draw freed memory. Each load is a texture of its own, so only the objects
+    // it was set on (and their copies) can show it.
+    for (const Handle shown : b->shownOn)
+        if (auto* o = d->get<ObjectEntry>(shown)) {
+            if (b->texture) d->detachTexture(o->node, b->texture);
+            o->bitmap = 0;
+        }
+    if (b->texture) d->driver->removeTexture(b->texture);
     d->entries.erase(bitmap);
 }
 
 void Engine::object_set_bitmap(Handle object, Handle bitmap) {
     auto* o = d->get<ObjectEntry>(object);
     auto* b = d->get<BitmapEntry>(bitmap);
-    if (!o || !b || !b->texture) return;
+    if (!o || !b) return;
+    d->showBitmap(object, *o, bitmap);
+    if (!b->texture) return;
     o->node->setMaterialTexture(0, b->texture);
     o->node->setMaterialType(b->keyed ? video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF : video::EMT_SOLID);
 }

@@ -20,6 +20,9 @@ TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHos
     if (host_.splash) host_.splash->ShowSplash(true);
     TickInterval_ = 100;
     StepFactor_ = 100.0 / 1000.0;
+    NameTagTimer_ = new QTimer(this);
+    NameTagTimer_->setSingleShot(true);
+    connect(NameTagTimer_, &QTimer::timeout, this, [this] { MakeNameTags(std::chrono::milliseconds(8)); });
     TickTimer_ = new QTimer(this);
     TickTimer_->setInterval(TickInterval_);
     connect(TickTimer_, &QTimer::timeout, this, &TEnvironment::onTick);
@@ -63,6 +66,7 @@ void TEnvironment::AddRemoteUser(const std::string& Name, Vec3 Location, Vec3 Di
     else
         user = std::make_unique<TRemoteUser>(*this, Name, Location, Direction, model, skin, AvatarName);
     Users_.Add(std::move(user));
+    NameTagTimer_->start(0);
 }
 
 void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Direction,
@@ -74,6 +78,24 @@ void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Dir
     LocalUser_ = local.get();
     LocalIndex_ = Users_.Add(std::move(local));
     CurrentCamera_ = RenderCamera_;
+    NameTagTimer_->start(0);
+}
+
+void TEnvironment::MakeNameTags(std::chrono::milliseconds budget) {
+    // Arrivals are cheap; drawing and uploading a tag is not, and a crowd (or a hostile server) may
+    // announce thousands at once. The tags follow in slices that leave the window answering.
+    const auto until = budget == std::chrono::milliseconds::max()
+                           ? std::chrono::steady_clock::time_point::max()
+                           : std::chrono::steady_clock::now() + budget;
+    for (int i = 0; i < Users_.Count(); ++i) {
+        TVirtualUser* user = Users_.Get(i);
+        if (user->NameTagMade()) continue;
+        if (std::chrono::steady_clock::now() >= until) {
+            NameTagTimer_->start(0);
+            return;
+        }
+        user->MakeNameTag();
+    }
 }
 
 void TEnvironment::RemoveUser(int Index) {

@@ -12,6 +12,7 @@
 #include "scene/world_services.h"
 
 #include <QObject>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,8 @@ public:
     void UserAction(int Index, int Code);
     void SetUserState(int Index, int S);
     int IndexOfUser(const std::string& Name) const;
+    //! Makes the name tags still missing, for at most budget (then the rest come from the event loop).
+    void MakeNameTags(std::chrono::milliseconds budget = std::chrono::milliseconds::max());
     TVirtualUser* GetUser(int Index) const;
 
     // ---- objects ----------------------------------------------------------------------------------------
@@ -152,6 +155,7 @@ private:
     int TickInterval_ = 100;
     double StepFactor_ = 0.1;
     QTimer* TickTimer_;
+    QTimer* NameTagTimer_; // makes the tags of arrivals a few milliseconds at a time
     std::unique_ptr<TRenderThread> RenderThread_;
 };
 

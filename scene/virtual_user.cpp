@@ -39,6 +39,11 @@ TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::str
     Location.z = MD2Body_->Height() / 2; // its origin is its centre: it stands on z = 0 until placed
     ApplyPlacement();
     Name = Name_;
+}
+
+void TVirtualUser::MakeNameTag() {
+    if (NameTagMade_) return;
+    NameTagMade_ = true;
     NameTag_ = CreateNameTag(Name);
 }
 
@@ -81,7 +86,7 @@ void TVirtualUser::Rescale(double fx, double fy, double fz, bool checkAll) {
     MD2Body_->SetScale(n.x, n.y, n.z);
     if (checkAll) {
         SetLocation(Location);
-        AttachNameTag(NameTag_);
+        if (NameTag_) AttachNameTag(NameTag_);
     }
 }
 

@@ -615,6 +615,7 @@ TEST(Kernel, ABurstOfArrivalsAndDeparturesLeavesNothingBehind) {
         k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Bia:user", avatar});
         k.kernel->HandleExitUser(NoSocket, ExitUserMsg{1});
     }
+    k.env().MakeNameTags();
     scene::Engine& engine = k.kernel->Engine();
     const std::size_t handles = engine.handle_count();
     const auto recipients = k.ui.recipients;
@@ -631,6 +632,10 @@ TEST(Kernel, ABurstOfArrivalsAndDeparturesLeavesNothingBehind) {
                                   EnterUserMsg{0, 0, "visitante" + std::to_string(i) + ":user", i % 2 ? "bela" : "caio"});
     EXPECT_EQ(k.env().Users().Count(), Burst + 1);
     EXPECT_EQ(k.ui.recipients.size(), recipients.size() + Burst);
+    // An arrival makes no tag: they follow from the event loop, a few milliseconds at a time.
+    EXPECT_FALSE(k.env().GetUser(Burst)->NameTagMade());
+    ASSERT_TRUE(spinUntil([&] { return k.env().GetUser(Burst)->NameTagMade(); }, 60000));
+    EXPECT_EQ(tags(), tagFiles + Burst);
     for (int i = Burst; i >= 1; --i) // from the last, and from the front
         k.kernel->HandleExitUser(NoSocket, ExitUserMsg{i % 2 ? i : 1});
     EXPECT_EQ(k.env().Users().Count(), 1);

@@ -225,6 +225,7 @@ TEST_F(World, ActionsKeepTheirBoundsAndNeverRestartTheCurrentSequence) {
     EXPECT_NEAR(xs[2], 3.1 * 1.125 * 1.125 * 1.125, 1e-9); // 4.41
     EXPECT_EQ(xs[3], xs[2]);                               // the next, 4.97, would pass 4.5
     const double height = caio.MD2Body().Height();
+    env->MakeNameTags();
     EXPECT_NEAR(engine.object_get_location(caio.NameTag()).z, caio.GetLocation().z + 0.55 * height, 1.0);
     caio.DoAction(4); // fatter: 4.97 in x is refused too
     EXPECT_EQ(scale().x, xs[2]);
@@ -357,6 +358,7 @@ TEST_F(World, NameTagFilesStayInTheirFolderWhateverTheNickname) {
         EXPECT_TRUE(isPlainFileName(file)) << nick;
         EXPECT_EQ(file.find(".."), std::string::npos) << nick;
         env->AddRemoteUser(nick, {}, {1, 0, 0}, "bela", "bela", "user");
+        env->MakeNameTags();
         EXPECT_TRUE(fs::exists(folder / file)) << nick;
     }
     EXPECT_FALSE(fs::exists(dirs.world.parent_path().parent_path() / "evil.bmp"));

@@ -332,6 +332,9 @@ QWidget* MainWindow::buildOptionsPanel() {
     lbxConnect = new QComboBox(message);
     lbxConnect->setObjectName(QStringLiteral("lbxConnect"));
     lbxConnect->setEditable(false);
+    // Thousands of users, or a long nickname, must neither widen the window nor cost a measure each.
+    lbxConnect->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lbxConnect->setMinimumContentsLength(12);
     lbxConnect->installEventFilter(this);
     lbxConnect->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lbxConnect, &QWidget::customContextMenuRequested, this, &MainWindow::showRecipientMenu);

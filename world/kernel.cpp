@@ -9,8 +9,12 @@
 #include "scene/virtual_user.h"
 #include "world/log.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 Q_LOGGING_CATEGORY(lcWorld, "tivaro.world", QtInfoMsg)
 
@@ -192,6 +196,7 @@ void TKernel::ResetWorld() {
     ui_.SetWorldFocus(false);
     ui_.ClearRecipients();
     TodosRow_ = -1;
+    giveBackMemorySoon();
 }
 
 int TKernel::RecipientRow(std::int32_t number) const {
@@ -278,6 +283,20 @@ void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     if (m.UserNum < TodosRow_) --TodosRow_; // the first user went: "TODOS" heads the list
     connections_.Delete(m.UserNum);
     environment_->RemoveUser(m.UserNum);
+    giveBackMemorySoon();
+}
+
+void TKernel::giveBackMemorySoon() {
+#ifdef __GLIBC__
+    // A crowd that leaves leaves its memory with the allocator, which keeps it for the process; once the
+    // departures stop, it goes back to the system.
+    if (trimPending_) return;
+    trimPending_ = true;
+    QTimer::singleShot(2000, environment_.get(), [this] {
+        trimPending_ = false;
+        malloc_trim(0);
+    });
+#endif
 }
 
 void TKernel::HandleExitObj(Socket, const ExitObjMsg& m) {

@@ -118,6 +118,7 @@ private:
     bool present(char elemType, std::int32_t number, const char* message) const;
     //! Sends through the codec; with no connection the report is dropped (it comes from a key or the tick).
     template <class Send> void send(Send&& sendIt);
+    void giveBackMemorySoon();
 
     IClientUi& ui_;
     TConnectionList& connections_;
@@ -128,6 +129,7 @@ private:
     TProtocol* codec_ = nullptr;
     std::vector<std::string> Ignored_;
     int TodosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
+    bool trimPending_ = false;
     bool MoveKeyReleased_ = true;
     bool TurnKeyReleased_ = true;
     bool Dragging_ = false;
