@@ -4,6 +4,7 @@
 
 #include "net/message_framer.h"
 #include "net/message_layouts.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -144,28 +145,13 @@ BENCHMARK(BM_TerminatorScanFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tivaro)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OriginalAlgorithm)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-//! Keeps each benchmark's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& s = reporter.seconds;
-    const auto get = [&](const char* name) {
-        const auto it = s.find(name);
-        return it == s.end() ? 0.0 : it->second;
-    };
+    const auto get = [&](const char* name) { return reporter.time(name); };
     const double floor = get("BM_TerminatorScanFloor"), ours = get("BM_Tivaro"),
                  original = get("BM_OriginalAlgorithm/iterations:2");
     const Workload& w = workload();

@@ -2,10 +2,10 @@
 // way, quadratic in the entries), on the same user.ini in the same run.
 
 #include "common/ini_file.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <iostream>
-#include <map>
 #include <string>
 
 namespace {
@@ -41,28 +41,15 @@ void BM_LookUpPerKey(benchmark::State& state) {
 }
 BENCHMARK(BM_LookUpPerKey)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / 1000.0; // milliseconds
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto get = [&](const std::string& name) {
-        const auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
+    const auto get = [&](const std::string& name) { return reporter.time(name); }; // milliseconds
     const double onePass2k = get("BM_OnePass/2000"), perKey2k = get("BM_LookUpPerKey/2000/iterations:1"),
-                 onePass20k = get("BM_OnePass/20000");
+                 onePass20k = get("BM_OnePass/20000") / 1000.0;
     if (onePass2k > 0 && perKey2k > 0)
         std::cout << "\n2,000 ignored users: a look-up per key takes " << perKey2k / onePass2k
                   << "x as long as one pass\n";

@@ -636,8 +636,7 @@ Handle Engine::object_duplicate(Handle object, int) {
     o.scale = src->scale;
     d->giveOwnSelector(o); // a clone would share its original's selector
     d->apply(o);
-    const Handle bitmap = o.bitmap; // the copy shows its original's picture too
-    o.bitmap = 0;
+    const Handle bitmap = src->bitmap; // the copy shows its original's picture too
     const Handle copy = d->add(std::move(o));
     d->showBitmap(copy, *d->get<ObjectEntry>(copy), bitmap);
     return copy;

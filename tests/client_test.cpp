@@ -49,7 +49,9 @@ struct Client {
     scene::TEnvironment& env() const { return kernel->Environment(); }
     bool join(int port) {
         module->ConnectTo("127.0.0.1", port);
-        return spinUntil([&] { return env().LocalUser() != nullptr; });
+        const bool joined = spinUntil([&] { return env().LocalUser() != nullptr; });
+        env().MakeNameTags(); // those the event loop would make next: counts of handles start after them
+        return joined;
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
@@ -628,8 +630,8 @@ TEST(Kernel, ABurstOfArrivalsAndDeparturesLeavesNothingBehind) {
     const std::size_t tagFiles = tags();
     constexpr int Burst = 2000;
     for (int i = 0; i < Burst; ++i)
-        k.kernel->HandleEnterUser(NoSocket,
-                                  EnterUserMsg{0, 0, "visitante" + std::to_string(i) + ":user", i % 2 ? "bela" : "caio"});
+        k.kernel->HandleEnterUser(
+            NoSocket, EnterUserMsg{0, 0, "visitante" + std::to_string(i) + ":user", i % 2 ? "bela" : "caio"});
     EXPECT_EQ(k.env().Users().Count(), Burst + 1);
     EXPECT_EQ(k.ui.recipients.size(), recipients.size() + Burst);
     // An arrival makes no tag: they follow from the event loop, a few milliseconds at a time.

@@ -484,7 +484,7 @@ void MainWindow::ChooseWorld() {
     Nickname_ = identity_->Nickname();
     Password_ = identity_->Password();
     Avatar_ = identity_->Avatar();
-    const int index = cmbWorld->findText(typed, Qt::MatchExactly);
+    const int index = chosenWorld();
     const QString world = worldName();
     // The chosen world; when that fails (a host typed by hand, a port that is not a number, a connection
     // that cannot even start), the typed text as the host, on port 2000.
@@ -499,8 +499,15 @@ void MainWindow::ChooseWorld() {
     showBox(QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(typed));
 }
 
+int MainWindow::chosenWorld() const {
+    // The entry picked, even where two long names are cut to the same text; else one typed in full.
+    const int picked = cmbWorld->currentIndex();
+    if (picked >= 0 && cmbWorld->itemText(picked) == cmbWorld->currentText()) return picked;
+    return cmbWorld->findText(cmbWorld->currentText(), Qt::MatchExactly);
+}
+
 QString MainWindow::worldName() const {
-    const int index = cmbWorld->findText(cmbWorld->currentText(), Qt::MatchExactly);
+    const int index = chosenWorld();
     return index >= 0 ? cmbWorld->itemData(index, Qt::ToolTipRole).toString() : cmbWorld->currentText();
 }
 

@@ -143,6 +143,8 @@ private:
     QWidget* buildTopPanel();
     QWidget* buildOptionsPanel();
     void fillHosts();
+    //! The entry of the world list the box names, or -1 (a host typed by hand).
+    int chosenWorld() const;
     //! The world the box names: a world of the list by its whole name, else the typed text.
     QString worldName() const;
     //! The guarded connection sequence; false when a step failed.
