@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace tivaro {
@@ -14,6 +15,11 @@ inline std::string_view TrimText(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
         text.remove_suffix(1);
     return text;
+}
+
+//! TrimText as a string of its own.
+inline std::string TrimmedText(std::string_view text) {
+    return std::string(TrimText(text));
 }
 
 //! Equal but for the letter case of ASCII letters (file and key names, the assistant's questions).

@@ -738,7 +738,7 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
         // Nothing is drawn: the picture was read (so a bad file still gives 0) and needs no texture, which
         // would cost Irrlicht a sort of all its textures per load.
         image->drop();
-        return d->add(BitmapEntry{nullptr, transparentIndex >= 0});
+        return d->add(BitmapEntry{nullptr, transparentIndex >= 0, {}});
     }
     // Each load is a texture of its own: a name tag redrawn under the same file name must show anew.
     const std::string unique = path + "#" + std::to_string(d->next);
@@ -746,7 +746,7 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
     video::SColor key = image->getPixel(0, 0);
     image->drop();
     if (!tex) return 0;
-    BitmapEntry b{tex, transparentIndex >= 0};
+    BitmapEntry b{tex, transparentIndex >= 0, {}};
     if (b.keyed) {
         if (const auto c = bmpPaletteColour(path, transparentIndex)) key = *c;
         key.setAlpha(255);
@@ -765,12 +765,12 @@ Handle Engine::bitmap_load_pixels(const std::uint32_t* argb, int width, int heig
     if (!image) return 0;
     if (d->options.driver == Driver::Null) { // nothing is drawn: no texture (see bitmap_load)
         image->drop();
-        return d->add(BitmapEntry{nullptr, false});
+        return d->add(BitmapEntry{nullptr, false, {}});
     }
     const std::string unique = name + "#" + std::to_string(d->next);
     video::ITexture* tex = d->driver->addTexture(unique.c_str(), image);
     image->drop();
-    return tex ? d->add(BitmapEntry{tex, false}) : 0;
+    return tex ? d->add(BitmapEntry{tex, false, {}}) : 0;
 }
 
 void Engine::bitmap_unload(Handle bitmap) {

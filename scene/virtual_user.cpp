@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "common/ini_file.h"
+#include "common/world_vocabulary.h"
 
 #include <QFont>
 #include <QImage>
@@ -92,51 +93,50 @@ void TVirtualUser::Rescale(double fx, double fy, double fz, bool checkAll) {
 
 void TVirtualUser::DoAction(int Code) {
     constexpr double F = 1.125;
-    switch (Code) {
-    case 0:
+    using A = ActionCode;
+    switch (static_cast<A>(Code)) {
+    case A::TurnAround:
         engine_.object_rotate_z(GetHandle(), 180, 1);
         Direction = engine_.object_get_direction(GetHandle());
         break;
-    case 1:
+    case A::Stand:
+    case A::Normal:
         Select(Sequence::Stand);
         break;
-    case 2:
+    case A::Thinner:
         Rescale(1 / F, 1 / F, 1, false);
         break;
-    case 3:
+    case A::Kiss:
         Select(Sequence::Kiss);
         break;
-    case 4:
+    case A::Fatter:
         Rescale(F, F, 1, false);
         break;
-    case 5:
+    case A::Happy:
         Select(Sequence::Happy);
         break;
-    case 6:
+    case A::Sad:
         Select(Sequence::Sad);
         break;
-    case 7:
+    case A::Angry:
         Select(Sequence::Angry);
         break;
-    case 8:
-        Select(Sequence::Stand);
-        break;
-    case 9:
+    case A::Grow:
         Rescale(F, F, F, true);
         break;
-    case 10:
+    case A::Shrink:
         Rescale(1 / F, 1 / F, 1 / F, true);
         break;
-    case 11:
+    case A::Wave:
         Select(Sequence::Wave);
         break;
-    case 12:
+    case A::Dance:
         Select(Sequence::Dance);
         break;
-    case 13:
+    case A::Greet:
         Select(Sequence::Greet);
         break;
-    default:
+    default: // any other code from the wire changes nothing but the record
         break;
     }
     LastAction_ = Code;

@@ -1,6 +1,7 @@
 #include "server/world_server.h"
 
 #include "common/cp1252.h"
+#include "common/world_vocabulary.h"
 #include "net/gen_forms.h"
 #include "net/wire_fields.h"
 #include "server/client_link.h"
@@ -247,7 +248,7 @@ void WorldServer::handleRequestConnect(Socket socket, const RequestConnectMsg& m
     ClientLink& link = *ClientLink::fromId(socket);
     if (indexOf(&link)) return; // one login per connection
     const std::string nickname = nicknameOf(m.Login);
-    std::vector<std::string> reserved = {"ADM", "TODOS"};
+    std::vector<std::string> reserved = {Administrator, Everybody};
     if (options_.assistant) reserved.push_back(nicknameOf(world_.assistantLogin));
     if (const auto why = nicknameRefusal(nickname, reserved)) return refuseLogin(link, *why);
     if (const auto why = avatarRefusal(m.Body)) return refuseLogin(link, *why);

@@ -247,10 +247,10 @@ TEST_F(EndToEnd, TheUsersCommandsSendWhatTheWindowWould) {
     // An appearance change is applied, sent, and leaves the far view; an emotion keeps the view.
     spy.received.clear();
     ana.core.SetView(ClientCore::View::FirstPerson);
-    ana.core.DoAction(4);
+    ana.core.DoAction(ActionCode::Fatter);
     EXPECT_EQ(ana.env().LocalUser()->CurrentView(), scene::TUserLocal::View::ThirdPersonFar);
     ana.core.SetView(ClientCore::View::ThirdPersonNear);
-    ana.core.DoAction(5);
+    ana.core.DoAction(ActionCode::Happy);
     EXPECT_EQ(ana.env().LocalUser()->CurrentView(), scene::TUserLocal::View::ThirdPersonNear);
     EXPECT_EQ(ana.env().LocalUser()->LastAction(), 5);
     ASSERT_TRUE(spy.waitFor<ActionMsg>(2));

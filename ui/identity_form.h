@@ -2,6 +2,7 @@
 // TfLogin, the identity form "Identidade Virtual": the avatar and the virtual identity others may ask
 // for, remembered in "user.ini" (section "userinfo") between runs.
 
+#include "common/world_vocabulary.h"
 #include "net/gen_forms.h"
 
 #include <QDate>
@@ -20,9 +21,6 @@ namespace tivaro::ui {
 class IdentityForm : public QDialog {
     Q_OBJECT
 public:
-    //! The fixed password every login sends.
-    static constexpr const char* FixedPassword = "prumo";
-
     //! avatarDir holds the avatar pictures ("*-t2.bmp"); userIni is the identity file (it may not exist).
     IdentityForm(std::filesystem::path avatarDir, std::filesystem::path userIni, QWidget* parent = nullptr);
 
@@ -33,7 +31,7 @@ public:
 
     // What the confirmation handed over (cp1252 text for the wire); empty until the first confirmation.
     const std::string& Nickname() const { return Nickname_; }
-    std::string Password() const { return FixedPassword; }
+    std::string Password() const { return LoginPassword; }
     const std::string& Avatar() const { return Avatar_; }
     //! The identity as the controls hold it now, for a Gen info reply.
     InfoBlock Identity() const;

@@ -392,23 +392,26 @@ void MainWindow::buildMenusAndToolBar() {
     using V = world::ClientCore::View;
     const std::vector<std::vector<Command>> groups = {
         {{QT_TR_NOOP("&Identidade Virtual"), "Ctrl+I", nullptr, [this] { showIdentityForm(); }}},
-        {{QT_TR_NOOP("&Alegria"), "Ctrl+A", QT_TR_NOOP("&Alegria"), [this] { action(5); }},
-         {QT_TR_NOOP("&Tristeza"), "Ctrl+T", QT_TR_NOOP("&Tristeza"), [this] { action(6); }},
-         {QT_TR_NOOP("&Raiva"), "Ctrl+R", QT_TR_NOOP("&Raiva"), [this] { action(7); }},
-         {QT_TR_NOOP("&Normal"), "Ctrl+N", QT_TR_NOOP("&Normal"), [this] { action(8); }}},
-        {{QT_TR_NOOP("A&cenar"), "Ctrl+C", QT_TR_NOOP("&Acenar"), [this] { action(11); }},
-         {QT_TR_NOOP("&Beijar"), "Ctrl+B", QT_TR_NOOP("&Beijar"), [this] { action(3); }},
-         {QT_TR_NOOP("C&umprimentar"), "Ctrl+U", QT_TR_NOOP("&Cumprimentar"), [this] { action(13); }},
-         {QT_TR_NOOP("&Dançar"), "Ctrl+D", QT_TR_NOOP("&Dançar"), [this] { action(12); }}},
+        {{QT_TR_NOOP("&Alegria"), "Ctrl+A", QT_TR_NOOP("&Alegria"), [this] { action(ActionCode::Happy); }},
+         {QT_TR_NOOP("&Tristeza"), "Ctrl+T", QT_TR_NOOP("&Tristeza"), [this] { action(ActionCode::Sad); }},
+         {QT_TR_NOOP("&Raiva"), "Ctrl+R", QT_TR_NOOP("&Raiva"), [this] { action(ActionCode::Angry); }},
+         {QT_TR_NOOP("&Normal"), "Ctrl+N", QT_TR_NOOP("&Normal"), [this] { action(ActionCode::Normal); }}},
+        {{QT_TR_NOOP("A&cenar"), "Ctrl+C", QT_TR_NOOP("&Acenar"), [this] { action(ActionCode::Wave); }},
+         {QT_TR_NOOP("&Beijar"), "Ctrl+B", QT_TR_NOOP("&Beijar"), [this] { action(ActionCode::Kiss); }},
+         {QT_TR_NOOP("C&umprimentar"), "Ctrl+U", QT_TR_NOOP("&Cumprimentar"),
+          [this] { action(ActionCode::Greet); }},
+         {QT_TR_NOOP("&Dançar"), "Ctrl+D", QT_TR_NOOP("&Dançar"), [this] { action(ActionCode::Dance); }}},
         {{QT_TR_NOOP("&1ª Pessoa"), "Ctrl+1", QT_TR_NOOP("&1ª Pessoa"), [this] { view(V::FirstPerson); }},
          {QT_TR_NOOP("3ª Pessoa Perto"), "Ctrl+2", QT_TR_NOOP("&3ª Pessoa Perto"),
           [this] { view(V::ThirdPersonNear); }},
          {QT_TR_NOOP("3ª Pessoa Longe"), "Ctrl+3", QT_TR_NOOP("3ª &Pessoa Longe"),
           [this] { view(V::ThirdPersonFar); }}},
-        {{QT_TR_NOOP("&Engordar"), "Ctrl+E", QT_TR_NOOP("&Engordar"), [this] { action(4); }},
-         {QT_TR_NOOP("Ema&grecer"), "Ctrl+G", QT_TR_NOOP("E&magrecer"), [this] { action(2); }},
-         {QT_TR_NOOP("Cre&scer"), "Ctrl+S", QT_TR_NOOP("&Crescer"), [this] { action(9); }},
-         {QT_TR_NOOP("Di&minuir"), "Ctrl+M", QT_TR_NOOP("&Diminuir"), [this] { action(10); }}},
+        {{QT_TR_NOOP("&Engordar"), "Ctrl+E", QT_TR_NOOP("&Engordar"), [this] { action(ActionCode::Fatter); }},
+         {QT_TR_NOOP("Ema&grecer"), "Ctrl+G", QT_TR_NOOP("E&magrecer"),
+          [this] { action(ActionCode::Thinner); }},
+         {QT_TR_NOOP("Cre&scer"), "Ctrl+S", QT_TR_NOOP("&Crescer"), [this] { action(ActionCode::Grow); }},
+         {QT_TR_NOOP("Di&minuir"), "Ctrl+M", QT_TR_NOOP("&Diminuir"),
+          [this] { action(ActionCode::Shrink); }}},
     };
     struct Button {
         const char* name;
@@ -684,7 +687,7 @@ void MainWindow::SendText() {
 void MainWindow::RequestIdentity() {
     if (refuseWithoutRecipient()) return;
     if (!core_->RequestIdentity(toWire(lbxConnect->currentText())) &&
-        lbxConnect->currentText() != QLatin1String("TODOS"))
+        lbxConnect->currentText() != QLatin1String(Everybody))
         stb_mensagem->setText(tr("%1 não está mais no mundo.").arg(lbxConnect->currentText()));
 }
 
@@ -782,7 +785,7 @@ void MainWindow::readUserSettings() {
 
 void MainWindow::SetIgnored(const QString& name, bool ignored) {
     const std::string wire = toWire(name.trimmed());
-    if (wire.empty() || wire == "TODOS") return;
+    if (wire.empty() || wire == Everybody) return;
     std::vector<std::string> names = core_->Kernel().Ignored();
     std::erase_if(names, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
     if (ignored) names.push_back(wire);
@@ -796,7 +799,7 @@ void MainWindow::SetIgnored(const QString& name, bool ignored) {
 
 void MainWindow::showRecipientMenu(const QPoint& at) {
     const QString name = lbxConnect->currentText();
-    if (name.isEmpty() || name == QLatin1String("TODOS") || toWire(name) == Nickname_) return;
+    if (name.isEmpty() || name == QLatin1String(Everybody) || toWire(name) == Nickname_) return;
     const bool ignored = core_->Kernel().IsIgnored(toWire(name));
     QMenu menu(this);
     menu.addAction(ignored ? tr("Deixar de ignorar") : tr("Ignorar"), this,
@@ -817,7 +820,7 @@ void MainWindow::showIdentityForm() {
     }
 }
 
-void MainWindow::action(int code) {
+void MainWindow::action(ActionCode code) {
     core_->DoAction(code);
 }
 

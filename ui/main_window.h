@@ -154,7 +154,7 @@ private:
     void readUserSettings();
     void showRecipientMenu(const QPoint& at);
     void showIdentityForm();
-    void action(int code);
+    void action(ActionCode code);
     void view(world::ClientCore::View v);
     void showElementMenu(int x, int y);
     //! The "&Opções" command whose Ctrl shortcut the key is, if any.

@@ -28,7 +28,7 @@ bool ClientCore::SendText(const std::string& recipient, const std::string& text)
     const std::string to(TrimText(recipient));
     if (to == TrimText(ui.Nickname())) return false; // to oneself: nothing, not even the echo
     int destiny = 0;
-    if (to != "TODOS") {
+    if (to != Everybody) {
         const auto index = FindConnection(connections_, to);
         if (!index) {
             logRefusal(lcWorld(), "send", QStringLiteral("chat not sent: its recipient is no longer here"));
@@ -37,20 +37,22 @@ bool ClientCore::SendText(const std::string& recipient, const std::string& text)
         destiny = *index + 1;
     }
     kernel_->SendMessage(LocalIndex(), destiny, text);
-    const int emotion = InWorld() ? Environment().LocalUser()->LastAction() : 8;
+    const int emotion = InWorld() ? Environment().LocalUser()->LastAction() : NeutralEmotion;
     ui.TTY(emotion, "< " + std::string(TrimText(ui.Nickname())) + " para " + to + ">:" + text);
     return true;
 }
 
-void ClientCore::DoAction(int code) {
+void ClientCore::DoAction(ActionCode code) {
     if (!InWorld()) return;
-    Environment().UserAction(LocalIndex(), code);
-    kernel_->SendAction(LocalIndex(), code);
-    if (code == 2 || code == 4 || code == 9 || code == 10) SetView(View::ThirdPersonFar);
+    Environment().UserAction(LocalIndex(), static_cast<int>(code));
+    kernel_->SendAction(LocalIndex(), static_cast<int>(code));
+    using A = ActionCode;
+    if (code == A::Thinner || code == A::Fatter || code == A::Grow || code == A::Shrink)
+        SetView(View::ThirdPersonFar); // the whole avatar in view
 }
 
 bool ClientCore::RequestIdentity(const std::string& name) {
-    if (TrimText(name) == "TODOS") return false;
+    if (TrimText(name) == Everybody) return false;
     const int index = Environment().IndexOfUser(name);
     if (index < 0) {
         logRefusal(lcWorld(), "send", QStringLiteral("identity request not sent: nobody here has that name"));

@@ -3,6 +3,7 @@
 // manager, put together in the one right order, and the user's commands as methods. The desktop window,
 // the headless client, the tests and the benchmarks all stand on it.
 
+#include "common/world_vocabulary.h"
 #include "world/client_ui.h"
 #include "world/connection_list.h"
 #include "world/connection_manager.h"
@@ -42,9 +43,9 @@ public:
     //! line. Sends nothing, and echoes nothing, to oneself or to a recipient no longer present (never to
     //! somebody else in their place). Returns whether the message went out.
     bool SendText(const std::string& recipient, const std::string& text);
-    //! An action command (0..13): applied to the local avatar at once and sent; the appearance changes
-    //! (2, 4, 9, 10) then switch to the far view. Nothing when not in the world.
-    void DoAction(int code);
+    //! An action command: applied to the local avatar at once and sent; the appearance changes (thinner,
+    //! fatter, grow, shrink) then switch to the far view. Nothing when not in the world.
+    void DoAction(ActionCode code);
     //! The identity request: Gen "IR" to that user. "TODOS", oneself's absence or a name not present send
     //! nothing (never everybody); returns whether it was sent.
     bool RequestIdentity(const std::string& name);

@@ -3,6 +3,7 @@
 #include "common/cp1252.h"
 #include "common/file_names.h"
 #include "common/text.h"
+#include "common/world_vocabulary.h"
 #include "net/wire_fields.h"
 #include "scene/media_paths.h"
 #include "scene/virtual_element.h"
@@ -15,10 +16,6 @@
 namespace tivaro::world {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    return std::string(TrimText(s));
-}
 
 constexpr const char* ReconnectError =
     QT_TRANSLATE_NOOP("tivaro::world::TdModule", "Erro no restabelecimento da conexão.");
@@ -102,8 +99,8 @@ void TdModule::PClienteConnecting() {
 
 void TdModule::PClienteConnect() {
     setState(State::LoggingIn);
-    PCliente_.SendRequestConnect(NoSocket, 'C', trimmed(ui_.Nickname()) + ":user", trimmed(ui_.Password()),
-                                 trimmed(ui_.Avatar()));
+    PCliente_.SendRequestConnect(NoSocket, 'C', TrimmedText(ui_.Nickname()) + ":user",
+                                 TrimmedText(ui_.Password()), TrimmedText(ui_.Avatar()));
 }
 
 void TdModule::PClienteDisconnect() {
@@ -138,7 +135,7 @@ void TdModule::fetchPicture(const GenPicture& picture) {
         try {
             kernel_.ShowPicture(objectName, fileName);
         } catch (const std::exception&) {
-            ui_.TTY(8, toWire(tr("Não foi possível desenhar o gráfico.")));
+            ui_.TTY(NeutralEmotion, toWire(tr("Não foi possível desenhar o gráfico.")));
         }
     };
     const std::string file(TrimText(picture.fileName));

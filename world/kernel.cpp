@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "common/text.h"
+#include "common/world_vocabulary.h"
 #include "net/protocol.h"
 #include "net/wire_fields.h"
 #include "scene/network_picture.h"
@@ -21,10 +22,6 @@ Q_LOGGING_CATEGORY(lcWorld, "tivaro.world", QtInfoMsg)
 namespace tivaro::world {
 
 namespace {
-
-std::string trimmed(std::string_view s) {
-    return std::string(TrimText(s));
-}
 
 scene::Vec3 hundredths(std::int32_t x, std::int32_t y, std::int32_t z) {
     return {x / 100.0, y / 100.0, z / 100.0};
@@ -205,7 +202,7 @@ int TKernel::RecipientRow(std::int32_t number) const {
 
 bool TKernel::ShowPicture(const std::string& objectName, const std::string& fileName) {
     const int object = environment_->Objects().IndexOfName(objectName);
-    const std::string file = trimmed(fileName);
+    const std::string file = TrimmedText(fileName);
     // The file name comes from the network: only a plain name inside TempDir is looked at.
     if (object < 0 || !isPlainFileName(file)) {
         logRefusal(lcWorld(), "picture",
@@ -223,7 +220,7 @@ bool TKernel::ShowPicture(const std::string& objectName, const std::string& file
 // ---- world events -----------------------------------------------------------------------------------------
 
 std::pair<std::string, std::string> TKernel::SplitLogin(const std::string& login) {
-    const std::string t = trimmed(login);
+    const std::string t = TrimmedText(login);
     const std::size_t colon = t.find(':');
     if (colon == std::string::npos) return {std::string(), t};
     return {t.substr(0, colon), t.substr(colon + 1)};
@@ -258,14 +255,14 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
     TakeBackUnlessKept record{connections_, connections_.Count() - 1};
     // Only the first entry with our nickname is us: a repeat is shown as somebody else, so that the lists
     // keep the server's numbering.
-    const bool local = trimmed(name) == trimmed(ui_.Nickname()) && !environment_->LocalUser();
+    const bool local = TrimmedText(name) == TrimmedText(ui_.Nickname()) && !environment_->LocalUser();
     if (local)
         environment_->AddLocalUser(name, Origin, Facing, m.Avatar, m.Avatar);
     else
         environment_->AddRemoteUser(name, Origin, Facing, m.Avatar, m.Avatar, kind);
     record.kept = true;
-    if (ui_.AppendRecipient(trimmed(name)) == 1) {
-        ui_.AppendRecipient("TODOS");
+    if (ui_.AppendRecipient(TrimmedText(name)) == 1) {
+        ui_.AppendRecipient(Everybody);
         ui_.SelectRecipient(1);
         TodosRow_ = 1;
     }
@@ -379,17 +376,17 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
     if (IsIgnoredUser(m.Number)) return; // the user asked not to hear them
     std::string sender;
     if (m.Number == -1) {
-        sender = "ADM";
+        sender = Administrator;
         ui_.Avisar_conexao(Notice::Connected, false);
     } else {
         sender = connections_.Get(m.Number)->Name;
     }
     const std::string addressee =
-        m.Destiny == 0 ? std::string("TODOS") : connections_.Get(m.Destiny - 1)->Name;
-    const int emotion = m.Number == -1 ? 8 : environment_->GetUser(m.Number)->LastAction();
+        m.Destiny == 0 ? std::string(Everybody) : connections_.Get(m.Destiny - 1)->Name;
+    const int emotion = m.Number == -1 ? NeutralEmotion : environment_->GetUser(m.Number)->LastAction();
     sounds_.PlayWave("novamsg.wav");
-    ui_.ChatFrom(trimmed(sender), m.Destiny != 0, m.Msg);
-    ui_.TTY(emotion, "< " + trimmed(sender) + " para " + trimmed(addressee) + " >: " + m.Msg);
+    ui_.ChatFrom(TrimmedText(sender), m.Destiny != 0, m.Msg);
+    ui_.TTY(emotion, "< " + TrimmedText(sender) + " para " + TrimmedText(addressee) + " >: " + m.Msg);
 }
 
 void TKernel::HandleSound(Socket, const SoundMsg& m) {

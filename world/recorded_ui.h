@@ -2,6 +2,7 @@
 // An IClientUi that keeps what the world shows: the recipient list, chat lines, notices and message boxes.
 // The headless client prints from it; tests read it.
 
+#include "common/world_vocabulary.h"
 #include "world/client_ui.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ class RecordedUi : public IClientUi {
 public:
     static constexpr std::size_t Kept = 1000;
 
-    std::string nickname, password = "prumo", avatar = "bela";
+    std::string nickname, password = LoginPassword, avatar = "bela";
     InfoBlock identity;
     std::vector<std::string> recipients;
     int selected = -1;

@@ -76,9 +76,10 @@ struct Bot {
                                                 "Algu\xE9m quer dan\xE7"
                                                 "ar?",
                                                 "Bom dia!", "Vamos ao terra\xE7o?"};
-            say("TODOS", Lines[std::uniform_int_distribution<int>(0, 4)(rng)]);
+            say(Everybody, Lines[std::uniform_int_distribution<int>(0, 4)(rng)]);
         } else {
-            static const int Gestures[] = {3, 5, 11, 12, 13};
+            using A = ActionCode;
+            static const ActionCode Gestures[] = {A::Kiss, A::Happy, A::Wave, A::Dance, A::Greet};
             core->DoAction(Gestures[std::uniform_int_distribution<int>(0, 4)(rng)]);
         }
     }
@@ -111,9 +112,16 @@ struct Bot {
                 kernel().KeyUp(keyCode(w[1]));
             else if (cmd == "say" && w.size() >= 2)
                 say(toWire(w[1]), toWire(line.section(QLatin1Char(' '), 2)));
-            else if (cmd == "action" && w.size() == 2)
-                core->DoAction(w[1].toInt());
-            else if (cmd == "info" && w.size() == 2) {
+            else if (cmd == "action" && w.size() == 2) {
+                bool number = false;
+                const int code = w[1].toInt(&number);
+                if (number && code >= 0 && code <= LastActionCode)
+                    core->DoAction(static_cast<ActionCode>(code));
+                else
+                    log(QStringLiteral("action: %1 is not an action code (0..%2)")
+                            .arg(w[1])
+                            .arg(LastActionCode));
+            } else if (cmd == "info" && w.size() == 2) {
                 if (!core->RequestIdentity(toWire(w[1])))
                     log(QStringLiteral("info: nobody here is called %1").arg(w[1]));
             } else if (cmd == "watch")
