@@ -328,6 +328,10 @@ TEST_F(EndToEnd, TheConnectionReportsItsStatesAndAMoveRaisesNoAlarm) {
                      [&](Notice n, bool expected) { notices.emplace_back(n, expected); });
     ASSERT_TRUE(bia.join(port));
     EXPECT_EQ(states, (std::vector<S>{S::Connecting, S::LoggingIn, S::InWorld}));
+    // Every notice on the one channel, the kernel's Connected too, as the window was told it.
+    EXPECT_EQ(notices, (std::vector<std::pair<Notice, bool>>{{Notice::Connecting, false},
+                                                             {Notice::Connected, false}}));
+    ASSERT_EQ(bia.ui.notices.size(), notices.size());
     EXPECT_FALSE(bia.module->UserDisconnect());
 
     // The server sends Bia elsewhere: every end on the way is expected.

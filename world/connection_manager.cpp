@@ -30,6 +30,7 @@ TdModule::TdModule(TKernel& kernel, IClientUi& ui, QObject* parent)
     PCliente_.SetCommunicationElement(CECCliente_);
     kernel_.Bind(PCliente_);
     kernel_.SetCodec(&PCliente_);
+    kernel_.SetNoticeChannel([this](Notice kind) { announce(kind); });
     PCliente_.OnConnecting = [this](ICommElement*, Socket) { PClienteConnecting(); };
     PCliente_.OnConnect = [this](ICommElement*, Socket) { PClienteConnect(); };
     PCliente_.OnDisconnect = [this](ICommElement*, Socket) { PClienteDisconnect(); };
@@ -62,6 +63,7 @@ void TdModule::announce(Notice kind) {
 
 TdModule::~TdModule() {
     kernel_.SetCodec(nullptr);
+    kernel_.SetNoticeChannel({});
     CECCliente_->SetOnDisconnect({}); // no cleanup into a kernel that may be going too
     CECCliente_->Disconnect();
     PCliente_.SetCommunicationElement(nullptr);

@@ -63,7 +63,7 @@ public:
 
 signals:
     void stateChanged(tivaro::world::TdModule::State state);
-    //! Every connection notice, as the window was told it.
+    //! Every connection notice, as the window was told it (the kernel's Connected comes through here too).
     void noticed(tivaro::world::Notice kind, bool expected);
 
 private:

@@ -266,7 +266,7 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
         ui_.SelectRecipient(1);
         TodosRow_ = 1;
     }
-    if (local) ui_.Avisar_conexao(Notice::Connected, false);
+    if (local) notice(Notice::Connected);
 }
 
 void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
@@ -281,6 +281,13 @@ void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     connections_.Delete(m.UserNum);
     environment_->RemoveUser(m.UserNum);
     giveBackMemorySoon();
+}
+
+void TKernel::notice(Notice kind) {
+    if (notice_)
+        notice_(kind);
+    else
+        ui_.Avisar_conexao(kind, false);
 }
 
 void TKernel::giveBackMemorySoon() {
@@ -377,7 +384,7 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
     std::string sender;
     if (m.Number == -1) {
         sender = Administrator;
-        ui_.Avisar_conexao(Notice::Connected, false);
+        notice(Notice::Connected);
     } else {
         sender = connections_.Get(m.Number)->Name;
     }

@@ -11,6 +11,7 @@
 #include "world/sound_player.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
 
     //! The codec the reports and the menus' commands are sent through (none: they are dropped).
     void SetCodec(TProtocol* codec) { codec_ = codec; }
+    //! Where the kernel's connection notice (Connected, when the world takes the user in) goes: the
+    //! connection manager's one channel. Unset, straight to the window.
+    void SetNoticeChannel(std::function<void(Notice)> channel) { notice_ = std::move(channel); }
     //! Binds the world, chat, sound and link events to this kernel's handlers.
     void Bind(MessageEvents& events);
 
@@ -118,6 +122,7 @@ private:
     bool present(char elemType, std::int32_t number, const char* message) const;
     //! Sends through the codec; with no connection the report is dropped (it comes from a key or the tick).
     template <class Send> void send(Send&& sendIt);
+    void notice(Notice kind);
     void giveBackMemorySoon();
 
     IClientUi& ui_;
@@ -127,6 +132,7 @@ private:
     std::unique_ptr<scene::TEnvironment> environment_;
     SoundPlayer sounds_;
     TProtocol* codec_ = nullptr;
+    std::function<void(Notice)> notice_;
     std::vector<std::string> Ignored_;
     int TodosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
     bool trimPending_ = false;
