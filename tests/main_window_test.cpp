@@ -350,7 +350,7 @@ TEST_F(Window, AnotherWorldKeepsThePreviousChatAndALostOneCanBeRejoined) {
     ASSERT_TRUE(inWorld());
     window->TTY(0, "< Bia para TODOS >: primeira conversa");
     // A private line while the window is not active asks for attention.
-    window->ChatFrom("Bia", true, "Ana, vem ver");
+    window->Chat(world::ChatLine{"Bia", "Ana", true, 0, "Ana, vem ver", false});
     ASSERT_EQ(notified.size(), 1u);
     EXPECT_EQ(notified[0], (std::pair<QString, QString>{"Bia", "Ana, vem ver"}));
 

@@ -755,12 +755,14 @@ bool MainWindow::ShouldAlert(bool windowActive, bool privately, const QString& t
                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));
 }
 
-void MainWindow::ChatFrom(const std::string& sender, bool privately, const std::string& text) {
-    const QString line = fromWire(text);
-    if (!ShouldAlert(isActiveWindow(), privately, line, fromWire(Nickname_))) return;
-    QApplication::alert(this);
-    const QString words = line.section(QLatin1Char(' '), 0, 11);
-    notify(fromWire(sender), words.size() < line.size() ? words + QStringLiteral("...") : words);
+void MainWindow::Chat(const world::ChatLine& line) {
+    const QString text = fromWire(line.text);
+    if (!line.own && ShouldAlert(isActiveWindow(), line.privately, text, fromWire(Nickname_))) {
+        QApplication::alert(this);
+        const QString words = text.section(QLatin1Char(' '), 0, 11);
+        notify(fromWire(line.sender), words.size() < text.size() ? words + QStringLiteral("...") : words);
+    }
+    TTY(line.emotion, line.Formatted());
 }
 
 // ---- the user's own settings (user.ini beside "userinfo")

@@ -104,7 +104,8 @@ public:
     void TypeIntoMessageBox(const QString& text) override;
     void PlayListHtml(const StringList& items) override;
     void ShowMessageBox(const QString& caption, const QString& text) override;
-    void ChatFrom(const std::string& sender, bool privately, const std::string& text) override;
+    //! Shows the line, and asks for the user's attention when somebody else's line calls for it.
+    void Chat(const world::ChatLine& line) override;
 
     void EnableControls(bool enabled);
     bool WorldHasFocus() const { return WorldHasFocus_; }

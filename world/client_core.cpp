@@ -38,7 +38,7 @@ bool ClientCore::SendText(const std::string& recipient, const std::string& text)
     }
     kernel_->SendMessage(LocalIndex(), destiny, text);
     const int emotion = InWorld() ? Environment().LocalUser()->LastAction() : NeutralEmotion;
-    ui.TTY(emotion, "< " + std::string(TrimText(ui.Nickname())) + " para " + to + ">:" + text);
+    ui.Chat(ChatLine{TrimmedText(ui.Nickname()), to, destiny != 0, emotion, text, true});
     return true;
 }
 

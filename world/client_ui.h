@@ -4,6 +4,7 @@
 
 #include "net/gen_forms.h"
 #include "net/messages.h"
+#include "world/chat_line.h"
 
 #include <QString>
 #include <string>
@@ -37,18 +38,15 @@ public:
 
     virtual void EnableMessageBox(bool enabled) = 0;
     virtual void SetWorldFocus(bool focused) = 0;
-    //! Appends a chat line with the sender's emotion code.
+    //! Appends a line to the chat page with the emotion code's picture (a notice of the client's own).
     virtual void TTY(int emotion, const std::string& line) = 0;
+    //! A chat line, received or the user's own echo; the page shows line.Formatted() (TTY).
+    virtual void Chat(const ChatLine& line) = 0;
     //! A key the world does not use: focus the message box and type what the key typed (maybe nothing).
     virtual void TypeIntoMessageBox(const QString& text) = 0;
     //! Offers links (title, address pairs).
     virtual void PlayListHtml(const StringList& items) = 0;
     virtual void ShowMessageBox(const QString& caption, const QString& text) = 0;
-    //! Somebody said text (cp1252), to everybody or privately to this user; called before the line is
-    //! shown. Nothing by default.
-    virtual void ChatFrom(const std::string& sender, bool privately, const std::string& text) {
-        (void)sender, (void)privately, (void)text;
-    }
 };
 
 } // namespace tivaro::world

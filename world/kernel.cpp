@@ -392,8 +392,7 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
         m.Destiny == 0 ? std::string(Everybody) : connections_.Get(m.Destiny - 1)->Name;
     const int emotion = m.Number == -1 ? NeutralEmotion : environment_->GetUser(m.Number)->LastAction();
     sounds_.PlayWave("novamsg.wav");
-    ui_.ChatFrom(TrimmedText(sender), m.Destiny != 0, m.Msg);
-    ui_.TTY(emotion, "< " + TrimmedText(sender) + " para " + TrimmedText(addressee) + " >: " + m.Msg);
+    ui_.Chat(ChatLine{TrimmedText(sender), TrimmedText(addressee), m.Destiny != 0, emotion, m.Msg, false});
 }
 
 void TKernel::HandleSound(Socket, const SoundMsg& m) {

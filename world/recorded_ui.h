@@ -43,6 +43,7 @@ public:
     void EnableMessageBox(bool enabled) override { messageBoxEnabled = enabled; }
     void SetWorldFocus(bool focused) override { worldFocused = focused; }
     void TTY(int emotion, const std::string& line) override;
+    void Chat(const ChatLine& line) override { TTY(line.emotion, line.Formatted()); }
     void TypeIntoMessageBox(const QString& text) override { keep(typed, text); }
     void PlayListHtml(const StringList& items) override;
     void ShowMessageBox(const QString& caption, const QString& text) override;
