@@ -1,11 +1,11 @@
 #include "net/ftp_download.h"
 
+#include "common/host_port.h"
 #include "net/log.h"
 #include "net/machine_settings.h"
 #include "net/server_list.h"
 
 #include <QMetaObject>
-#include <charconv>
 #include <cstdio>
 #include <curl/curl.h>
 #include <fstream>
@@ -59,18 +59,6 @@ int progress(void* from, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Sink*>(from)->stop->load() ? 1 : 0;
 }
 
-//! "host" or "host:port" (port 21 by default); nullopt-like empty host when the port is not a number.
-std::pair<std::string, long> hostAndPort(const std::string& text) {
-    const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos) return {text, 21};
-    long port = 0;
-    const char* first = text.data() + colon + 1;
-    const char* last = text.data() + text.size();
-    if (std::from_chars(first, last, port).ptr != last || first == last || port <= 0 || port > 65535)
-        return {std::string(), 0};
-    return {text.substr(0, colon), port};
-}
-
 void logFailure(const DownloadSettings& s, const QString& why) {
     logRefusal(lcNet(), "download",
                QStringLiteral("download of %1 from %2 failed: %3")
@@ -103,8 +91,8 @@ TDownloadHosts::TDownloadHosts(DownloadSettings settings, DownloadLimits limits)
 
 bool TDownloadHosts::Execute(const std::atomic<bool>& stop) const {
     const DownloadSettings& s = settings_;
-    const auto [host, port] = hostAndPort(s.account.host);
-    if (host.empty() || s.RemoteFile.empty() || s.LocalFile.empty()) {
+    const std::optional<HostPort> place = ParseHostPort(s.account.host, 21);
+    if (!place || s.RemoteFile.empty() || s.LocalFile.empty()) {
         logFailure(s, QStringLiteral("no host or no file"));
         return false;
     }
@@ -112,7 +100,7 @@ bool TDownloadHosts::Execute(const std::atomic<bool>& stop) const {
     if (!curl) return false;
     char* escaped = curl_easy_escape(curl.get(), s.RemoteFile.c_str(), static_cast<int>(s.RemoteFile.size()));
     if (!escaped) return false;
-    const std::string url = "ftp://" + host + "/" + escaped;
+    const std::string url = "ftp://" + place->host + "/" + escaped;
     curl_free(escaped);
 
     // The whole file goes under a name of its own beside the target, and replaces it only when complete.
@@ -134,7 +122,7 @@ bool TDownloadHosts::Execute(const std::atomic<bool>& stop) const {
     std::unique_ptr<curl_slist, CurlDeleter> prequote;
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PORT, port);
+    curl_easy_setopt(c, CURLOPT_PORT, static_cast<long>(place->port));
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(c, CURLOPT_USERNAME, s.account.user.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, s.account.password.c_str());

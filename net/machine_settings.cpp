@@ -1,10 +1,10 @@
 #include "net/machine_settings.h"
 
+#include "common/host_port.h"
 #include "common/ini_file.h"
 
 #include <QUrl>
 #include <cctype>
-#include <charconv>
 #include <mutex>
 #include <system_error>
 
@@ -45,17 +45,9 @@ bool MachineSettings::PlausibleBannerAddress(std::string_view text) {
 }
 
 bool MachineSettings::PlausibleHost(std::string_view text) {
-    const std::size_t colon = text.rfind(':');
-    const std::string_view host = text.substr(0, colon);
-    if (colon != std::string_view::npos) {
-        const std::string_view digits = text.substr(colon + 1);
-        int port = 0;
-        if (digits.empty() || digits.size() > 5 ||
-            std::from_chars(digits.data(), digits.data() + digits.size(), port).ptr !=
-                digits.data() + digits.size() ||
-            port <= 0 || port > 65535)
-            return false;
-    }
+    const std::optional<HostPort> place = ParseHostPort(text, 21);
+    if (!place) return false;
+    const std::string_view host = place->host;
     // A DNS name (or a dotted address): labels of letters, digits and "-", at most 253 bytes.
     if (host.empty() || host.size() > 253 || host.front() == '.' || host.back() == '.') return false;
     std::size_t label = 0;

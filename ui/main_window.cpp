@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "common/file_names.h"
+#include "common/host_port.h"
 #include "common/ini_file.h"
 #include "common/text.h"
 #include "net/machine_settings.h"
@@ -44,7 +45,6 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 
@@ -74,15 +74,6 @@ public:
 private:
     QWidget* window_;
 };
-
-//! A port as the whole of its text: "2000 " is not a port.
-std::optional<int> portOf(const std::string& text) {
-    int port = 0;
-    const char* end = text.data() + text.size();
-    if (text.empty() || std::from_chars(text.data(), end, port).ptr != end || port <= 0 || port > 65535)
-        return std::nullopt;
-    return port;
-}
 
 //! The banner opens web pages and nothing else, whatever the settings or the page itself ask for.
 class BannerPage : public QWebEnginePage {
@@ -537,7 +528,7 @@ bool MainWindow::connectTo(const std::string& host, const std::string& port) {
     history_->Keep(chat_->Path(), chatWorld_, QDateTime::currentDateTime()); // no chat is lost
     chat_->CreateHTMLChatFile();
     htmMessages->Open(chat_->Path());
-    const auto number = portOf(port);
+    const auto number = ParsePort(port);
     if (!number) return false;
     try {
         core_->ConnectTo(host, *number);

@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "common/file_names.h"
+#include "common/host_port.h"
 #include "common/text.h"
 #include "common/world_vocabulary.h"
 #include "net/wire_fields.h"
@@ -11,7 +12,6 @@
 #include "world/log.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace tivaro::world {
 
@@ -116,16 +116,11 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
     // The server sends the user elsewhere: an end that was asked for, without an alarm.
     setState(State::Moving);
     PClienteDisconnect();
-    CECCliente_->Disconnect(); // its close is expected too
-    const std::size_t colon = m.Place.find(':');
-    int port = 0;
-    const char* first = m.Place.data() + (colon == std::string::npos ? 0 : colon + 1);
-    const char* last = m.Place.data() + m.Place.size();
-    const bool numeric =
-        colon != std::string::npos && std::from_chars(first, last, port).ptr == last && first != last;
+    CECCliente_->Disconnect();                                    // its close is expected too
+    const std::optional<HostPort> place = ParseHostPort(m.Place); // "host:port", the port required
     try {
-        if (!numeric) throw EProtocolError(ReconnectError);
-        PCliente_.Connect(m.Place.substr(0, colon), port);
+        if (!place) throw EProtocolError(ReconnectError);
+        PCliente_.Connect(place->host, place->port);
     } catch (const std::exception&) {
         setState(State::Idle);
         ui_.ShowMessageBox(QStringLiteral("Tivaro"), tr(ReconnectError));
