@@ -11,6 +11,7 @@
 #include "world/client_core.h"
 #include "world/outdoor_banners.h"
 #include "world/recorded_ui.h"
+#include "world/user_settings.h"
 
 #include <QImage>
 #include <QTcpServer>
@@ -490,6 +491,39 @@ TEST_F(EndToEnd, GenPicturesAreFetchedFromTheListHostIntoTheTempFolderFirst) {
               testing_support::readFile(remote / "quadro.png"));
     EXPECT_EQ(ftp.commands().filter(QStringLiteral("RETR")), QStringList{QStringLiteral("RETR quadro.png")});
     fs::remove_all(remote);
+}
+
+// ---- the user's own file -------------------------------------------------------------------------------
+
+TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-user-settings-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "user.ini";
+    testing_support::writeFile(file, "; meu\r\n[tivaro]\r\nhistorico=50\r\nreconectar=1\r\n[ignorados]\r\n"
+                                     "Bia=1\r\nCaio=0\r\n");
+    const UserSettings settings(file);
+    EXPECT_EQ(settings.HistoryLimit(), 50);
+    EXPECT_TRUE(settings.AutoReconnect());
+    EXPECT_EQ(settings.Ignored(), std::vector<std::string>{"Bia"});
+    EXPECT_TRUE(settings.SetIgnored("Caio", true));
+    EXPECT_FALSE(settings.SetIgnored("a=b", true)); // cannot be a key: kept for this run only
+    EXPECT_TRUE(settings.SaveIdentity({"Ana", "1", "10/03/1990", "34", "0", "Recife", "oi; tudo"}));
+    EXPECT_EQ(
+        testing_support::readFile(file),
+        "; meu\r\n[tivaro]\r\nhistorico=50\r\nreconectar=1\r\n[ignorados]\r\nBia=1\r\nCaio=1\r\n"
+        "[userinfo]\r\nApelido=Ana\r\nSexo=1\r\nAniv=10/03/1990\r\nIdade=34\r\nPais=0\r\nLocal=Recife\r\n"
+        "Obs=oi; tudo\r\n");
+    EXPECT_EQ(settings.Identity().description, "oi; tudo");
+    EXPECT_EQ(settings.Ignored(), (std::vector<std::string>{"Bia", "Caio"}));
+    // Missing or malformed values fall back; a file that cannot be written says so.
+    testing_support::writeFile(file, "[tivaro]\r\nhistorico=muitos\r\n");
+    EXPECT_EQ(settings.HistoryLimit(), std::nullopt);
+    EXPECT_FALSE(settings.AutoReconnect());
+    const UserSettings blocked(folder); // a folder where the file should be
+    EXPECT_FALSE(blocked.SaveIdentity({"Ana"}));
+    EXPECT_FALSE(blocked.SetIgnored("Bia", true));
+    fs::remove_all(folder);
 }
 
 // ---- the kernel alone --------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "ui/identity_form.h"
 
 #include "common/cp1252.h"
-#include "common/ini_file.h"
+#include "world/user_settings.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,7 +20,6 @@ namespace tivaro::ui {
 
 namespace {
 
-constexpr const char* Section = "userinfo";
 constexpr const char* DateFormat = "dd/MM/yyyy"; // the short date of the Portuguese (Brazil) locale
 const QDate DefaultBirth(1986, 1, 1);
 
@@ -200,18 +199,18 @@ bool IdentityForm::AcceptableNickname(const QString& nickname) {
 }
 
 void IdentityForm::LoadIdentity() {
-    const IniFile ini = IniFile::load(userIni_);
-    const auto text = [&](const char* key) { return fromWire(ini.value(Section, key, "")); };
+    const world::UserSettings::StoredIdentity stored = world::UserSettings(userIni_).Identity();
     // In this order: the stored age is set after the birth date, so it shows even when they disagree. A
     // malformed value leaves its own field at its default; the others still load.
-    edtLogin->setText(text("Apelido"));
-    restoreChoice(*cmbSex, ini.value(Section, "Sexo", ""));
-    const QDate birth = QDate::fromString(text("Aniv").trimmed(), QString::fromLatin1(DateFormat));
+    edtLogin->setText(fromWire(stored.nickname));
+    restoreChoice(*cmbSex, stored.sex);
+    const QDate birth =
+        QDate::fromString(fromWire(stored.birthDate).trimmed(), QString::fromLatin1(DateFormat));
     dtp_aniv->setDate(birth.isValid() ? birth : DefaultBirth);
-    edtAge->setText(text("Idade"));
-    restoreChoice(*cmbCountry, ini.value(Section, "Pais", ""));
-    edtPlace->setText(text("Local"));
-    edtDescription->setText(text("Obs"));
+    edtAge->setText(fromWire(stored.age));
+    restoreChoice(*cmbCountry, stored.country);
+    edtPlace->setText(fromWire(stored.place));
+    edtDescription->setText(fromWire(stored.description));
 }
 
 int IdentityForm::exec() {
@@ -234,17 +233,12 @@ void IdentityForm::confirm() {
     }
     Nickname_ = toWire(edtLogin->text());
     Avatar_ = toWire(edtSelectedAvatar->text());
-    IniFile ini = IniFile::load(userIni_);
     const InfoBlock identity = Identity();
-    ini.setValue(Section, "Apelido", Nickname_);
-    ini.setValue(Section, "Sexo", std::to_string(identity.sex));
-    ini.setValue(Section, "Aniv", identity.birthDate);
-    ini.setValue(Section, "Idade", identity.age);
-    ini.setValue(Section, "Pais", std::to_string(identity.country));
-    ini.setValue(Section, "Local", identity.place);
-    ini.setValue(Section, "Obs", identity.description);
+    const bool saved = world::UserSettings(userIni_).SaveIdentity(
+        {Nickname_, std::to_string(identity.sex), identity.birthDate, identity.age,
+         std::to_string(identity.country), identity.place, identity.description});
     // Confirmed either way: the identity holds for this run even when it cannot be remembered.
-    if (!ini.save(userIni_))
+    if (!saved)
         warn(tr("A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, "
                 "preencha-a de novo.")
                  .arg(QString::fromStdString(userIni_.string())));

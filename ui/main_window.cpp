@@ -3,7 +3,6 @@
 #include "common/cp1252.h"
 #include "common/file_names.h"
 #include "common/host_port.h"
-#include "common/ini_file.h"
 #include "common/text.h"
 #include "net/machine_settings.h"
 #include "scene/environment.h"
@@ -21,6 +20,7 @@
 #include "ui/splash_window.h"
 #include "ui/url_chooser.h"
 #include "ui/world_panel.h"
+#include "world/user_settings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -756,24 +756,13 @@ void MainWindow::Chat(const world::ChatLine& line) {
     TTY(line.emotion, line.Formatted());
 }
 
-// ---- the user's own settings (user.ini beside "userinfo")
-// ---------------------------------------------------
-
-namespace {
-constexpr const char* OwnSection = "tivaro";
-constexpr const char* IgnoredSection = "ignorados";
-} // namespace
+// ---- the user's own settings (user.ini) --------------------------------------------------------------
 
 void MainWindow::readUserSettings() {
-    const IniFile ini = IniFile::load(paths_.userIni());
-    bool ok = false;
-    const int limit = QString::fromStdString(ini.value(OwnSection, "historico", "")).toInt(&ok);
-    history_->SetLimit(ok ? limit : ChatHistory::DefaultLimit);
-    autoReconnect_ = ini.value(OwnSection, "reconectar", "0") == "1";
-    std::vector<std::string> ignored;
-    for (auto& [name, on] : ini.section(IgnoredSection)) // one pass: the list may be long
-        if (on == "1") ignored.push_back(std::move(name));
-    core_->Kernel().SetIgnored(std::move(ignored));
+    const world::UserSettings settings(paths_.userIni());
+    history_->SetLimit(settings.HistoryLimit().value_or(ChatHistory::DefaultLimit));
+    autoReconnect_ = settings.AutoReconnect();
+    core_->Kernel().SetIgnored(settings.Ignored());
 }
 
 void MainWindow::SetIgnored(const QString& name, bool ignored) {
@@ -783,11 +772,9 @@ void MainWindow::SetIgnored(const QString& name, bool ignored) {
     std::erase_if(names, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
     if (ignored) names.push_back(wire);
     core_->Kernel().SetIgnored(names);
-    // Kept for the next run, one key a nickname; a name the file cannot hold as a key stays for this run.
-    if (wire.find_first_of("=[];") != std::string::npos) return;
-    IniFile ini = IniFile::load(paths_.userIni());
-    ini.setValue(IgnoredSection, wire, ignored ? "1" : "0");
-    ini.save(paths_.userIni());
+    // Kept for the next run, one key a nickname; one the file cannot hold stays for this run.
+    if (!world::UserSettings(paths_.userIni()).SetIgnored(wire, ignored))
+        qCInfo(lcUi) << "ignoring" << name << "holds for this run only: user.ini cannot keep it";
 }
 
 void MainWindow::showRecipientMenu(const QPoint& at) {
