@@ -192,12 +192,12 @@ void TKernel::ResetWorld() {
     ui_.EnableMessageBox(false);
     ui_.SetWorldFocus(false);
     ui_.ClearRecipients();
-    TodosRow_ = -1;
+    todosRow_ = -1;
     giveBackMemorySoon();
 }
 
 int TKernel::RecipientRow(std::int32_t number) const {
-    return TodosRow_ < 0 || number < TodosRow_ ? number : number + 1;
+    return todosRow_ < 0 || number < todosRow_ ? number : number + 1;
 }
 
 bool TKernel::ShowPicture(const std::string& objectName, const std::string& fileName) {
@@ -264,7 +264,7 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
     if (ui_.AppendRecipient(TrimmedText(name)) == 1) {
         ui_.AppendRecipient(Everybody);
         ui_.SelectRecipient(1);
-        TodosRow_ = 1;
+        todosRow_ = 1;
     }
     if (local) notice(Notice::Connected);
 }
@@ -277,7 +277,7 @@ void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     if (!present('U', m.UserNum, "ExitUser")) return;
     // By position, never by name: two names may differ only in letter case.
     ui_.RemoveRecipient(RecipientRow(m.UserNum));
-    if (m.UserNum < TodosRow_) --TodosRow_; // the first user went: "TODOS" heads the list
+    if (m.UserNum < todosRow_) --todosRow_; // the first user went: "TODOS" heads the list
     connections_.Delete(m.UserNum);
     environment_->RemoveUser(m.UserNum);
     giveBackMemorySoon();

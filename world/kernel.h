@@ -134,7 +134,7 @@ private:
     TProtocol* codec_ = nullptr;
     std::function<void(Notice)> notice_;
     std::vector<std::string> Ignored_;
-    int TodosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
+    int todosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
     bool trimPending_ = false;
     bool MoveKeyReleased_ = true;
     bool TurnKeyReleased_ = true;
