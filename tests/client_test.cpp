@@ -10,6 +10,7 @@
 #include "server/world_server.h"
 #include "world/client_core.h"
 #include "world/outdoor_banners.h"
+#include "world/reconnect_policy.h"
 #include "world/recorded_ui.h"
 #include "world/user_settings.h"
 
@@ -491,6 +492,64 @@ TEST_F(EndToEnd, GenPicturesAreFetchedFromTheListHostIntoTheTempFolderFirst) {
               testing_support::readFile(remote / "quadro.png"));
     EXPECT_EQ(ftp.commands().filter(QStringLiteral("RETR")), QStringList{QStringLiteral("RETR quadro.png")});
     fs::remove_all(remote);
+}
+
+// ---- reconnection -------------------------------------------------------------------------------------
+
+TEST(Reconnection, WaitsGrowToAMinuteTheAlarmIsGivenOnceAndTheUserStopsIt) {
+    ReconnectPolicy policy;
+    EXPECT_TRUE(policy.AlarmsOnLoss()); // off: every loss alarms, nothing is tried
+    policy.Lost();
+    EXPECT_FALSE(policy.Retrying());
+    EXPECT_FALSE(policy.Timer()->isActive());
+
+    policy.SetAutomatic(true);
+    policy.Lost(); // nothing chosen yet: nothing to rejoin
+    EXPECT_FALSE(policy.Timer()->isActive());
+    policy.Chosen({"127.0.0.1", "2000", "Teste"});
+    std::vector<int> waits;
+    std::vector<bool> alarms;
+    for (int loss = 0; loss < 7; ++loss) {
+        alarms.push_back(policy.AlarmsOnLoss());
+        policy.Lost();
+        waits.push_back(policy.Timer()->interval() / 1000);
+        EXPECT_TRUE(policy.Timer()->isActive());
+    }
+    EXPECT_EQ(waits, (std::vector<int>{2, 4, 8, 16, 32, 60, 60}));
+    EXPECT_EQ(alarms, (std::vector<bool>{true, false, false, false, false, false, false}));
+    // Back in: the next loss alarms again and waits 2 s; the user's disconnect stops the tries.
+    policy.Connected();
+    EXPECT_TRUE(policy.AlarmsOnLoss());
+    policy.Lost();
+    EXPECT_EQ(policy.Delay(), 2);
+    policy.Stop();
+    EXPECT_FALSE(policy.Timer()->isActive());
+    EXPECT_FALSE(policy.Retrying());
+    EXPECT_EQ(policy.LastChoice()->world, "Teste"); // still there to rejoin by hand
+    // The wait over, the owner is told to connect again.
+    bool told = false;
+    QObject::connect(&policy, &ReconnectPolicy::tryAgain, [&] { told = true; });
+    policy.Timer()->start(0);
+    EXPECT_TRUE(spinUntil([&] { return told; }));
+}
+
+TEST_F(EndToEnd, TheHeadlessClientRejoinsALostWorldByItself) {
+    Client bia("Bia");
+    ReconnectPolicy policy;
+    policy.SetAutomatic(true);
+    policy.Chosen({"127.0.0.1", std::to_string(port), {}});
+    bia.ui.noticed = [&](Notice kind, bool expected) { policy.Noticed(kind, expected); };
+    QObject::connect(&policy, &ReconnectPolicy::tryAgain, [&] { bia.core.ConnectTo("127.0.0.1", port); });
+    ASSERT_TRUE(bia.join(port));
+    const quint16 at = static_cast<quint16>(port);
+    server.reset(); // the world goes away, and comes back
+    ASSERT_TRUE(spinUntil([&] { return policy.Retrying(); }));
+    server::ServerOptions options;
+    options.port = at;
+    server = std::make_unique<server::WorldServer>(options, server::WorldDefinition{}, nullptr);
+    QString error;
+    ASSERT_TRUE(server->listen(error)) << error.toStdString();
+    ASSERT_TRUE(spinUntil([&] { return bia.core.InWorld() && !policy.Retrying(); }, 15000));
 }
 
 // ---- the user's own file -------------------------------------------------------------------------------

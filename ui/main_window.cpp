@@ -163,9 +163,9 @@ MainWindow::MainWindow(const Paths& paths, QWidget* parent)
     help = new HelpWindow(paths_.media, this);
     history_ = std::make_unique<ChatHistory>(paths_.data / "HTMLChat" / "history");
     historyWindow = new HistoryWindow(*history_, this);
-    tmrReconnect = new QTimer(this);
-    tmrReconnect->setSingleShot(true);
-    connect(tmrReconnect, &QTimer::timeout, this, &MainWindow::Reconnect);
+    reconnection_ = new world::ReconnectPolicy(this);
+    tmrReconnect = reconnection_->Timer();
+    connect(reconnection_, &world::ReconnectPolicy::tryAgain, this, &MainWindow::Reconnect);
     notify = [](const QString& title, const QString& text) {
         // Where the desktop offers notifications (its notification service is on the session bus).
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -482,8 +482,7 @@ void MainWindow::ChooseWorld() {
     const QString world = worldName();
     // The chosen world; when that fails (a host typed by hand, a port that is not a number, a connection
     // that cannot even start), the typed text as the host, on port 2000.
-    tmrReconnect->stop();
-    retrying_ = false;
+    reconnection_->Stop();
     if (index >= 0 && connectTo(worlds_[static_cast<std::size_t>(index)].host,
                                 worlds_[static_cast<std::size_t>(index)].port))
         return afterConnect(worlds_[static_cast<std::size_t>(index)].host,
@@ -506,7 +505,7 @@ QString MainWindow::worldName() const {
 }
 
 void MainWindow::afterConnect(const std::string& host, const std::string& port, const QString& world) {
-    lastChoice_ = Choice{host, port, world};
+    reconnection_->Chosen({host, port, world});
     chatWorld_ = world;
     UpdateRegistryTivaro();
     OpenHTMBanner();
@@ -514,12 +513,12 @@ void MainWindow::afterConnect(const std::string& host, const std::string& port, 
 }
 
 void MainWindow::Reconnect() {
-    if (!lastChoice_ || !core_) return;
+    if (!reconnection_->LastChoice() || !core_) return;
     tmrReconnect->stop();
-    const Choice choice = *lastChoice_;
+    const world::ReconnectPolicy::Choice choice = *reconnection_->LastChoice();
     if (connectTo(choice.host, choice.port))
         afterConnect(choice.host, choice.port, choice.world);
-    else if (!retrying_)
+    else if (!reconnection_->Retrying())
         showBox(QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(choice.world));
 }
 
@@ -540,8 +539,7 @@ bool MainWindow::connectTo(const std::string& host, const std::string& port) {
 }
 
 void MainWindow::Disconnect() {
-    tmrReconnect->stop(); // the user's Disconnect ends the automatic retries too
-    retrying_ = false;
+    reconnection_->Stop(); // the user's Disconnect ends the automatic retries too
     if (!connected()) return;
     banners_->Stop();
     core_->Disconnect();
@@ -592,26 +590,19 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
         setLogoPlaying(true);
         EnableControls(true);
         actReconnect->setEnabled(false);
-        retrying_ = false;
-        retryDelay_ = 0;
+        reconnection_->Noticed(kind, expected);
         break;
     case world::Notice::Ended:
         if (expected) {
             stb_mensagem->setText(tr("Desconectado do Tivaro!"));
         } else {
-            actReconnect->setEnabled(lastChoice_.has_value());
-            if (autoReconnect_ && lastChoice_) {
-                // Waits that grow (2, 4, 8 ... 60 s) until the world is back or the user disconnects; the
-                // alarm is given once, not at every failed try.
-                if (!retrying_) showBox(QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
-                retrying_ = true;
-                retryDelay_ = retryDelay_ == 0 ? 2 : std::min(retryDelay_ * 2, 60);
-                tmrReconnect->start(retryDelay_ * 1000);
-                stb_mensagem->setText(tr("Conexão Falhou! Reconectando em %1 s...").arg(retryDelay_));
-            } else {
-                showBox(QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
-                stb_mensagem->setText(tr("Conexão Falhou!"));
-            }
+            actReconnect->setEnabled(reconnection_->LastChoice().has_value());
+            if (reconnection_->AlarmsOnLoss()) showBox(QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
+            reconnection_->Noticed(kind, expected);
+            stb_mensagem->setText(
+                reconnection_->Retrying()
+                    ? tr("Conexão Falhou! Reconectando em %1 s...").arg(reconnection_->Delay())
+                    : tr("Conexão Falhou!"));
         }
         setLogoPlaying(false);
         EnableControls(false);
@@ -761,7 +752,7 @@ void MainWindow::Chat(const world::ChatLine& line) {
 void MainWindow::readUserSettings() {
     const world::UserSettings settings(paths_.userIni());
     history_->SetLimit(settings.HistoryLimit().value_or(ChatHistory::DefaultLimit));
-    autoReconnect_ = settings.AutoReconnect();
+    reconnection_->SetAutomatic(settings.AutoReconnect());
     core_->Kernel().SetIgnored(settings.Ignored());
 }
 

@@ -7,6 +7,7 @@
 #include "world/client_core.h"
 #include "world/client_ui.h"
 #include "world/outdoor_banners.h"
+#include "world/reconnect_policy.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -178,14 +179,7 @@ private:
     std::unique_ptr<ChatHistory> history_;
     QString chatWorld_; // the world the chat page is about
     QString departed_;  // the recipient who was selected when they left; nobody is selected since
-    struct Choice {
-        std::string host, port;
-        QString world;
-    };
-    std::optional<Choice> lastChoice_;
-    bool autoReconnect_ = false;
-    bool retrying_ = false;
-    int retryDelay_ = 0; // seconds
+    world::ReconnectPolicy* reconnection_ = nullptr;
     IdentityForm* identity_ = nullptr;
     QMenu* popBehaviour_ = nullptr;
     QTimer* logoTimer_ = nullptr;

@@ -12,6 +12,7 @@ void RecordedUi::Avisar_conexao(Notice notice, bool expected) {
     static const char* const Texts[] = {"", "connecting", "connected", "connection ended", "left the world"};
     if (kind >= 1 && kind <= 4)
         say(QStringLiteral("notice: %1%2").arg(Texts[kind], expected ? " (expected)" : ""));
+    if (noticed) noticed(notice, expected);
 }
 
 int RecordedUi::AppendRecipient(const std::string& name) {

@@ -30,6 +30,8 @@ public:
     std::vector<StringList> links;
     //! Called for every line worth printing (the headless client logs them).
     std::function<void(const QString&)> log;
+    //! Called for every connection notice (the headless client's reconnection follows them).
+    std::function<void(Notice, bool expected)> noticed;
 
     std::string Nickname() const override { return nickname; }
     std::string Password() const override { return password; }

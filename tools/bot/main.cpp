@@ -3,9 +3,11 @@
 // tests, and checks a server: it can follow a script of timed actions or wander about on its own.
 
 #include "common/cp1252.h"
+#include "common/host_port.h"
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
 #include "world/client_core.h"
+#include "world/reconnect_policy.h"
 #include "world/recorded_ui.h"
 
 #include <QCommandLineParser>
@@ -23,6 +25,7 @@ namespace {
 
 struct Bot {
     RecordedUi ui;
+    ReconnectPolicy reconnection; // outlives the core, whose notices it follows
     std::unique_ptr<ClientCore> core;
     std::mt19937 rng;
     QStringList script;
@@ -126,9 +129,10 @@ struct Bot {
                     log(QStringLiteral("info: nobody here is called %1").arg(w[1]));
             } else if (cmd == "watch")
                 watch();
-            else if (cmd == "disconnect")
+            else if (cmd == "disconnect") {
+                reconnection.Stop();
                 core->Disconnect();
-            else if (cmd == "quit")
+            } else if (cmd == "quit")
                 QCoreApplication::quit();
             else
                 log(QStringLiteral("script: what is \"%1\"?").arg(line));
@@ -164,6 +168,8 @@ int main(int argc, char** argv) {
         "action CODE, info USER, watch, disconnect, quit.",
         "file");
     const QCommandLineOption duration("duration", "Stop after this many seconds.", "seconds");
+    const QCommandLineOption reconnect("reconnect",
+                                       "After a lost connection, try again after 2, 4, 8 ... 60 seconds.");
     const QCommandLineOption media("media", "Folder that holds the Media tree (default: the current folder).",
                                    "dir");
     const QCommandLineOption description("description", "Identity: description.", "text",
@@ -173,7 +179,7 @@ int main(int argc, char** argv) {
     const QCommandLineOption birth("birth", "Identity: birth date DD/MM/YYYY.", "date", "01/01/2026");
     const QCommandLineOption sex("sex", "Identity: 0 Masculino, 1 Feminino.", "n", "0");
     const QCommandLineOption country("country", "Identity: 0 Brasil, 1 Outro.", "n", "0");
-    parser.addOptions({host, port, nick, avatar, count, wander, watchOpt, script, duration, media,
+    parser.addOptions({host, port, nick, avatar, count, wander, watchOpt, script, duration, reconnect, media,
                        description, place, age, birth, sex, country});
     parser.process(app);
 
@@ -203,6 +209,21 @@ int main(int argc, char** argv) {
         if (parser.isSet(media)) options.baseDir = parser.value(media).toStdString();
         options.renderPump = false; // nothing to draw
         b->core = std::make_unique<ClientCore>(options, b->ui);
+        b->reconnection.SetAutomatic(parser.isSet(reconnect));
+        b->reconnection.Chosen({parser.value(host).toStdString(), parser.value(port).toStdString(), {}});
+        b->ui.noticed = [b](Notice kind, bool expected) {
+            b->reconnection.Noticed(kind, expected);
+            if (kind == Notice::Ended && b->reconnection.Retrying())
+                b->log(QStringLiteral("trying again in %1 s").arg(b->reconnection.Delay()));
+        };
+        QObject::connect(&b->reconnection, &ReconnectPolicy::tryAgain, [b] {
+            const ReconnectPolicy::Choice& choice = *b->reconnection.LastChoice();
+            try {
+                b->core->ConnectTo(choice.host, ParsePort(choice.port).value_or(0));
+            } catch (const std::exception& e) {
+                b->log(QStringLiteral("cannot connect: %1").arg(QString::fromUtf8(e.what())));
+            }
+        });
         b->script = lines;
         // Start acting once in the world.
         auto* start = new QTimer(&b->timer);
