@@ -96,92 +96,92 @@
 <context>
     <name>tivaro::ui::IdentityForm</name>
     <message>
-        <location filename="../identity_form.cpp" line="64"/>
+        <location filename="../identity_form.cpp" line="63"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="80"/>
+        <location filename="../identity_form.cpp" line="79"/>
         <source>Personagem*</source>
         <translation>Character*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="81"/>
+        <location filename="../identity_form.cpp" line="80"/>
         <source>Apelido*</source>
         <translation>Nickname*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="82"/>
+        <location filename="../identity_form.cpp" line="81"/>
         <source>Sexo</source>
         <translation>Sex</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="83"/>
+        <location filename="../identity_form.cpp" line="82"/>
         <source>Nascimento</source>
         <translation>Birth date</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="84"/>
+        <location filename="../identity_form.cpp" line="83"/>
         <source>Idade</source>
         <translation>Age</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="85"/>
+        <location filename="../identity_form.cpp" line="84"/>
         <source>País</source>
         <translation>Country</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="86"/>
+        <location filename="../identity_form.cpp" line="85"/>
         <source>Estado/Local</source>
         <translation>State/Place</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="87"/>
+        <location filename="../identity_form.cpp" line="86"/>
         <source>Comentário</source>
         <translation>Comment</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="88"/>
+        <location filename="../identity_form.cpp" line="87"/>
         <source>* Preenchimento    Obrigatório</source>
         <translation>* Required    fields</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="111"/>
+        <location filename="../identity_form.cpp" line="110"/>
         <source>Masculino</source>
         <translation>Male</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="111"/>
+        <location filename="../identity_form.cpp" line="110"/>
         <source>Feminino</source>
         <translation>Female</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="127"/>
+        <location filename="../identity_form.cpp" line="126"/>
         <source>Brasil</source>
         <translation>Brazil</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="127"/>
+        <location filename="../identity_form.cpp" line="126"/>
         <source>Outro</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="137"/>
+        <location filename="../identity_form.cpp" line="136"/>
         <source>&amp;Confirmar</source>
         <translation>&amp;Confirm</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="142"/>
+        <location filename="../identity_form.cpp" line="141"/>
         <source>C&amp;ancelar</source>
         <translation>C&amp;ancel</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="232"/>
+        <location filename="../identity_form.cpp" line="231"/>
         <source>Informações não preenchidas corretamente!</source>
         <translation>Some fields are not filled in correctly!</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="248"/>
+        <location filename="../identity_form.cpp" line="242"/>
         <source>A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, preencha-a de novo.</source>
         <translation>The identity holds for this session, but it could not be saved in %1: fill it in again next time.</translation>
     </message>
@@ -189,305 +189,304 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="272"/>
+        <location filename="../main_window.cpp" line="263"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="315"/>
+        <location filename="../main_window.cpp" line="306"/>
         <source>Mensagem</source>
         <translation>Message</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="324"/>
+        <location filename="../main_window.cpp" line="315"/>
         <source>&amp;Enviar       </source>
         <translation>&amp;Send       </translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="327"/>
+        <location filename="../main_window.cpp" line="318"/>
         <source>Para</source>
         <translation>To</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="345"/>
+        <location filename="../main_window.cpp" line="336"/>
         <source>&amp;Identidade</source>
         <translation>&amp;Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="375"/>
+        <location filename="../main_window.cpp" line="366"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="376"/>
+        <location filename="../main_window.cpp" line="367"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="379"/>
+        <location filename="../main_window.cpp" line="370"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="380"/>
+        <location filename="../main_window.cpp" line="371"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="382"/>
+        <location filename="../main_window.cpp" line="373"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="384"/>
+        <location filename="../main_window.cpp" line="375"/>
         <source>&amp;Opções</source>
         <translation>&amp;Options</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="394"/>
+        <location filename="../main_window.cpp" line="385"/>
         <source>&amp;Identidade Virtual</source>
         <translation>&amp;Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="395"/>
+        <location filename="../main_window.cpp" line="386"/>
         <source>&amp;Alegria</source>
         <translation>&amp;Joy</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="396"/>
+        <location filename="../main_window.cpp" line="387"/>
         <source>&amp;Tristeza</source>
         <translation>&amp;Sadness</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="397"/>
+        <location filename="../main_window.cpp" line="388"/>
         <source>&amp;Raiva</source>
         <translation>&amp;Anger</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="398"/>
+        <location filename="../main_window.cpp" line="389"/>
         <source>&amp;Normal</source>
         <translation>&amp;Normal</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="399"/>
+        <location filename="../main_window.cpp" line="390"/>
         <source>A&amp;cenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="399"/>
+        <location filename="../main_window.cpp" line="390"/>
         <source>&amp;Acenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="400"/>
+        <location filename="../main_window.cpp" line="391"/>
         <source>&amp;Beijar</source>
         <translation>&amp;Kiss</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="401"/>
+        <location filename="../main_window.cpp" line="392"/>
         <source>C&amp;umprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="401"/>
+        <location filename="../main_window.cpp" line="392"/>
         <source>&amp;Cumprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="402"/>
+        <location filename="../main_window.cpp" line="394"/>
         <source>&amp;Dançar</source>
         <translation>&amp;Dance</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="403"/>
+        <location filename="../main_window.cpp" line="395"/>
         <source>&amp;1ª Pessoa</source>
         <translation>&amp;1st Person</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="404"/>
+        <location filename="../main_window.cpp" line="396"/>
         <source>3ª Pessoa Perto</source>
         <translation>3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="404"/>
+        <location filename="../main_window.cpp" line="396"/>
         <source>&amp;3ª Pessoa Perto</source>
         <translation>&amp;3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="406"/>
+        <location filename="../main_window.cpp" line="398"/>
         <source>3ª Pessoa Longe</source>
         <translation>3rd Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="406"/>
+        <location filename="../main_window.cpp" line="398"/>
         <source>3ª &amp;Pessoa Longe</source>
         <translation>3rd &amp;Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="408"/>
+        <location filename="../main_window.cpp" line="400"/>
         <source>&amp;Engordar</source>
         <translation>Get &amp;fatter</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="409"/>
+        <location filename="../main_window.cpp" line="401"/>
         <source>Ema&amp;grecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="409"/>
+        <location filename="../main_window.cpp" line="401"/>
         <source>E&amp;magrecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="410"/>
+        <location filename="../main_window.cpp" line="403"/>
         <source>Cre&amp;scer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="410"/>
+        <location filename="../main_window.cpp" line="403"/>
         <source>&amp;Crescer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="411"/>
+        <location filename="../main_window.cpp" line="404"/>
         <source>Di&amp;minuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="411"/>
+        <location filename="../main_window.cpp" line="404"/>
         <source>&amp;Diminuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="420"/>
+        <location filename="../main_window.cpp" line="414"/>
         <source>Identidade</source>
         <translation>Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="420"/>
+        <location filename="../main_window.cpp" line="414"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="421"/>
+        <location filename="../main_window.cpp" line="415"/>
         <source>Emoção</source>
         <translation>Emotion</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="421"/>
+        <location filename="../main_window.cpp" line="415"/>
         <source>Emoções</source>
         <translation>Emotions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="422"/>
+        <location filename="../main_window.cpp" line="416"/>
         <source>Ação</source>
         <translation>Action</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="422"/>
+        <location filename="../main_window.cpp" line="416"/>
         <source>Ações</source>
         <translation>Actions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="423"/>
+        <location filename="../main_window.cpp" line="417"/>
         <source>Visão</source>
         <translation>View</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="423"/>
+        <location filename="../main_window.cpp" line="417"/>
         <source>Visões</source>
         <translation>Views</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="424"/>
+        <location filename="../main_window.cpp" line="418"/>
         <source>Aparência</source>
         <translation>Looks</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="449"/>
+        <location filename="../main_window.cpp" line="443"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="450"/>
+        <location filename="../main_window.cpp" line="444"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="451"/>
+        <location filename="../main_window.cpp" line="445"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="499"/>
+        <location filename="../main_window.cpp" line="492"/>
         <location filename="../main_window.cpp" line="522"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="586"/>
+        <location filename="../main_window.cpp" line="585"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="590"/>
+        <location filename="../main_window.cpp" line="589"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="599"/>
-        <location filename="../main_window.cpp" line="619"/>
+        <location filename="../main_window.cpp" line="597"/>
+        <location filename="../main_window.cpp" line="611"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="605"/>
-        <location filename="../main_window.cpp" line="611"/>
+        <location filename="../main_window.cpp" line="600"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="609"/>
+        <location filename="../main_window.cpp" line="604"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="612"/>
+        <location filename="../main_window.cpp" line="605"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="669"/>
+        <location filename="../main_window.cpp" line="661"/>
         <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
         <translation>%1 is no longer in the world: the message was not sent.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="681"/>
+        <location filename="../main_window.cpp" line="673"/>
         <source>%1 não está mais no mundo.</source>
         <translation>%1 is no longer in the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="687"/>
+        <location filename="../main_window.cpp" line="679"/>
         <source>Escolha em &quot;Para&quot; a quem enviar.</source>
         <translation>Choose in &quot;To&quot; whom to send it to.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="688"/>
+        <location filename="../main_window.cpp" line="680"/>
         <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
         <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="709"/>
+        <location filename="../main_window.cpp" line="701"/>
         <source>(%1 saiu)</source>
         <translation>(%1 left)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="795"/>
+        <location filename="../main_window.cpp" line="776"/>
         <source>Deixar de ignorar</source>
         <translation>Stop ignoring</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="795"/>
+        <location filename="../main_window.cpp" line="776"/>
         <source>Ignorar</source>
         <translation>Ignore</translation>
     </message>
@@ -545,67 +544,67 @@
 <context>
     <name>tivaro::world::TdModule</name>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="24"/>
+        <location filename="../../world/connection_manager.cpp" line="21"/>
         <source>Erro no restabelecimento da conexão.</source>
         <translation>Could not re-establish the connection.</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="141"/>
+        <location filename="../../world/connection_manager.cpp" line="135"/>
         <source>Não foi possível desenhar o gráfico.</source>
         <translation>The picture could not be drawn.</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="209"/>
+        <location filename="../../world/connection_manager.cpp" line="203"/>
         <source>Descrição: </source>
         <translation>Description: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="210"/>
+        <location filename="../../world/connection_manager.cpp" line="204"/>
         <source>Estado/Local: </source>
         <translation>State/Place: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="211"/>
+        <location filename="../../world/connection_manager.cpp" line="205"/>
         <source>Idade: </source>
         <translation>Age: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="212"/>
+        <location filename="../../world/connection_manager.cpp" line="206"/>
         <source>Nascimento: </source>
         <translation>Birth date: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="213"/>
+        <location filename="../../world/connection_manager.cpp" line="207"/>
         <source>Sexo: </source>
         <translation>Sex: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="213"/>
+        <location filename="../../world/connection_manager.cpp" line="207"/>
         <source>Masculino</source>
         <translation>Male</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="213"/>
+        <location filename="../../world/connection_manager.cpp" line="207"/>
         <source>Feminino</source>
         <translation>Female</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="214"/>
+        <location filename="../../world/connection_manager.cpp" line="208"/>
         <source>País: </source>
         <translation>Country: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="214"/>
+        <location filename="../../world/connection_manager.cpp" line="208"/>
         <source>Brasil</source>
         <translation>Brazil</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="214"/>
+        <location filename="../../world/connection_manager.cpp" line="208"/>
         <source>Outro</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="216"/>
+        <location filename="../../world/connection_manager.cpp" line="210"/>
         <source>Informações do usuário %1</source>
         <translation>About user %1</translation>
     </message>
