@@ -20,9 +20,9 @@ TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHos
     if (host_.splash) host_.splash->ShowSplash(true);
     TickInterval_ = 100;
     StepFactor_ = 100.0 / 1000.0;
-    NameTagTimer_ = new QTimer(this);
-    NameTagTimer_->setSingleShot(true);
-    connect(NameTagTimer_, &QTimer::timeout, this, [this] { MakeNameTags(std::chrono::milliseconds(8)); });
+    nameTagTimer_ = new QTimer(this);
+    nameTagTimer_->setSingleShot(true);
+    connect(nameTagTimer_, &QTimer::timeout, this, [this] { MakeNameTags(std::chrono::milliseconds(8)); });
     TickTimer_ = new QTimer(this);
     TickTimer_->setInterval(TickInterval_);
     connect(TickTimer_, &QTimer::timeout, this, &TEnvironment::onTick);
@@ -34,7 +34,7 @@ TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHos
     LoadedObjects_ = std::make_unique<TLoadedObjects>(engine_, dirs_.avatar);
     LoadedAvatars_ = std::make_unique<TLoadedAvatars>(engine_, dirs_.avatar);
     LoadedSkins_ = std::make_unique<TLoadedSkins>(engine_, dirs_.avatar);
-    Pictures_ = std::make_unique<ObjectPictures>(engine_);
+    pictures_ = std::make_unique<ObjectPictures>(engine_);
     engine_.group_remove_light(0);
     if (host_.splash) host_.splash->HideSplash();
 }
@@ -66,7 +66,7 @@ void TEnvironment::AddRemoteUser(const std::string& Name, Vec3 Location, Vec3 Di
     else
         user = std::make_unique<TRemoteUser>(*this, Name, Location, Direction, model, skin, AvatarName);
     Users_.Add(std::move(user));
-    NameTagTimer_->start(0);
+    nameTagTimer_->start(0);
 }
 
 void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Direction,
@@ -78,7 +78,7 @@ void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Dir
     LocalUser_ = local.get();
     LocalIndex_ = Users_.Add(std::move(local));
     CurrentCamera_ = RenderCamera_;
-    NameTagTimer_->start(0);
+    nameTagTimer_->start(0);
 }
 
 void TEnvironment::MakeNameTags(std::chrono::milliseconds budget) {
@@ -91,7 +91,7 @@ void TEnvironment::MakeNameTags(std::chrono::milliseconds budget) {
         TVirtualUser* user = Users_.Get(i);
         if (user->NameTagMade()) continue;
         if (std::chrono::steady_clock::now() >= until) {
-            NameTagTimer_->start(0);
+            nameTagTimer_->start(0);
             return;
         }
         user->MakeNameTag();
@@ -159,21 +159,21 @@ void TEnvironment::AddObject(const std::string& Name, const std::string& ModelNa
 }
 
 void TEnvironment::RemoveObject(int Index) {
-    Pictures_->Forget(Objects_.Get(Index)->GetHandle());
+    pictures_->Forget(Objects_.Get(Index)->GetHandle());
     if (Objects_.Get(Index)->GetHandle() == SelectedHandle_)
         SelectedHandle_ = 0, SelectedIndex_ = -1; // let go
     Objects_.Delete(Index);
 }
 
 void TEnvironment::ClearObjects() {
-    if (Pictures_) Pictures_->Clear();
+    if (pictures_) pictures_->Clear();
     Objects_.Clear();
     SelectedHandle_ = 0;
     SelectedIndex_ = -1;
 }
 
 bool TEnvironment::ShowPicture(int Index, const std::filesystem::path& file) {
-    return Pictures_->Show(Objects_.Get(Index)->GetHandle(), file);
+    return pictures_->Show(Objects_.Get(Index)->GetHandle(), file);
 }
 
 void TEnvironment::PlaceObject(int Index, Vec3 Location, Vec3 Direction) {

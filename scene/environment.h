@@ -73,7 +73,7 @@ public:
     void ClearObjects();
     //! Puts the picture file (from the network) on the object; false when the file is not a picture.
     bool ShowPicture(int Index, const std::filesystem::path& file);
-    const ObjectPictures& Pictures() const { return *Pictures_; }
+    const ObjectPictures& Pictures() const { return *pictures_; }
     void PlaceObject(int Index, Vec3 Location, Vec3 Direction);
     void MoveObjectTo(int Index, Vec3 Location, Vec3 Direction);
     void SetObjectState(int Index, int S);
@@ -149,13 +149,13 @@ private:
     std::unique_ptr<TLoadedObjects> LoadedObjects_;
     std::unique_ptr<TLoadedAvatars> LoadedAvatars_;
     std::unique_ptr<TLoadedSkins> LoadedSkins_;
-    std::unique_ptr<ObjectPictures> Pictures_;
+    std::unique_ptr<ObjectPictures> pictures_;
     TUserLocal* LocalUser_ = nullptr;
     int LocalIndex_ = -1;
     int TickInterval_ = 100;
     double StepFactor_ = 0.1;
     QTimer* TickTimer_;
-    QTimer* NameTagTimer_; // makes the tags of arrivals a few milliseconds at a time
+    QTimer* nameTagTimer_; // makes the tags of arrivals a few milliseconds at a time
     std::unique_ptr<TRenderThread> RenderThread_;
 };
 

@@ -43,8 +43,8 @@ TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::str
 }
 
 void TVirtualUser::MakeNameTag() {
-    if (NameTagMade_) return;
-    NameTagMade_ = true;
+    if (nameTagMade_) return;
+    nameTagMade_ = true;
     NameTag_ = CreateNameTag(Name);
 }
 

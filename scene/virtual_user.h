@@ -37,7 +37,7 @@ public:
     //! The tag over the avatar: 0 until MakeNameTag (the environment makes tags a few at a time, so that a
     //! crowd arriving at once does not hold the window).
     Handle NameTag() const { return NameTag_; }
-    bool NameTagMade() const { return NameTagMade_; }
+    bool NameTagMade() const { return nameTagMade_; }
     //! Once: a tag that cannot be made (no plate in the world) is not tried again.
     void MakeNameTag();
     const std::string& SequenceName(Sequence s) const { return Sequences[static_cast<std::size_t>(s)]; }
@@ -60,7 +60,7 @@ protected:
     TMD2* MD2Body_; // the body, seen as what it is
     std::array<std::string, 9> Sequences;
     Handle NameTag_ = 0;
-    bool NameTagMade_ = false;
+    bool nameTagMade_ = false;
     Handle NameTagBitmap_ = 0;          // owned: unloaded with the avatar
     std::filesystem::path NameTagFile_; // deleted with the avatar
     int LastAction_ = 0;

@@ -292,8 +292,8 @@ void TKernel::notice(Notice kind) {
 
 void TKernel::giveBackMemorySoon() {
 #ifdef __GLIBC__
-    // A crowd that leaves leaves its memory with the allocator, which keeps it for the process; once the
-    // departures stop, it goes back to the system.
+    // A crowd that leaves leaves its memory with the allocator, which keeps it for the process: it goes
+    // back to the system two seconds after the first departure of a series (at most that often).
     if (trimPending_) return;
     trimPending_ = true;
     QTimer::singleShot(2000, environment_.get(), [this] {
