@@ -56,22 +56,8 @@ bool browserRefusesRoot() {
            !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox"));
 }
 
-int refuseRoot() {
-    const QString why = QCoreApplication::translate(
-        "main", "O Tivaro não roda como administrador (root) com a proteção do navegador ligada. Rode-o como "
-                "um usuário comum ou, sabendo o que faz, com QTWEBENGINE_DISABLE_SANDBOX=1.");
-    std::fprintf(stderr, "tivaro: %s\n", why.toLocal8Bit().constData());
-    QMessageBox::critical(nullptr, QStringLiteral("Tivaro"), why);
-    return 1;
-}
-
-//! Without the media there is no world, no tool bar and no list of worlds: said, not shown as a black
-//! window.
-int refuseWithoutMedia(const std::filesystem::path& looked) {
-    const QString why = QCoreApplication::translate(
-                            "main", "A pasta Media do Tivaro não foi encontrada (procurada em %1). "
-                                    "Reinstale o programa ou rode-o de uma pasta que tenha a pasta Media.")
-                            .arg(QString::fromStdString(looked.string()));
+//! Says why the program cannot go on, on standard error and in a box; the exit code.
+int refuse(const QString& why) {
     std::fprintf(stderr, "tivaro: %s\n", why.toLocal8Bit().constData());
     QMessageBox::critical(nullptr, QStringLiteral("Tivaro"), why);
     return 1;
@@ -89,12 +75,21 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
     tivaro::ui::InstallTranslation(app);
-    if (browserRefusesRoot()) return refuseRoot();
+    if (browserRefusesRoot())
+        return refuse(QCoreApplication::translate(
+            "main", "O Tivaro não roda como administrador (root) com a proteção do navegador ligada. Rode-o "
+                    "como um usuário comum ou, sabendo o que faz, com QTWEBENGINE_DISABLE_SANDBOX=1."));
     namespace fs = std::filesystem;
     const tivaro::AppPaths paths =
         tivaro::AppPaths::Decide(QCoreApplication::applicationDirPath().toStdString(), fs::current_path(),
                                  TIVARO_DATA_DIR, TIVARO_SETTINGS_FILE, TIVARO_BIN_DIR);
-    if (!paths.HasMedia()) return refuseWithoutMedia(paths.media);
+    // Without the media there is no world, no tool bar and no list of worlds: said, not shown black.
+    if (!paths.HasMedia())
+        return refuse(QCoreApplication::translate(
+                          "main", "A pasta Media do Tivaro não foi encontrada (procurada em %1). "
+                                  "Reinstale o programa ou rode-o de uma pasta que tenha a pasta "
+                                  "Media.")
+                          .arg(QString::fromStdString(paths.media.string())));
     tivaro::scene::EngineOptions engine;
     engine.driver = qEnvironmentVariable("TIVARO_DRIVER") == QLatin1String("software")
                         ? tivaro::scene::Driver::Software
