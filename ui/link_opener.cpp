@@ -6,15 +6,21 @@
 
 namespace tivaro::ui {
 
+bool IsWebPage(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
 QUrl OpenableLink(const QString& address) {
     QString text = address.trimmed();
     // "www.example.com.br" is how people write a web address.
     if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive)) text.prepend(QLatin1String("http://"));
     const QUrl url(text, QUrl::StrictMode);
-    static const QStringList Schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
-                                     QStringLiteral("mailto")};
-    if (!url.isValid() || !Schemes.contains(url.scheme().toLower())) return {};
-    // A web or FTP address names a host; a mail address names somebody.
+    if (IsWebPage(url)) return url;
+    static const QStringList Others{QStringLiteral("ftp"), QStringLiteral("mailto")};
+    if (!url.isValid() || !Others.contains(url.scheme().toLower())) return {};
+    // An FTP address names a host; a mail address names somebody.
     if (url.scheme().compare(QStringLiteral("mailto"), Qt::CaseInsensitive) == 0 ? url.path().isEmpty()
                                                                                  : url.host().isEmpty())
         return {};

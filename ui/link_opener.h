@@ -12,6 +12,9 @@ namespace tivaro::ui {
 //! Opens an address that passed the check (the desktop's handler; tests record instead).
 using LinkOpener = std::function<void(const QUrl&)>;
 
+//! Whether url is a web page (http or https, with a host): all the banner may show, the strictest part
+//! of what may be opened.
+bool IsWebPage(const QUrl& url);
 //! The address as a URL that may be opened, or an empty URL: http, https, ftp and mailto only.
 QUrl OpenableLink(const QString& address);
 //! Opens it with opener if it may be opened; false (and a log line) when refused.

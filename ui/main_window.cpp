@@ -16,6 +16,7 @@
 #include "ui/history_window.h"
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
+#include "ui/link_opener.h"
 #include "ui/log.h"
 #include "ui/splash_window.h"
 #include "ui/url_chooser.h"
@@ -79,13 +80,9 @@ private:
 class BannerPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
-    static bool isWeb(const QUrl& url) {
-        return (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-               !url.host().isEmpty();
-    }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return isWeb(url); }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return IsWebPage(url); }
     // No dialog of the page's own: it is reopened at every activation, and a box would hold the window
     // (and take the keys meant for it). A "leave this page?" question comes as a confirmation too.
     void javaScriptAlert(const QUrl& page, const QString&) override { refuseDialog(page, "alert"); }
@@ -549,7 +546,7 @@ void MainWindow::Disconnect() {
 
 void MainWindow::OpenHTMBanner() {
     const QUrl url(fromWire(BannerUrl_).trimmed(), QUrl::StrictMode);
-    if (!BannerPage::isWeb(url)) {
+    if (!IsWebPage(url)) {
         if (!BannerUrl_.empty())
             logRefusal(lcUi(), "banner",
                        QStringLiteral("banner page not opened (not a web address): %1")
