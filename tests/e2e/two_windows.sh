@@ -29,7 +29,9 @@ fail() { # on stderr: it may be called inside a command substitution
   exit 1
 }
 
-# The server on a free port, which it says in its log.
+# The server on a free port, which it says in its log (there before the server's shell opens it, so that
+# the first read finds it).
+: >"$work/server.log"
 "$build/server/tivaro-server" --port 0 </dev/null >"$work/server.log" 2>&1 &
 pids+=($!)
 port=""

@@ -28,6 +28,7 @@ fail() {
 
 export XDG_RUNTIME_DIR="$work"
 socket="tivaro-test-$$"
+: >"$work/weston.log" # there before weston's shell opens it, so that the first read finds it
 weston --backend=headless-backend.so --xwayland --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
 display=""
