@@ -580,7 +580,7 @@ TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
     EXPECT_EQ(settings.HistoryLimit(), std::nullopt);
     EXPECT_FALSE(settings.AutoReconnect());
     const UserSettings blocked(folder); // a folder where the file should be
-    EXPECT_FALSE(blocked.SaveIdentity({"Ana"}));
+    EXPECT_FALSE(blocked.SaveIdentity({"Ana", "0", "", "", "0", "", ""}));
     EXPECT_FALSE(blocked.SetIgnored("Bia", true));
     fs::remove_all(folder);
 }
