@@ -308,54 +308,44 @@ void TKernel::HandleExitObj(Socket, const ExitObjMsg& m) {
     environment_->RemoveObject(m.ObjNum);
 }
 
+template <class Message, class... Args>
+void TKernel::applyTo(const Message& m, const char* name, void (scene::TEnvironment::*onUser)(int, Args...),
+                      void (scene::TEnvironment::*onObject)(int, Args...),
+                      std::type_identity_t<Args>... args) {
+    if (!present(m.Elem_type, m.Number, name)) return;
+    (environment_.get()->*(m.Elem_type == 'U' ? onUser : onObject))(m.Number, args...);
+}
+
 void TKernel::HandlePos(Socket, const PosMsg& m) {
-    if (!present(m.Elem_type, m.Number, "Pos")) return;
-    const scene::Vec3 at = hundredths(m.PosX, m.PosY, m.PosZ), to = hundredths(m.AxisX, m.AxisY, m.AxisZ);
-    if (m.Elem_type == 'U')
-        environment_->PlaceUser(m.Number, at, to);
-    else
-        environment_->PlaceObject(m.Number, at, to);
+    using E = scene::TEnvironment;
+    applyTo(m, "Pos", &E::PlaceUser, &E::PlaceObject, hundredths(m.PosX, m.PosY, m.PosZ),
+            hundredths(m.AxisX, m.AxisY, m.AxisZ));
 }
 
 void TKernel::HandleReloc(Socket, const RelocMsg& m) {
-    if (!present(m.Elem_type, m.Number, "Reloc")) return;
-    const scene::Vec3 at = hundredths(m.PosX, m.PosY, m.PosZ), to = hundredths(m.AxisX, m.AxisY, m.AxisZ);
-    if (m.Elem_type == 'U')
-        environment_->MoveUserTo(m.Number, at, to);
-    else
-        environment_->MoveObjectTo(m.Number, at, to);
+    using E = scene::TEnvironment;
+    applyTo(m, "Reloc", &E::MoveUserTo, &E::MoveObjectTo, hundredths(m.PosX, m.PosY, m.PosZ),
+            hundredths(m.AxisX, m.AxisY, m.AxisZ));
 }
 
 void TKernel::HandleMove(Socket, const MoveMsg& m) {
-    if (!present(m.Elem_type, m.Number, "Move")) return;
-    if (m.Elem_type == 'U')
-        environment_->SetUserStep(m.Number, m.Speed / 100.0);
-    else
-        environment_->SetObjectStep(m.Number, m.Speed / 100.0);
+    using E = scene::TEnvironment;
+    applyTo(m, "Move", &E::SetUserStep, &E::SetObjectStep, m.Speed / 100.0);
 }
 
 void TKernel::HandleTurn(Socket, const TurnMsg& m) {
-    if (!present(m.Elem_type, m.Number, "Turn")) return;
-    if (m.Elem_type == 'U')
-        environment_->SetUserTurn(m.Number, m.Speed / 100.0);
-    else
-        environment_->SetObjectTurn(m.Number, m.Speed / 100.0);
+    using E = scene::TEnvironment;
+    applyTo(m, "Turn", &E::SetUserTurn, &E::SetObjectTurn, m.Speed / 100.0);
 }
 
 void TKernel::HandleAction(Socket, const ActionMsg& m) {
-    if (!present(m.Elem_type, m.Number, "Action")) return;
-    if (m.Elem_type == 'U')
-        environment_->UserAction(m.Number, m.Action);
-    else
-        environment_->ObjectAction(m.Number, m.Action);
+    using E = scene::TEnvironment;
+    applyTo(m, "Action", &E::UserAction, &E::ObjectAction, m.Action);
 }
 
 void TKernel::HandleStatus(Socket, const StatusMsg& m) {
-    if (!present(m.Elem_type, m.Number, "Status")) return;
-    if (m.Elem_type == 'U')
-        environment_->SetUserState(m.Number, m.Status);
-    else
-        environment_->SetObjectState(m.Number, m.Status);
+    using E = scene::TEnvironment;
+    applyTo(m, "Status", &E::SetUserState, &E::SetObjectState, m.Status);
 }
 
 void TKernel::HandleAccept(Socket, const AcceptMsg&) {

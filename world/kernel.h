@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace tivaro {
@@ -120,6 +121,10 @@ public:
 private:
     //! Whether element number of that type exists; logs the refusal of message when not.
     bool present(char elemType, std::int32_t number, const char* message) const;
+    //! The message's element, when present: the user's operation for a user ('U'), the object's otherwise.
+    template <class Message, class... Args>
+    void applyTo(const Message& m, const char* name, void (scene::TEnvironment::*onUser)(int, Args...),
+                 void (scene::TEnvironment::*onObject)(int, Args...), std::type_identity_t<Args>... args);
     //! Sends through the codec; with no connection the report is dropped (it comes from a key or the tick).
     template <class Send> void send(Send&& sendIt);
     void notice(Notice kind);
