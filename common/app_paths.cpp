@@ -16,6 +16,12 @@ fs::path standard(QStandardPaths::StandardLocation where) {
     return fs::path(QStandardPaths::writableLocation(where).toStdString());
 }
 
+//! Whether folder holds a media tree, whatever the letter case of its name.
+bool holdsMedia(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_directory(resolveCaseInsensitive(folder, "Media"), ec);
+}
+
 //! Copies from to to unless to is there already (the user's copy is never replaced).
 void seed(const fs::path& from, const fs::path& to) {
     std::error_code ec;
@@ -35,7 +41,7 @@ AppPaths AppPaths::Beside(const fs::path& program, const fs::path& media, const 
 
 bool AppPaths::HasMedia() const {
     std::error_code ec;
-    return fs::is_directory(resolveCaseInsensitive(media, "Media/World"), ec);
+    return fs::is_directory(resolveCaseInsensitive(media, "Media/World"), ec); // a world to show
 }
 
 bool AppPaths::Writable(const fs::path& folder) {
@@ -47,8 +53,7 @@ AppPaths AppPaths::Decide(const fs::path& program, const fs::path& current, cons
     std::error_code ec;
     const bool installation = fs::equivalent(program, installedBin, ec);
     const bool installed = installation || !Writable(program);
-    if (!installed)
-        return Beside(program, fs::is_directory(current / "Media", ec) ? current : program, settings);
+    if (!installed) return Beside(program, holdsMedia(current) ? current : program, settings);
     AppPaths p;
     p.installed = true;
     // A read-only folder that holds its own media (an unpacked copy on a read-only disk, another user's)
@@ -56,7 +61,7 @@ AppPaths AppPaths::Decide(const fs::path& program, const fs::path& current, cons
     p.media = share;
     if (!installation)
         for (const fs::path& folder : {current, program})
-            if (fs::is_directory(folder / "Media", ec)) {
+            if (holdsMedia(folder)) {
                 p.media = folder;
                 break;
             }

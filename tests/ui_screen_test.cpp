@@ -281,7 +281,7 @@ void whenShown(std::function<void(QDialog&)> then) {
     QWidgetList before;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) before << w;
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, [poll, before, then] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QDialog*>(w);

@@ -280,7 +280,7 @@ void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     if (m.UserNum < todosRow_) --todosRow_; // the first user went: "TODOS" heads the list
     connections_.Delete(m.UserNum);
     environment_->RemoveUser(m.UserNum);
-    giveBackMemorySoon();
+    if (++departedSinceTrim_ >= CrowdLeaving) giveBackMemorySoon();
 }
 
 void TKernel::notice(Notice kind) {
@@ -292,8 +292,9 @@ void TKernel::notice(Notice kind) {
 
 void TKernel::giveBackMemorySoon() {
 #ifdef __GLIBC__
-    // A crowd that leaves leaves its memory with the allocator, which keeps it for the process: it goes
-    // back to the system two seconds after the first departure of a series (at most that often).
+    // A crowd that leaves (or a world that ends) leaves its memory with the allocator, which keeps it for
+    // the process: it goes back to the system two seconds later.
+    departedSinceTrim_ = 0;
     if (trimPending_) return;
     trimPending_ = true;
     QTimer::singleShot(2000, environment_.get(), [this] {

@@ -141,6 +141,8 @@ private:
     std::vector<std::string> Ignored_;
     int todosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
     bool trimPending_ = false;
+    int departedSinceTrim_ = 0;
+    static constexpr int CrowdLeaving = 64; // departures worth giving memory back for
     bool MoveKeyReleased_ = true;
     bool TurnKeyReleased_ = true;
     bool Dragging_ = false;

@@ -28,7 +28,7 @@ public:
 
     void SetAutomatic(bool automatic) { automatic_ = automatic; }
     bool Automatic() const { return automatic_; }
-    //! A world was chosen and its connection started: it is the one to rejoin; tries under way stop.
+    //! A world was chosen (or rejoined) and its connection started: it is the one to rejoin.
     void Chosen(Choice choice);
     const std::optional<Choice>& LastChoice() const { return last_; }
     //! The user's disconnect (or a new choice): no more tries.

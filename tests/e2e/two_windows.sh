@@ -9,6 +9,7 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 export LC_ALL=C.UTF-8
 unset LANGUAGE
 build=$(cd "$1" && pwd)
+. "$(dirname "$0")/../shell_helpers.sh"
 out=$2
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -29,17 +30,10 @@ fail() { # on stderr: it may be called inside a command substitution
   exit 1
 }
 
-# The server on a free port, which it says in its log (there before the server's shell opens it, so that
-# the first read finds it).
-: >"$work/server.log"
+# The server on a free port, which it says in its log.
 "$build/server/tivaro-server" --port 0 </dev/null >"$work/server.log" 2>&1 &
 pids+=($!)
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
+port=$(first_match "$work/server.log" 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p')
 [ -n "$port" ] || fail "the server did not start"
 
 # Each window is its own program folder (user.ini, servers.dat, the chat page), with the build's media.

@@ -5,6 +5,7 @@
 # Arguments: BUILD_DIR.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+. "$(dirname "$0")/../shell_helpers.sh"
 for tool in weston Xwayland xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is missing"; exit 77; }
 done
@@ -28,15 +29,9 @@ fail() {
 
 export XDG_RUNTIME_DIR="$work"
 socket="tivaro-test-$$"
-: >"$work/weston.log" # there before weston's shell opens it, so that the first read finds it
 weston --backend=headless-backend.so --xwayland --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
 pids+=($!)
-display=""
-for _ in $(seq 100); do
-  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
-  [ -n "$display" ] && break
-  sleep 0.1
-done
+display=$(first_match "$work/weston.log" 's/.*xserver listening on display \(:[0-9]*\).*/\1/p')
 [ -n "$display" ] || fail "weston did not offer an X display"
 
 # As a Wayland session sets it: no platform chosen.
