@@ -3,6 +3,7 @@
 // and the memory that world takes in the client.
 
 #include "net/message_layouts.h"
+#include "scene/environment.h"
 #include "scene/virtual_element.h"
 #include "world/client_core.h"
 #include "world/recorded_ui.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     const long before = residentKiB();
     RecordedUi ui;
     ui.nickname = "Novo";
-    TKernel::Options options;
+    ClientCore::Options options;
     options.baseDir = root;
     options.renderPump = false;
     ClientCore client(options, ui);

@@ -12,6 +12,7 @@
 //    the window stays busy after, and the memory with them and after they left.
 // Arguments name the sections to run (arrivals, chat, fps); none: all.
 
+#include "core_internals.h"
 #include "scene/environment.h"
 #include "scene/virtual_user.h"
 #include "server/world_server.h"
@@ -19,6 +20,7 @@
 #include "ui/identity_form.h"
 #include "ui/main_window.h"
 #include "ui/world_panel.h"
+#include "web_view_eval.h"
 #include "world/recorded_ui.h"
 
 #include <QApplication>
@@ -138,14 +140,6 @@ void spinFor(int ms) {
     spinUntil([] { return false; }, ms);
 }
 
-QVariant eval(QWebEngineView& view, const QString& js) {
-    // The answer may come after we stop waiting: it must not land in a variable that is gone by then.
-    auto result = std::make_shared<std::optional<QVariant>>();
-    view.page()->runJavaScript(js, [result](const QVariant& v) { *result = v; });
-    spinUntil([&] { return result->has_value(); }, 10000);
-    return result->value_or(QVariant());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -177,24 +171,28 @@ int main(int argc, char** argv) {
                                                              << world.port() << "\r\n";
 
     // ---- start-up ----------------------------------------------------------------------------------------
-    ui::MainWindow window(AppPaths::Beside(program, media));
+    //! The identity form answered at once, as a person who has filled it before would.
+    struct BenchPrompts : ui::WindowPrompts {
+        bool AskIdentity(ui::IdentityForm& form) override {
+            form.edtLogin->setText("Bench");
+            form.sbt_ok->click();
+            return true;
+        }
+    } prompts;
+    ui::MainWindow window(AppPaths::Beside(program, media), &prompts);
     window.show();
     QCoreApplication::processEvents();
     window.Start(gl);
-    if (!window.Core().Kernel().Engine().valid()) {
+    if (!world::CoreInternals::Kernel(window.Core()).Engine().valid()) {
         std::printf("no display: run under xvfb-run -a\n");
         return 1;
     }
     spinUntil([&] { return window.Core().Environment().RenderedFrames() > 0; });
     const double firstFrame = sinceProcessStart();
     bool loaded = false;
-    QObject::connect(window.htmMessages, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
-    window.askIdentity = [&] {
-        window.Identity_form().edtLogin->setText("Bench");
-        window.Identity_form().sbt_ok->click();
-        return true;
-    };
-    window.cmbWorld->setEditText("Bench");
+    auto* chat = window.findChild<ui::ChatView*>("htmMessages");
+    QObject::connect(chat, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    window.findChild<QComboBox*>("cmbWorld")->setEditText("Bench");
     window.ChooseWorld(); // the chat page is made and shown, and the connection starts
     spinUntil([&] { return loaded; });
     const double chatLoaded = sinceProcessStart();
@@ -255,16 +253,16 @@ int main(int argc, char** argv) {
         {
             world::RecordedUi ui;
             ui.nickname = "Bench";
-            world::TKernel::Options options;
+            world::ClientCore::Options options;
             options.baseDir = media;
             options.renderPump = false;
             options.nameTags = program / "headless-tags";
             world::ClientCore core(options, ui);
-            headless = arrive(core.Kernel());
-            leave(core.Kernel());
+            headless = arrive(world::CoreInternals::Kernel(core));
+            leave(world::CoreInternals::Kernel(core));
         }
         const double before = pssMiB();
-        world::TKernel& kernel = window.Core().Kernel();
+        world::TKernel& kernel = world::CoreInternals::Kernel(window.Core());
         const double taken = arrive(kernel);
         QElapsedTimer idle;
         idle.start();
@@ -318,7 +316,7 @@ int main(int argc, char** argv) {
     // baseline.
     if (!wanted("chat") && !wanted("fps")) return 0;
     const auto lines = [&] {
-        return eval(*window.htmMessages, "document.getElementsByTagName('br').length").toInt();
+        return testing_support::eval(*chat, "document.getElementsByTagName('br').length").toInt();
     };
     const int before = lines();
     for (int i = 0; i < 10000; ++i)
@@ -388,7 +386,9 @@ int main(int argc, char** argv) {
         QProcess viewer;
         viewer.start(QCoreApplication::applicationDirPath() + "/../tools/viewer/tivaro-viewer",
                      {"--avatars", "50", "--frames", "600", "--size",
-                      QStringLiteral("%1x%2").arg(window.pnl_mundo->width()).arg(window.pnl_mundo->height()),
+                      QStringLiteral("%1x%2")
+                          .arg(window.centralWidget()->width())
+                          .arg(window.centralWidget()->height()),
                       "--media", QString::fromStdString(media.string())});
         viewer.waitForFinished(120000);
         const QString out = QString::fromUtf8(viewer.readAllStandardOutput());

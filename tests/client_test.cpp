@@ -1,4 +1,5 @@
 // The client's core end to end: real kernels, connection managers and the reference server on loopback.
+#include "core_internals.h"
 #include "ftp_server.h"
 #include "loopback.h"
 #include "media_copy.h"
@@ -13,6 +14,7 @@
 #include "world/reconnect_policy.h"
 #include "world/recorded_ui.h"
 #include "world/user_settings.h"
+#include "world/world_directory.h"
 
 #include <QImage>
 #include <QTcpServer>
@@ -39,8 +41,8 @@ TKernel::Options headless() {
 struct Client {
     RecordedUi ui;
     ClientCore core{headless(), ui};
-    TKernel* kernel = &core.Kernel();
-    TdModule* module = &core.Module();
+    TKernel* kernel = &CoreInternals::Kernel(core);
+    TdModule* module = &CoreInternals::Module(core);
     TConnectionList& connections = core.ConnectionList();
 
     explicit Client(const std::string& nick, const std::string& avatar = "bela") {
@@ -152,7 +154,7 @@ TEST_F(EndToEnd, ChatReachesEverybodyOrOneWithTheirLines) {
         ASSERT_TRUE(c->join(port));
     ASSERT_TRUE(spinUntil([&] { return ana.connections.Count() == 4; }));
     bia.env().UserAction(bia.env().LocalIndex(), 6); // sad; Ana and Caio learn of it through the server
-    bia.module->PCliente().SendAction(NoSocket, 'U', 2, 6);
+    bia.module->Codec().SendAction(NoSocket, 'U', 2, 6);
     ana.kernel->SendMessage(1, 0, "oi \xE0 todos");
     ana.kernel->SendMessage(1, 3, "segredo");
     bia.kernel->SendMessage(2, 0, "estou triste");
@@ -372,7 +374,7 @@ TEST_F(EndToEnd, ChoosingAnotherWorldWhileAnAttemptIsUnderWayEndsItQuietly) {
     ASSERT_EQ(bia.module->state(), S::Connecting);
     bia.module->ConnectTo("127.0.0.1", port);
     ASSERT_TRUE(spinUntil([&] { return bia.module->state() == S::InWorld; }));
-    EXPECT_EQ(bia.module->CECCliente().Port(), port);
+    EXPECT_EQ(bia.module->Transport().Port(), port);
     testing_support::spinFor(200);
     EXPECT_TRUE(bia.ui.boxes.empty());
     for (const auto& [kind, expected] : bia.ui.notices)
@@ -506,7 +508,7 @@ TEST(Reconnection, WaitsGrowToAMinuteTheAlarmIsGivenOnceAndTheUserStopsIt) {
     policy.SetAutomatic(true);
     policy.Lost(); // nothing chosen yet: nothing to rejoin
     EXPECT_FALSE(policy.Timer()->isActive());
-    policy.Chosen({"127.0.0.1", "2000", "Teste"});
+    policy.Chosen({"127.0.0.1", 2000, "Teste"});
     std::vector<int> waits;
     std::vector<bool> alarms;
     for (int loss = 0; loss < 7; ++loss) {
@@ -537,7 +539,7 @@ TEST_F(EndToEnd, TheHeadlessClientRejoinsALostWorldByItself) {
     Client bia("Bia");
     ReconnectPolicy policy;
     policy.SetAutomatic(true);
-    policy.Chosen({"127.0.0.1", std::to_string(port), {}});
+    policy.Chosen({"127.0.0.1", port, {}});
     bia.ui.noticed = [&](Notice kind, bool expected) { policy.Noticed(kind, expected); };
     QObject::connect(&policy, &ReconnectPolicy::tryAgain, [&] { bia.core.ConnectTo("127.0.0.1", port); });
     ASSERT_TRUE(bia.join(port));
@@ -585,6 +587,81 @@ TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
     fs::remove_all(folder);
 }
 
+TEST(WorldDirectory, AChoiceLeadsToItsWorldThenToTheTypedHostOnTheDefaultPort) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-worlds-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    testing_support::writeFile(folder / "servers.dat",
+                               "http://b.example/\r\nftp.example\r\nPraça\r\n10.0.0.1\r\n"
+                               "2001\r\nVila\r\n10.0.0.2\r\n2002 \r\nCais\r\n10.0.0.3");
+    testing_support::writeFile(folder / "ControlRegTV.ini",
+                               "[ControlRegTV]\r\nhttp=http://banner.example/\r\nftp=lista.example\r\n");
+    const WorldDirectory worlds(folder / "servers.dat", folder / "ControlRegTV.ini");
+    ASSERT_EQ(worlds.Worlds().size(), 3u);
+    EXPECT_EQ(worlds.Worlds()[0].name, "Praça");
+    EXPECT_EQ(worlds.BannerUrl(), "http://banner.example/"); // the settings, not the list's own two lines
+    EXPECT_EQ(worlds.FtpHost(), "lista.example");
+    struct Case {
+        int index;
+        std::string typed;
+        std::vector<HostPort> candidates;
+    };
+    const Case cases[] = {
+        {0, "Praça", {{"10.0.0.1", 2001}, {"Praça", 2000}}},
+        {1, "Vila", {{"Vila", 2000}}},          // "2002 " is not a port
+        {2, "Cais", {{"Cais", 2000}}},          // the file ends before the port
+        {-1, "10.0.0.9", {{"10.0.0.9", 2000}}}, // typed by hand
+        {7, "x", {{"x", 2000}}},                // no such entry
+        {0, "", {}},                            // an empty box leads nowhere
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(worlds.Candidates(c.index, c.typed), c.candidates) << c.index << " " << c.typed;
+
+    // Missing files read as empty, and without a host nothing is fetched.
+    WorldDirectory none(folder / "nothing.dat", folder / "nothing.ini");
+    EXPECT_TRUE(none.Worlds().empty());
+    EXPECT_EQ(none.FtpHost(), "");
+    none.Refresh();
+    EXPECT_EQ(none.Fetches().Running(), 0);
+    EXPECT_FALSE(fs::exists(folder / "nothing.dat"));
+    fs::remove_all(folder);
+}
+
+TEST(WorldDirectory, TheListIsFetchedForTheNextStartAndItsFirstLinesBecomeTheSettings) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-worlds-ftp-" + std::to_string(getpid()));
+    const fs::path remote = folder / "ftp";
+    testing_support::writeFile(remote / "servers.dat",
+                               "http://novo.example/\nftp.novo\nNovo\n127.0.0.1\n2000\n");
+    testing_support::FtpServer ftp(remote);
+    ASSERT_GT(ftp.port(), 0);
+    testing_support::writeFile(folder / "servers.dat", "h\r\nf\r\nVelho\r\n127.0.0.1\r\n2000\r\n");
+    testing_support::writeFile(folder / "ControlRegTV.ini",
+                               "[ControlRegTV]\r\nhttp=\r\nftp=" + ftp.host() + "\r\n");
+    WorldDirectory worlds(folder / "servers.dat", folder / "ControlRegTV.ini");
+    worlds.Refresh();
+    ASSERT_TRUE(testing_support::spinUntil([&] { return worlds.Fetches().Running() == 0; }, 10000));
+    EXPECT_EQ(worlds.Worlds()[0].name, "Velho"); // this run keeps what it read
+    const WorldDirectory next(folder / "servers.dat", folder / "ControlRegTV.ini");
+    ASSERT_EQ(next.Worlds().size(), 1u);
+    EXPECT_EQ(next.Worlds()[0].name, "Novo");
+    EXPECT_EQ(next.BannerUrl(), "http://novo.example/");
+    EXPECT_EQ(next.FtpHost(), "ftp.novo");
+    fs::remove_all(folder);
+}
+
+TEST(ClientCore, IgnoringHoldsForTheRunWithoutASettingsFileAndNeverTakesEverybody) {
+    RecordedUi ui;
+    ClientCore core(headless(), ui);
+    EXPECT_FALSE(core.SetIgnored(" Bia ", true)); // not kept anywhere: this run only
+    EXPECT_TRUE(core.IsIgnored("bia"));
+    EXPECT_FALSE(core.SetIgnored("TODOS", true));
+    EXPECT_FALSE(core.SetIgnored("   ", true));
+    EXPECT_EQ(core.Ignored(), std::vector<std::string>{"Bia"});
+    core.SetIgnored("BIA", false);
+    EXPECT_TRUE(core.Ignored().empty());
+}
+
 // ---- the kernel alone --------------------------------------------------------------------------------
 
 TEST(Kernel, ValuesTravelAsHundredthsCutTowardZero) {
@@ -606,7 +683,7 @@ TEST(Kernel, LoginsSplitAtTheFirstColon) {
 struct LoneKernel {
     RecordedUi ui;
     ClientCore core{headless(), ui};
-    TKernel* kernel = &core.Kernel();
+    TKernel* kernel = &CoreInternals::Kernel(core);
     TConnectionList& connections = core.ConnectionList();
     LoneKernel() { ui.nickname = "Ana"; }
     scene::TEnvironment& env() const { return core.Environment(); }
@@ -757,16 +834,15 @@ TEST(Kernel, MessagesForUnknownNumbersAreDroppedAndChangeNothing) {
     EXPECT_TRUE(k.ui.chat.empty());
 }
 
-TEST(Kernel, HeldKeysActOnceAndOtherKeysTypeWhatTheyType) {
+TEST(Kernel, HeldKeysActOnceAndOtherKeysAreLeftToTheWindow) {
     LoneKernel k;
     TKernel& kernel = *k.kernel;
-    RecordedUi& ui = k.ui;
     kernel.HandleEnterUser(NoSocket, EnterUserMsg{0, 0, "Ana:user", "ana"});
     scene::TUserLocal& ana = *kernel.Environment().LocalUser();
 
-    kernel.KeyDown(Key::Up);
+    EXPECT_TRUE(kernel.KeyDown(Key::Up));
     EXPECT_EQ(ana.GetStep(), -200);
-    kernel.KeyDown(Key::Down); // Up still held: nothing
+    EXPECT_TRUE(kernel.KeyDown(Key::Down)); // Up still held: nothing
     EXPECT_EQ(ana.GetStep(), -200);
     kernel.KeyUp(Key::Down); // releasing either of the pair stops the walk
     EXPECT_EQ(ana.GetStep(), 0);
@@ -775,10 +851,10 @@ TEST(Kernel, HeldKeysActOnceAndOtherKeysTypeWhatTheyType) {
     kernel.KeyUp(Key::Right);
     EXPECT_EQ(ana.GetTurn(), 0);
 
-    kernel.KeyDown('A', "a");
-    kernel.KeyDown(16, ""); // Shift types nothing, it only moves the focus
-    kernel.KeyDown(36, ""); // Home too
-    EXPECT_EQ(ui.typed, (std::vector<QString>{"a", "", ""}));
+    for (const int key : {Key::PageUp, Key::PageDown, Key::End})
+        EXPECT_TRUE(kernel.KeyDown(key)) << key;
+    for (const int key : {int('A'), 16 /* Shift */, 36 /* Home */, 13 /* Enter */})
+        EXPECT_FALSE(kernel.KeyDown(key)) << key; // the window types them into the message box
 }
 
 // ---- the banner boards ------------------------------------------------------------------------------------
@@ -789,7 +865,7 @@ struct Banners : testing::Test {
     std::filesystem::path remote = jpg / "remote";
     RecordedUi ui;
     ClientCore core{headless(), ui};
-    scene::Engine& engine = core.Kernel().Engine();
+    scene::Engine& engine = CoreInternals::Kernel(core).Engine();
 
     Banners() {
         std::filesystem::create_directories(remote);

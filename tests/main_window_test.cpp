@@ -1,4 +1,5 @@
 // The main window's rules, with the engine on its Null driver and the real server on loopback.
+#include "core_internals.h"
 #include "ftp_server.h"
 #include "loopback.h"
 #include "media_copy.h"
@@ -9,6 +10,9 @@
 #include "ui/main_window.h"
 #include "ui/translation.h"
 #include "ui/url_chooser.h"
+#include "world/outdoor_banners.h"
+#include "world/reconnect_policy.h"
+#include "world/world_directory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,15 +40,27 @@ using testing_support::spinFor;
 using testing_support::spinUntil;
 using S = world::TdModule::State;
 
-struct Window : testing::Test {
+struct Window : testing::Test, WindowPrompts {
     fs::path program = fs::temp_directory_path() / ("tivaro-window-" + std::to_string(::getpid()));
     fs::path settings = program / "ControlRegTV.ini";
     std::unique_ptr<server::WorldServer> server;
     int port = 0;
     std::unique_ptr<MainWindow> window;
     std::vector<QString> boxes;
+    std::vector<std::pair<QString, QString>> notified;
     int asked = 0;
     bool confirm = true;
+
+    // What the window asks of its user, answered here.
+    void ShowBox(QWidget*, const QString&, const QString& text) override { boxes.push_back(text); }
+    bool AskIdentity(IdentityForm& form) override {
+        ++asked;
+        if (!confirm) return false;
+        form.edtLogin->setText("Ana");
+        form.sbt_ok->click();
+        return form.result() == QDialog::Accepted;
+    }
+    void Notify(const QString& title, const QString& text) override { notified.emplace_back(title, text); }
 
     Window() {
         fs::remove_all(program);
@@ -64,23 +80,30 @@ struct Window : testing::Test {
     void open(const std::string& worlds) {
         std::ofstream(program / "servers.dat", std::ios::binary) << "http://127.0.0.1/\r\n127.0.0.1\r\n"
                                                                  << worlds;
-        window = std::make_unique<MainWindow>(AppPaths::Beside(program, mediaCopy(), settings));
+        window = std::make_unique<MainWindow>(AppPaths::Beside(program, mediaCopy(), settings), this);
         window->Start(scene::EngineOptions{}, false);
-        window->showBox = [this](const QString&, const QString& text) { boxes.push_back(text); };
-        window->askIdentity = [this] {
-            ++asked;
-            if (!confirm) return false;
-            IdentityForm& form = window->Identity_form();
-            form.edtLogin->setText("Ana");
-            form.sbt_ok->click();
-            return form.result() == QDialog::Accepted;
-        };
     }
     void choose(const QString& typed) {
-        window->cmbWorld->setEditText(typed);
+        cmbWorld()->setEditText(typed);
         window->ChooseWorld();
     }
-    world::TdModule& module() const { return window->Core().Module(); }
+    world::TdModule& module() const { return world::CoreInternals::Module(window->Core()); }
+
+    //! One of the window's parts, by its object name (and its type).
+    template <class Part> Part* part(const char* name = nullptr) const {
+        Part* found = name ? window->findChild<Part*>(QLatin1String(name)) : window->findChild<Part*>();
+        EXPECT_NE(found, nullptr) << (name ? name : "unnamed part");
+        return found;
+    }
+    QComboBox* cmbWorld() const { return part<QComboBox>("cmbWorld"); }
+    QComboBox* cmbMessages() const { return part<QComboBox>("cmbMessages"); }
+    QComboBox* lbxConnect() const { return part<QComboBox>("lbxConnect"); }
+    QLabel* stb_mensagem() const { return part<QLabel>("stb_mensagem"); }
+    QAction* actReconnect() const { return part<QAction>("actReconnect"); }
+    TfrmHTML* frmHTML() const { return part<TfrmHTML>("frmHTML"); }
+    IdentityForm& identityForm() const { return *part<IdentityForm>(); }
+    QTimer* tmrReconnect() const { return part<world::ReconnectPolicy>()->Timer(); }
+    const world::WorldDirectory& worlds() const { return *part<world::WorldDirectory>(); }
     bool inWorld() {
         return spinUntil([&] { return module().state() == S::InWorld; });
     }
@@ -95,7 +118,7 @@ TEST_F(Window, TheNoticesShowTheirTextsAndOnlyAnUnaskedEndRaisesAnAlarm) {
         QString status;
         bool box, controls;
     };
-    window->cmbWorld->setEditText("Praça");
+    cmbWorld()->setEditText("Praça");
     const Case cases[] = {
         {N::Connecting, false, "Conectando ao Tivaro...", false, false},
         {N::Connected, false, QString::fromUtf8("Você está conectado ao mundo Praça!"), false, true},
@@ -107,19 +130,19 @@ TEST_F(Window, TheNoticesShowTheirTextsAndOnlyAnUnaskedEndRaisesAnAlarm) {
     for (const Case& c : cases) {
         boxes.clear();
         window->Avisar_conexao(c.kind, c.expected);
-        EXPECT_EQ(window->stb_mensagem->text(), c.status);
+        EXPECT_EQ(stb_mensagem()->text(), c.status);
         EXPECT_EQ(boxes, c.box ? std::vector<QString>{QString::fromUtf8("Problema na Conexão!")}
                                : std::vector<QString>{});
-        EXPECT_EQ(window->mnuOpcoes->isEnabled(), c.controls) << c.status.toStdString();
-        for (QToolButton* b : window->toolButtons)
-            EXPECT_EQ(b->isEnabled(), c.controls);
+        EXPECT_EQ(part<QMenu>("mnuOpcoes")->isEnabled(), c.controls) << c.status.toStdString();
+        for (const char* button : {"tbnId", "tbnEmotion", "tbnAction", "tbnView", "tbnAppearence"})
+            EXPECT_EQ(part<QToolButton>(button)->isEnabled(), c.controls) << button;
     }
 }
 
 TEST_F(Window, ChoosingAWorldFollowsItsPathsAndFallsBackToTheTypedHost) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n127.0.0.1\r\n127.0.0.1\r\n" +
          std::to_string(port) + " \r\n");
-    ASSERT_EQ(window->cmbWorld->count(), 2);
+    ASSERT_EQ(cmbWorld()->count(), 2);
 
     choose(""); // Enter in an empty box: nothing
     EXPECT_EQ(asked, 0);
@@ -131,7 +154,7 @@ TEST_F(Window, ChoosingAWorldFollowsItsPathsAndFallsBackToTheTypedHost) {
     confirm = true; // a world of the list: its host and port
     choose("Teste");
     ASSERT_TRUE(inWorld());
-    EXPECT_EQ(window->Core().Module().CECCliente().Port(), port);
+    EXPECT_EQ(module().Transport().Port(), port);
     EXPECT_TRUE(fs::exists(program / "HTMLChat" / "chat.html"));
 
     // Choosing a world while connected ends the connection quietly: no alarm for it.
@@ -143,8 +166,8 @@ TEST_F(Window, ChoosingAWorldFollowsItsPathsAndFallsBackToTheTypedHost) {
 
     // Here the port line has a blank after the number: the typed text is taken as the host, on port 2000.
     choose("127.0.0.1");
-    EXPECT_EQ(window->Core().Module().CECCliente().Port(), 2000);
-    EXPECT_EQ(window->Core().Module().CECCliente().Address(), "127.0.0.1");
+    EXPECT_EQ(module().Transport().Port(), 2000);
+    EXPECT_EQ(module().Transport().Address(), "127.0.0.1");
     spinFor(200); // whether anything listens there is not this test's business
 
     // Neither a world nor a host: the second attempt fails too, and says so.
@@ -158,20 +181,20 @@ TEST_F(Window, TheSendCommandKeepsHistoryAndSendsNothingToOneself) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     choose("Teste");
     ASSERT_TRUE(inWorld());
-    ASSERT_TRUE(spinUntil([&] { return window->lbxConnect->count() >= 2; }));
-    EXPECT_EQ(window->lbxConnect->currentText(), "TODOS");
+    ASSERT_TRUE(spinUntil([&] { return lbxConnect()->count() >= 2; }));
+    EXPECT_EQ(lbxConnect()->currentText(), "TODOS");
     for (const char* line : {"oi", "oi"}) {
-        window->cmbMessages->setEditText(line);
+        cmbMessages()->setEditText(line);
         window->SendText();
     }
-    EXPECT_EQ(window->cmbMessages->count(), 2); // repeats kept
-    EXPECT_EQ(window->cmbMessages->currentText(), "");
+    EXPECT_EQ(cmbMessages()->count(), 2); // repeats kept
+    EXPECT_EQ(cmbMessages()->currentText(), "");
     // Oneself as the recipient: nothing sent, nothing kept, the box emptied.
-    window->lbxConnect->setCurrentIndex(window->lbxConnect->findText("Ana"));
-    window->cmbMessages->setEditText("eu mesmo");
+    lbxConnect()->setCurrentIndex(lbxConnect()->findText("Ana"));
+    cmbMessages()->setEditText("eu mesmo");
     window->SendText();
-    EXPECT_EQ(window->cmbMessages->count(), 2);
-    EXPECT_EQ(window->cmbMessages->currentText(), "");
+    EXPECT_EQ(cmbMessages()->count(), 2);
+    EXPECT_EQ(cmbMessages()->currentText(), "");
     std::ifstream chat(program / "HTMLChat" / "chat.html", std::ios::binary);
     const std::string page((std::istreambuf_iterator<char>(chat)), {});
     EXPECT_NE(page.find("&lt; Ana para TODOS&gt;:oi <br>\r\n&lt; Ana para TODOS&gt;:oi <br>"),
@@ -213,13 +236,13 @@ TEST_F(Window, APrivateLineNeverGoesToSomebodyElseWhenItsRecipientLeaves) {
         ASSERT_TRUE(inWorld());
         enter("Caio");
         enter("Davi");
-        QComboBox* to = window->lbxConnect;
+        QComboBox* to = lbxConnect();
         ASSERT_TRUE(spinUntil([&] { return to->count() == 5; }));
         to->setCurrentIndex(to->findText(c.selected));
         others[c.leaving].reset();
         ASSERT_TRUE(spinUntil([&] { return to->count() == 4; }));
         EXPECT_EQ(to->findText(c.leaving), -1);
-        window->cmbMessages->setEditText("segredo");
+        cmbMessages()->setEditText("segredo");
         window->SendText();
         spinFor(300);
         for (const auto& [nick, client] : others) {
@@ -229,11 +252,11 @@ TEST_F(Window, APrivateLineNeverGoesToSomebodyElseWhenItsRecipientLeaves) {
             EXPECT_EQ(lines.size(), wanted ? 1u : 0u) << nick;
         }
         if (c.receiver) {
-            EXPECT_EQ(window->cmbMessages->currentText(), "");
+            EXPECT_EQ(cmbMessages()->currentText(), "");
         } else {
-            EXPECT_EQ(window->cmbMessages->currentText(), "segredo"); // kept for another recipient
+            EXPECT_EQ(cmbMessages()->currentText(), "segredo"); // kept for another recipient
             EXPECT_EQ(to->currentIndex(), -1);
-            EXPECT_TRUE(window->stb_mensagem->text().contains(c.leaving));
+            EXPECT_TRUE(stb_mensagem()->text().contains(c.leaving));
             window->RequestIdentity(); // the identity request follows the same rule
             spinFor(200);
             for (const auto& [nick, client] : others)
@@ -251,7 +274,7 @@ TEST_F(Window, TheWorldBoxKeepsItsPlaceWhateverTheNamesAndTheConnection) {
     };
     open(line("Teste"));
     window->show();
-    const int width = window->width(), boxWidth = window->cmbWorld->width();
+    const int width = window->width(), boxWidth = cmbWorld()->width();
     for (const std::size_t length : {60u, 200u, 4000u}) {
         const std::string name(length, 'm');
         window.reset();
@@ -259,8 +282,8 @@ TEST_F(Window, TheWorldBoxKeepsItsPlaceWhateverTheNamesAndTheConnection) {
         window->show();
         QCoreApplication::processEvents();
         EXPECT_EQ(window->width(), width) << length;
-        EXPECT_EQ(window->cmbWorld->width(), boxWidth) << length;
-        EXPECT_EQ(window->cmbWorld->itemData(1, Qt::ToolTipRole).toString().toStdString(), name); // whole
+        EXPECT_EQ(cmbWorld()->width(), boxWidth) << length;
+        EXPECT_EQ(cmbWorld()->itemData(1, Qt::ToolTipRole).toString().toStdString(), name); // whole
     }
     // Before, during and after a connection: the logo keeps its room (a still logo when not connected).
     const auto logo = window->findChild<QLabel*>("Animate1");
@@ -270,13 +293,13 @@ TEST_F(Window, TheWorldBoxKeepsItsPlaceWhateverTheNamesAndTheConnection) {
     choose("Teste");
     ASSERT_TRUE(inWorld());
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->cmbWorld->width(), boxWidth);
+    EXPECT_EQ(cmbWorld()->width(), boxWidth);
     window->Disconnect();
     ASSERT_TRUE(spinUntil([&] { return module().state() == S::Idle; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->cmbWorld->width(), boxWidth);
+    EXPECT_EQ(cmbWorld()->width(), boxWidth);
     EXPECT_TRUE(still());
-    EXPECT_EQ(window->stb_mensagem->text(), "Desconectado do Tivaro!");
+    EXPECT_EQ(stb_mensagem()->text(), "Desconectado do Tivaro!");
 }
 
 TEST_F(Window, MenuShortcutsActEvenAfterACtrlPressMovedTheFocusToTheMessageBox) {
@@ -288,12 +311,33 @@ TEST_F(Window, MenuShortcutsActEvenAfterACtrlPressMovedTheFocusToTheMessageBox) 
     window->SetWorldFocus(true);
     QTest::keyPress(window.get(), Qt::Key_Control); // types nothing: the focus goes to the message box
     QWidget* focus = QApplication::focusWidget();   // the combo box, which hands keys to its line edit
-    ASSERT_TRUE(focus == window->cmbMessages || focus == window->cmbMessages->lineEdit());
+    ASSERT_TRUE(focus == cmbMessages() || focus == cmbMessages()->lineEdit());
     QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier); // Alegria, not "select all"
     EXPECT_EQ(window->Core().Environment().LocalUser()->LastAction(), 5);
     QTest::keyClick(focus, Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(window->Core().Environment().LocalUser()->CurrentView(),
               scene::TUserLocal::View::ThirdPersonFar);
+}
+
+TEST_F(Window, KeysTheWorldDoesNotUseAreTypedIntoTheMessageBoxAndTheArrowsComeBack) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    scene::TUserLocal& ana = *window->Core().Environment().LocalUser();
+    window->SetWorldFocus(true);
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::NoModifier, 'o'); // the world does not walk on "o"
+    EXPECT_FALSE(window->WorldHasFocus());
+    EXPECT_EQ(cmbMessages()->currentText(), "o");
+    EXPECT_EQ(ana.GetStep(), 0);
+    // An arrow in the message box hands the keyboard back to the world, and walks at once.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(window->WorldHasFocus());
+    EXPECT_EQ(ana.GetStep(), -200);
+    QTest::keyRelease(window.get(), Qt::Key_Up);
+    EXPECT_EQ(ana.GetStep(), 0);
+    EXPECT_EQ(cmbMessages()->currentText(), "o"); // what was typed stays
 }
 
 TEST_F(Window, EachConnectFetchesTheWorldListForTheNextStartFromTheSettingsHost) {
@@ -306,25 +350,25 @@ TEST_F(Window, EachConnectFetchesTheWorldListForTheNextStartFromTheSettingsHost)
     testing_support::writeFile(settings,
                                "[ControlRegTV]\r\nhttp=file:///etc/passwd\r\nftp=" + ftp.host() + "\r\n");
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
-    EXPECT_EQ(window->FtpHost(), ftp.host());
-    EXPECT_EQ(window->BannerUrl(), "file:///etc/passwd");
+    EXPECT_EQ(worlds().FtpHost(), ftp.host());
+    EXPECT_EQ(worlds().BannerUrl(), "file:///etc/passwd");
     choose("Teste");
     ASSERT_TRUE(inWorld());
-    ASSERT_TRUE(spinUntil([&] { return window->HostDownloads().Running() == 0; }, 10000));
+    ASSERT_TRUE(spinUntil([&] { return worlds().Fetches().Running() == 0; }, 10000));
     EXPECT_EQ(testing_support::readFile(program / "servers.dat"),
               "http://banner.example/\r\nftp.example\r\nNovo\r\n127.0.0.1\r\n" + std::to_string(port) +
                   "\r\n");
-    EXPECT_EQ(window->cmbWorld->itemText(0),
-              QStringLiteral("Teste"));              // the new list waits for the next start
-    EXPECT_TRUE(window->htmBanner->url().isEmpty()); // not a web address: never opened
-    EXPECT_TRUE(window->OutdoorBanners().tmrLoadOutdoor().isActive());
+    EXPECT_EQ(cmbWorld()->itemText(0),
+              QStringLiteral("Teste"));                              // the new list waits for the next start
+    EXPECT_TRUE(part<QWebEngineView>("htmBanner")->url().isEmpty()); // not a web address: never opened
+    EXPECT_TRUE(window->Core().OutdoorBanners().tmrLoadOutdoor().isActive());
 
     // The next start reads both.
     window.reset();
     window = std::make_unique<MainWindow>(AppPaths::Beside(program, mediaCopy(), settings));
-    EXPECT_EQ(window->cmbWorld->itemText(0), QStringLiteral("Novo"));
-    EXPECT_EQ(window->BannerUrl(), "http://banner.example/");
-    EXPECT_EQ(window->FtpHost(), "ftp.example");
+    EXPECT_EQ(cmbWorld()->itemText(0), QStringLiteral("Novo"));
+    EXPECT_EQ(worlds().BannerUrl(), "http://banner.example/");
+    EXPECT_EQ(worlds().FtpHost(), "ftp.example");
 }
 
 TEST_F(Window, LinksFromTheServerAreOfferedInTheChooserAndTheDisconnectCommandStopsTheBoards) {
@@ -333,19 +377,17 @@ TEST_F(Window, LinksFromTheServerAreOfferedInTheChooserAndTheDisconnectCommandSt
     choose("Teste");
     ASSERT_TRUE(inWorld());
     server->sendLinks({"Tivaro", "https://tivaro.example.org/", "Mapa", "https://tivaro.example.org/mapa"});
-    ASSERT_TRUE(spinUntil([&] { return window->frmHTML->isVisible(); }));
-    ASSERT_EQ(window->frmHTML->LBhtml->count(), 2);
-    EXPECT_EQ(window->frmHTML->LBhtml->item(1)->text(), QStringLiteral("Mapa"));
-    EXPECT_TRUE(window->OutdoorBanners().tmrLoadOutdoor().isActive());
+    ASSERT_TRUE(spinUntil([&] { return frmHTML()->isVisible(); }));
+    ASSERT_EQ(frmHTML()->LBhtml->count(), 2);
+    EXPECT_EQ(frmHTML()->LBhtml->item(1)->text(), QStringLiteral("Mapa"));
+    EXPECT_TRUE(window->Core().OutdoorBanners().tmrLoadOutdoor().isActive());
     window->Disconnect();
-    EXPECT_FALSE(window->OutdoorBanners().tmrLoadOutdoor().isActive());
+    EXPECT_FALSE(window->Core().OutdoorBanners().tmrLoadOutdoor().isActive());
 }
 
 TEST_F(Window, AnotherWorldKeepsThePreviousChatAndALostOneCanBeRejoined) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
-    std::vector<std::pair<QString, QString>> notified;
-    window->notify = [&](const QString& title, const QString& text) { notified.emplace_back(title, text); };
-    EXPECT_FALSE(window->actReconnect->isEnabled());
+    EXPECT_FALSE(actReconnect()->isEnabled());
     choose("Teste");
     ASSERT_TRUE(inWorld());
     window->TTY(0, "< Bia para TODOS >: primeira conversa");
@@ -357,16 +399,16 @@ TEST_F(Window, AnotherWorldKeepsThePreviousChatAndALostOneCanBeRejoined) {
     // The server goes: the window offers to rejoin the same world with the same identity.
     const int askedBefore = asked;
     server.reset();
-    ASSERT_TRUE(spinUntil([&] { return window->actReconnect->isEnabled(); }));
+    ASSERT_TRUE(spinUntil([&] { return actReconnect()->isEnabled(); }));
     server::ServerOptions options;
     options.port = static_cast<quint16>(port);
     server = std::make_unique<server::WorldServer>(options, server::WorldDefinition{}, nullptr);
     QString error;
     ASSERT_TRUE(server->listen(error)) << error.toStdString();
-    window->actReconnect->trigger();
+    actReconnect()->trigger();
     ASSERT_TRUE(inWorld());
     EXPECT_EQ(asked, askedBefore); // no form again
-    EXPECT_FALSE(window->actReconnect->isEnabled());
+    EXPECT_FALSE(actReconnect()->isEnabled());
     // The first conversation was put away, not lost.
     const auto history = program / "HTMLChat" / "history";
     ASSERT_TRUE(fs::is_directory(history));
@@ -385,17 +427,17 @@ TEST_F(Window, AutomaticRetriesWaitLongerEachTimeAndStopAtTheUsersDisconnect) {
     ASSERT_TRUE(inWorld());
     boxes.clear();
     server.reset();
-    ASSERT_TRUE(spinUntil([&] { return window->tmrReconnect->isActive(); }));
-    EXPECT_EQ(window->tmrReconnect->interval(), 2000);
+    ASSERT_TRUE(spinUntil([&] { return tmrReconnect()->isActive(); }));
+    EXPECT_EQ(tmrReconnect()->interval(), 2000);
     for (const int next : {4000, 8000}) { // each try refused: the next waits twice as long
-        window->tmrReconnect->stop();
+        tmrReconnect()->stop();
         window->Reconnect();
-        ASSERT_TRUE(spinUntil([&] { return window->tmrReconnect->isActive(); }, 10000));
-        EXPECT_EQ(window->tmrReconnect->interval(), next);
+        ASSERT_TRUE(spinUntil([&] { return tmrReconnect()->isActive(); }, 10000));
+        EXPECT_EQ(tmrReconnect()->interval(), next);
     }
     EXPECT_EQ(boxes.size(), 1u); // one alarm, not one a try
     window->Disconnect();
-    EXPECT_FALSE(window->tmrReconnect->isActive());
+    EXPECT_FALSE(tmrReconnect()->isActive());
 }
 
 TEST_F(Window, IgnoringIsKeptInItsOwnSectionOfUserIni) {
@@ -405,14 +447,14 @@ TEST_F(Window, IgnoringIsKeptInItsOwnSectionOfUserIni) {
     window->SetIgnored(QStringLiteral("Caio"), true);
     window->SetIgnored(QStringLiteral("Caio"), false);
     window->SetIgnored(QStringLiteral("TODOS"), true); // never everybody
-    EXPECT_TRUE(window->Core().Kernel().IsIgnored("bia"));
-    EXPECT_FALSE(window->Core().Kernel().IsIgnored("Caio"));
+    EXPECT_TRUE(window->Core().IsIgnored("bia"));
+    EXPECT_FALSE(window->Core().IsIgnored("Caio"));
     std::ifstream in(program / "user.ini", std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}),
               "[userinfo]\r\nlogin=Ana\r\n[ignorados]\r\nBia=1\r\nCaio=0\r\n");
     window.reset(); // the next run reads it
     open("");
-    EXPECT_EQ(window->Core().Kernel().Ignored(), std::vector<std::string>{"Bia"});
+    EXPECT_EQ(window->Core().Ignored(), std::vector<std::string>{"Bia"});
 }
 
 TEST_F(Window, InEnglishTheMenusReadInEnglishAndTheWireTextsStayAsTheyAre) {
@@ -425,14 +467,14 @@ TEST_F(Window, InEnglishTheMenusReadInEnglishAndTheWireTextsStayAsTheyAre) {
     for (QAction* a : window->menuBar()->actions())
         menus << a->text();
     EXPECT_EQ(menus, (QStringList{"&File", "&Options", "&Help"}));
-    EXPECT_EQ(window->btnSendMessage->text(), QStringLiteral("&Send       "));
-    EXPECT_EQ(window->Identity_form().windowTitle(), QStringLiteral("Virtual Identity"));
+    EXPECT_EQ(part<QPushButton>("btnSendMessage")->text(), QStringLiteral("&Send       "));
+    EXPECT_EQ(identityForm().windowTitle(), QStringLiteral("Virtual Identity"));
     choose("Teste");
     ASSERT_TRUE(inWorld());
-    EXPECT_EQ(window->stb_mensagem->text(), QStringLiteral("You are connected to the world Teste!"));
-    EXPECT_GE(window->lbxConnect->findText(QStringLiteral("TODOS")), 0); // everybody, as the wire names it
-    window->cmbMessages->setEditText(QStringLiteral("oi"));
-    window->lbxConnect->setCurrentIndex(window->lbxConnect->findText(QStringLiteral("TODOS")));
+    EXPECT_EQ(stb_mensagem()->text(), QStringLiteral("You are connected to the world Teste!"));
+    EXPECT_GE(lbxConnect()->findText(QStringLiteral("TODOS")), 0); // everybody, as the wire names it
+    cmbMessages()->setEditText(QStringLiteral("oi"));
+    lbxConnect()->setCurrentIndex(lbxConnect()->findText(QStringLiteral("TODOS")));
     window->SendText();
     std::ifstream page(program / "HTMLChat" / "chat.html", std::ios::binary);
     EXPECT_NE(std::string((std::istreambuf_iterator<char>(page)), {}).find("&lt; Ana para TODOS&gt;:oi"),

@@ -11,6 +11,7 @@
 #include "ui/identity_form.h"
 #include "ui/main_window.h"
 #include "ui/url_chooser.h"
+#include "web_view_eval.h"
 #include "x_readback.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 namespace tivaro::scene {
 namespace {
 
+using testing_support::eval;
 using testing_support::mediaCopy;
 using testing_support::spinUntil;
 
@@ -104,17 +106,9 @@ TEST_F(PumpRunning, AWebViewLoadsWhileFramesFlow) {
 namespace tivaro::ui {
 namespace {
 
+using testing_support::eval;
 using testing_support::mediaCopy;
 using testing_support::spinUntil;
-
-//! Runs a script in the page's own world (where a line's markup would run, were it let) and waits for its
-//! value; the answer may come after the wait gave up, so it lands in storage of its own.
-QVariant eval(QWebEngineView& view, const QString& js) {
-    auto result = std::make_shared<std::optional<QVariant>>();
-    view.page()->runJavaScript(js, [result](const QVariant& v) { *result = v; });
-    spinUntil([&] { return result->has_value(); }, 10000);
-    return result->value_or(QVariant());
-}
 
 //! A chat file and the view showing it, as the window has them.
 struct Chat : testing::Test {
@@ -132,7 +126,7 @@ struct Chat : testing::Test {
         chat.UpdateHTMLChatFile(kind, text);
         view.Append(chat.LineFor(kind, text));
     }
-    QVariant eval(const QString& js) { return tivaro::ui::eval(view, js); }
+    QVariant eval(const QString& js) { return testing_support::eval(view, js); }
     bool open() {
         bool loaded = false;
         QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
@@ -262,7 +256,7 @@ TEST(Window, TheShownWindowIsMadeOnceWhileItsBrowserViewsMakeTheirPages) {
     MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
     window.show();
     const WId shown = window.winId();
-    window.htmMessages->setHtml(QStringLiteral("<p>oi</p>"));
+    window.findChild<ChatView*>("htmMessages")->setHtml(QStringLiteral("<p>oi</p>"));
     testing_support::spinFor(1500);
     EXPECT_EQ(window.winId(), shown);
 }
@@ -333,28 +327,30 @@ TEST(Boxes, EveryBoxAndDialogTheWindowOpensPaintsOnTheScreen) {
     shoot("identity reply");
     run([&] { window.ShowMessageBox("Informações do usuário Bia", "Descrição: oi\nIdade: 30"); });
     shoot("about");
-    run([&] { window.fSobre->exec(); });
+    run([&] { window.findChild<TfSobre*>("fSobre")->exec(); });
     // The identity form, and over it its warning for an empty nickname.
     whenShown([&](QDialog& form) {
         colours["identity form"] = coloursOnScreen(form);
         shoot("identity warning");
-        window.Identity_form().edtLogin->clear();
-        window.Identity_form().sbt_ok->click(); // the warning's own loop runs here
+        auto* identity = window.findChild<IdentityForm*>();
+        identity->edtLogin->clear();
+        identity->sbt_ok->click(); // the warning's own loop runs here
         form.reject();
     });
-    run([&] { window.Identity_form().exec(); });
+    run([&] { window.findChild<IdentityForm*>()->exec(); });
     // A link: the chooser, the confirmation, and the box that says a refused address was not opened.
-    window.frmHTML->PlayListHtml({"Sobre", "javascript:alert(1)"});
-    window.frmHTML->LBhtml->setCurrentRow(0);
+    auto* chooser = window.findChild<TfrmHTML*>("frmHTML");
+    chooser->PlayListHtml({"Sobre", "javascript:alert(1)"});
+    chooser->LBhtml->setCurrentRow(0);
     testing_support::spinFor(800);
-    colours["link chooser"] = coloursOnScreen(*window.frmHTML);
+    colours["link chooser"] = coloursOnScreen(*chooser);
     whenShown([&](QDialog& confirm) {
         colours["link confirmation"] = coloursOnScreen(confirm);
         shoot("link refused");
         clickButton(confirm, QMessageBox::Ok);
     });
-    run([&] { window.frmHTML->OpenSelected(); });
-    window.frmHTML->hide();
+    run([&] { chooser->OpenSelected(); });
+    chooser->hide();
 
     for (const char* name : {"connection lost", "identity reply", "about", "identity form",
                              "identity warning", "link chooser", "link confirmation", "link refused"}) {
@@ -371,24 +367,24 @@ TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
         << "[ControlRegTV]\r\nhttp=" << web.url().toStdString() << "\r\nftp=\r\n";
     MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
     window.show();
+    auto* banner = window.findChild<QWebEngineView*>("htmBanner");
     bool loaded = false;
-    QObject::connect(window.htmBanner, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    QObject::connect(banner, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
     window.OpenHTMBanner();
     ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
-    EXPECT_EQ(window.htmBanner->title(), QStringLiteral("Banner"));
-    EXPECT_EQ(window.htmBanner->size(), QSize(500, 155));
-    EXPECT_EQ(window.htmBanner->x(), MainWindow::BannerLeft(window.Panel1->width(), 500));
+    EXPECT_EQ(banner->title(), QStringLiteral("Banner"));
+    EXPECT_EQ(banner->size(), QSize(500, 155));
+    EXPECT_EQ(banner->x(), MainWindow::BannerLeft(window.findChild<QWidget*>("Panel1")->width(), 500));
     // The page's dialogs are refused without a box; the page goes on.
-    EXPECT_EQ(eval(*window.htmBanner, QStringLiteral("alert('a'); [confirm('c'), prompt('p', 'x')].join()"))
-                  .toString(),
+    EXPECT_EQ(eval(*banner, QStringLiteral("alert('a'); [confirm('c'), prompt('p', 'x')].join()")).toString(),
               QStringLiteral("false,"));
     testing_support::spinFor(300);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w != &window && w->isVisible() && qobject_cast<QDialog*>(w))
             << w->windowTitle().toStdString();
-    eval(*window.htmBanner, QStringLiteral("location.href = 'file:///etc/passwd'"));
+    eval(*banner, QStringLiteral("location.href = 'file:///etc/passwd'"));
     testing_support::spinFor(500);
-    EXPECT_EQ(window.htmBanner->url().scheme(), QStringLiteral("http"));
+    EXPECT_EQ(banner->url().scheme(), QStringLiteral("http"));
 }
 
 TEST(Help, ThePageShowsAndAddressesOutsideItGoToTheDesktop) {

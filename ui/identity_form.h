@@ -3,7 +3,7 @@
 // for, remembered in "user.ini" (section "userinfo") between runs.
 
 #include "common/world_vocabulary.h"
-#include "net/gen_forms.h"
+#include "world/client_ui.h" // InfoBlock, the identity as the world sends it
 
 #include <QDate>
 #include <QDialog>

@@ -4,9 +4,7 @@
 #include "common/file_names.h"
 #include "common/host_port.h"
 #include "common/text.h"
-#include "net/machine_settings.h"
-#include "scene/environment.h"
-#include "scene/user_local.h"
+#include "scene/media_paths.h"
 #include "ui/about_box.h"
 #include "ui/chat_file.h"
 #include "ui/chat_history.h"
@@ -21,7 +19,9 @@
 #include "ui/splash_window.h"
 #include "ui/url_chooser.h"
 #include "ui/world_panel.h"
+#include "world/reconnect_policy.h"
 #include "world/user_settings.h"
+#include "world/world_directory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,7 +53,6 @@ namespace tivaro::ui {
 
 namespace {
 
-constexpr int DefaultPort = 2000;
 constexpr int LogoFrames = 30;   // the last one 29
 constexpr int MaxWorldName = 48; // characters shown of a world's name
 const QColor Navy(0, 0, 128);
@@ -103,32 +102,45 @@ private:
     }
 };
 
-bool isWorldKey(int key) {
-    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End || key == Qt::Key_Left ||
-           key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
-}
-
 } // namespace
 
-MainWindow::MainWindow(const Paths& paths, QWidget* parent)
+void WindowPrompts::ShowBox(QWidget* window, const QString& caption, const QString& text) {
+    QMessageBox::information(window, caption, text);
+}
+
+bool WindowPrompts::AskIdentity(IdentityForm& form) {
+    return form.exec() == QDialog::Accepted;
+}
+
+void WindowPrompts::Notify(const QString& title, const QString& text) {
+    // Where the desktop offers notifications (its notification service is on the session bus).
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service)) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/freedesktop/Notifications"), service, QStringLiteral("Notify"));
+    call << QStringLiteral("Tivaro") << 0u << QStringLiteral("tivaro") << title << text << QStringList()
+         << QVariantMap() << 8000;
+    bus.call(call, QDBus::NoBlock);
+}
+
+MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* parent)
     : QMainWindow(parent)
-    , paths_(paths) {
+    , paths_(paths)
+    , prompts_(prompts ? prompts : &ownPrompts_) {
     setWindowTitle(QStringLiteral("Tivaro"));
     setObjectName(QStringLiteral("TfMain"));
     resize(476, 581);
     // Navy behind the panels; the menu, the bands and the status bar keep the desktop's colours.
     setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(Navy.name()));
     setFocusPolicy(Qt::StrongFocus);
-    showBox = [this](const QString& caption, const QString& text) {
-        QMessageBox::information(this, caption, text);
-    };
 
     // The world panel is a native window, and so is every widget that holds it; a browser view inside one
     // of those could not be drawn. So the world panel is the central widget itself (it takes whatever
     // room the window is given), and the panels above and below it hang from the window directly.
-    pnl_mundo = new WorldPanel(this);
-    pnl_mundo->setMinimumSize(200, 100);
-    setCentralWidget(pnl_mundo);
+    pnl_mundo_ = new WorldPanel(this);
+    pnl_mundo_->setMinimumSize(200, 100);
+    setCentralWidget(pnl_mundo_);
     const auto band = [this](QWidget* content, Qt::ToolBarArea area) {
         auto* bar = new QToolBar(this);
         bar->setMovable(false);
@@ -144,36 +156,24 @@ MainWindow::MainWindow(const Paths& paths, QWidget* parent)
     // One browser view makes its page before the window is first shown, so that the window is composed
     // with OpenGL from the start: a page made later would make Qt take the shown window off the screen and
     // make it again. The banner's page takes only web addresses, so this empty one never shows.
-    htmBanner->setHtml(QString());
+    htmBanner_->setHtml(QString());
     setContextMenuPolicy(Qt::NoContextMenu); // no menu to hide the bands
-    stb_mensagem = new QLabel(this);
-    stb_mensagem->setObjectName(QStringLiteral("stb_mensagem"));
-    statusBar()->addWidget(stb_mensagem, 1);
+    stb_mensagem_ = new QLabel(this);
+    stb_mensagem_->setObjectName(QStringLiteral("stb_mensagem"));
+    statusBar()->addWidget(stb_mensagem_, 1);
     statusBar()->setAutoFillBackground(true);
     buildMenusAndToolBar();
 
     // Start-up, in order: the world list, the controls off; then (Start) the kernel with the world, the
     // connection manager, the identity form.
-    downloads_ = new Downloads({}, this);
-    frmHTML = new TfrmHTML(this);
-    fSobre = new TfSobre(paths_.media, this);
-    help = new HelpWindow(paths_.media, this);
+    worlds_ = new world::WorldDirectory(paths_.serverList(), paths_.settings, this);
+    frmHTML_ = new TfrmHTML(this);
+    fSobre_ = new TfSobre(paths_.media, this);
+    help_ = new HelpWindow(paths_.media, this);
     history_ = std::make_unique<ChatHistory>(paths_.data / "HTMLChat" / "history");
-    historyWindow = new HistoryWindow(*history_, this);
+    historyWindow_ = new HistoryWindow(*history_, this);
     reconnection_ = new world::ReconnectPolicy(this);
-    tmrReconnect = reconnection_->Timer();
     connect(reconnection_, &world::ReconnectPolicy::tryAgain, this, &MainWindow::Reconnect);
-    notify = [](const QString& title, const QString& text) {
-        // Where the desktop offers notifications (its notification service is on the session bus).
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        const QString service = QStringLiteral("org.freedesktop.Notifications");
-        if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service)) return;
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            service, QStringLiteral("/org/freedesktop/Notifications"), service, QStringLiteral("Notify"));
-        call << QStringLiteral("Tivaro") << 0u << QStringLiteral("tivaro") << title << text << QStringList()
-             << QVariantMap() << 8000;
-        bus.call(call, QDBus::NoBlock);
-    };
     fillHosts();
     EnableControls(false);
     logoStrip_ = QPixmap(QString::fromStdString(
@@ -184,15 +184,16 @@ MainWindow::MainWindow(const Paths& paths, QWidget* parent)
 void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     layout()->activate();
     engine.windowId =
-        engine.driver == scene::Driver::Null ? 0 : static_cast<unsigned long>(pnl_mundo->winId());
-    engine.width = std::max(pnl_mundo->width(), 1);
-    engine.height = std::max(pnl_mundo->height(), 1);
-    world::TKernel::Options options;
+        engine.driver == scene::Driver::Null ? 0 : static_cast<unsigned long>(pnl_mundo_->winId());
+    engine.width = std::max(pnl_mundo_->width(), 1);
+    engine.height = std::max(pnl_mundo_->height(), 1);
+    world::ClientCore::Options options;
     options.engine = engine;
     options.baseDir = paths_.media;
     options.pictures = paths_.pictures;
     options.boardPictures = paths_.boardPictures;
     options.nameTags = paths_.nameTags;
+    options.userSettings = paths_.userIni();
     options.renderPump = renderPump;
     // A screen that does not say how often it refreshes is taken for the common 60 Hz.
     const qreal refresh = screen() ? screen()->refreshRate() : 0;
@@ -203,36 +204,28 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     dialogs_ = std::make_unique<WindowDialogs>(this);
     options.dialogs = dialogs_.get();
     core_ = std::make_unique<world::ClientCore>(options, *this);
-    chat_ = std::make_unique<ChatFile>(paths_.chatPage(), core_->Kernel().Dirs().gif);
-    identity_ = new IdentityForm(core_->Kernel().Dirs().avatar, paths_.userIni(), this);
+    chat_ = std::make_unique<ChatFile>(paths_.chatPage(), core_->Dirs().gif);
+    identity_ = new IdentityForm(core_->Dirs().avatar, paths_.userIni(), this);
     readUserSettings();
-    askIdentity = [this] { return identity_->exec() == QDialog::Accepted; };
-    banners_ =
-        std::make_unique<world::TOutdoorBanners>(core_->Kernel().Engine(), core_->Kernel().Dirs().boards);
-    banners_->SetFtpAccount(FtpAccount{FtpHost_});
-    core_->Module().SetPictureHost(FtpHost_); // pictures on objects come from the world list's host too
+    core_->SetPictureHost(worlds_->FtpHost()); // the boards' and the objects' pictures come from there
 
-    connect(pnl_mundo, &WorldPanel::resized, this,
-            [this](int w, int h) { core_->Kernel().Engine().resize(w, h); });
-    connect(pnl_mundo, &WorldPanel::mousePressed, this, [this](int button, int held, int x, int y) {
+    connect(pnl_mundo_, &WorldPanel::resized, this, [this](int w, int h) { core_->Resize(w, h); });
+    connect(pnl_mundo_, &WorldPanel::mousePressed, this, [this](int button, int held, int x, int y) {
         SetWorldFocus(true); // a click on the world gives it the keyboard
-        if (WorldHasFocus_) core_->Kernel().MouseDown(button, held, x, y);
+        if (WorldHasFocus_) core_->MouseDown(button, held, x, y);
     });
-    connect(pnl_mundo, &WorldPanel::mouseMoved, this, [this](int held, int x, int y) {
-        MouseX_ = x, MouseY_ = y;
-        if (WorldHasFocus_) core_->Kernel().MouseMove(held, x, y);
+    connect(pnl_mundo_, &WorldPanel::mouseMoved, this, [this](int held, int x, int y) {
+        if (WorldHasFocus_) core_->MouseMove(held, x, y);
     });
-    connect(pnl_mundo, &WorldPanel::mouseReleased, this, [this](int held, int x, int y) {
-        if (WorldHasFocus_) core_->Kernel().MouseUp(held, x, y);
+    connect(pnl_mundo_, &WorldPanel::mouseReleased, this, [this](int held, int x, int y) {
+        if (WorldHasFocus_) core_->MouseUp(held, x, y);
     });
-    connect(pnl_mundo, &WorldPanel::doubleClicked, this, &MainWindow::showElementMenu);
+    connect(pnl_mundo_, &WorldPanel::doubleClicked, this, &MainWindow::showElementMenu);
     SetWorldFocus(false);
 }
 
 MainWindow::~MainWindow() {
-    // The connection manager stops before the kernel and the scene go (the core's order), and the chat
-    // file is closed.
-    banners_.reset();
+    // The client goes first (in its own order), then the chat file is closed.
     core_.reset();
     chat_.reset();
 }
@@ -258,23 +251,23 @@ QWidget* MainWindow::buildTopPanel() {
     bands->addWidget(tools);
     auto* world = new QHBoxLayout;
     world->addWidget(new QLabel(tr("Mundo"), top));
-    cmbWorld = new QComboBox(top);
-    cmbWorld->setObjectName(QStringLiteral("cmbWorld"));
-    cmbWorld->setEditable(true);
-    cmbWorld->setInsertPolicy(QComboBox::NoInsert);
+    cmbWorld_ = new QComboBox(top);
+    cmbWorld_->setObjectName(QStringLiteral("cmbWorld"));
+    cmbWorld_->setEditable(true);
+    cmbWorld_->setInsertPolicy(QComboBox::NoInsert);
     // Its place in the layout is fixed: a long world name (or a junk list) must not widen the window.
-    cmbWorld->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cmbWorld->setMinimumContentsLength(12);
-    cmbWorld->installEventFilter(this);
-    cmbWorld->lineEdit()->installEventFilter(this);
-    world->addWidget(cmbWorld, 1);
+    cmbWorld_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbWorld_->setMinimumContentsLength(12);
+    cmbWorld_->installEventFilter(this);
+    cmbWorld_->lineEdit()->installEventFilter(this);
+    world->addWidget(cmbWorld_, 1);
     bands->addLayout(world);
     row->addLayout(bands, 1);
-    logo = new QLabel(top);
-    logo->setObjectName(QStringLiteral("Animate1"));
-    logo->setFixedSize(59, 60);
-    logo->setAlignment(Qt::AlignCenter);
-    row->addWidget(logo);
+    logo_ = new QLabel(top);
+    logo_->setObjectName(QStringLiteral("Animate1"));
+    logo_->setFixedSize(59, 60);
+    logo_->setAlignment(Qt::AlignCenter);
+    row->addWidget(logo_);
     logoTimer_ = new QTimer(this);
     logoTimer_->setInterval(66);
     connect(logoTimer_, &QTimer::timeout, this, [this] { showLogoFrame((logoFrame_ + 1) % LogoFrames); });
@@ -287,8 +280,8 @@ QWidget* MainWindow::buildOptionsPanel() {
     auto* column = new QVBoxLayout(options);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    htmMessages = new ChatView(options);
-    column->addWidget(htmMessages, 1);
+    htmMessages_ = new ChatView(options);
+    column->addWidget(htmMessages_, 1);
 
     auto* message = new QWidget(options);
     message->setObjectName(QStringLiteral("pnl_mensagem"));
@@ -301,55 +294,55 @@ QWidget* MainWindow::buildOptionsPanel() {
     grid->setContentsMargins(4, 2, 2, 2);
     grid->setVerticalSpacing(2);
     grid->addWidget(new QLabel(tr("Mensagem"), message), 0, 0);
-    cmbMessages = new QComboBox(message);
-    cmbMessages->setObjectName(QStringLiteral("cmbMessages"));
-    cmbMessages->setEditable(true);
-    cmbMessages->setInsertPolicy(QComboBox::NoInsert);
-    cmbMessages->setEnabled(false);
-    cmbMessages->installEventFilter(this);
-    cmbMessages->lineEdit()->installEventFilter(this);
-    grid->addWidget(cmbMessages, 0, 1);
-    btnSendMessage = new QPushButton(tr("&Enviar       "), message);
-    btnSendMessage->setObjectName(QStringLiteral("btnSendMessage"));
-    grid->addWidget(btnSendMessage, 0, 2);
+    cmbMessages_ = new QComboBox(message);
+    cmbMessages_->setObjectName(QStringLiteral("cmbMessages"));
+    cmbMessages_->setEditable(true);
+    cmbMessages_->setInsertPolicy(QComboBox::NoInsert);
+    cmbMessages_->setEnabled(false);
+    cmbMessages_->installEventFilter(this);
+    cmbMessages_->lineEdit()->installEventFilter(this);
+    grid->addWidget(cmbMessages_, 0, 1);
+    btnSendMessage_ = new QPushButton(tr("&Enviar       "), message);
+    btnSendMessage_->setObjectName(QStringLiteral("btnSendMessage"));
+    grid->addWidget(btnSendMessage_, 0, 2);
     auto* to = new QLabel(tr("Para"), message);
     QFont small = to->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     to->setFont(small);
     grid->addWidget(to, 1, 0, Qt::AlignRight);
-    lbxConnect = new QComboBox(message);
-    lbxConnect->setObjectName(QStringLiteral("lbxConnect"));
-    lbxConnect->setEditable(false);
+    lbxConnect_ = new QComboBox(message);
+    lbxConnect_->setObjectName(QStringLiteral("lbxConnect"));
+    lbxConnect_->setEditable(false);
     // Thousands of users, or a long nickname, must neither widen the window nor cost a measure each.
-    lbxConnect->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lbxConnect->setMinimumContentsLength(12);
-    lbxConnect->installEventFilter(this);
-    lbxConnect->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lbxConnect, &QWidget::customContextMenuRequested, this, &MainWindow::showRecipientMenu);
-    connect(lbxConnect, &QComboBox::currentIndexChanged, this, [this](int row) {
+    lbxConnect_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lbxConnect_->setMinimumContentsLength(12);
+    lbxConnect_->installEventFilter(this);
+    lbxConnect_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lbxConnect_, &QWidget::customContextMenuRequested, this, &MainWindow::showRecipientMenu);
+    connect(lbxConnect_, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (row >= 0) departed_.clear(); // the user chose again
     });
-    grid->addWidget(lbxConnect, 1, 1);
-    SpeedButton2 = new QPushButton(tr("&Identidade"), message);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    grid->addWidget(SpeedButton2, 1, 2);
+    grid->addWidget(lbxConnect_, 1, 1);
+    SpeedButton2_ = new QPushButton(tr("&Identidade"), message);
+    SpeedButton2_->setObjectName(QStringLiteral("SpeedButton2"));
+    grid->addWidget(SpeedButton2_, 1, 2);
     grid->setColumnStretch(1, 1);
     column->addWidget(message);
 
-    Panel1 = new QWidget(options);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(61);
-    Panel1->installEventFilter(this); // its resizes centre the banner
-    column->addWidget(Panel1);
+    Panel1_ = new QWidget(options);
+    Panel1_->setObjectName(QStringLiteral("Panel1"));
+    Panel1_->setFixedHeight(61);
+    Panel1_->installEventFilter(this); // its resizes centre the banner
+    column->addWidget(Panel1_);
     // Wider and taller than its panel, which shows only what lies within it.
-    htmBanner = new QWebEngineView(Panel1);
-    htmBanner->setObjectName(QStringLiteral("htmBanner"));
-    htmBanner->setPage(new BannerPage(htmBanner));
-    htmBanner->setFixedSize(500, 155);
-    htmBanner->setContextMenuPolicy(Qt::NoContextMenu);
+    htmBanner_ = new QWebEngineView(Panel1_);
+    htmBanner_->setObjectName(QStringLiteral("htmBanner"));
+    htmBanner_->setPage(new BannerPage(htmBanner_));
+    htmBanner_->setFixedSize(500, 155);
+    htmBanner_->setContextMenuPolicy(Qt::NoContextMenu);
 
-    connect(btnSendMessage, &QPushButton::clicked, this, &MainWindow::SendText);
-    connect(SpeedButton2, &QPushButton::clicked, this, &MainWindow::RequestIdentity);
+    connect(btnSendMessage_, &QPushButton::clicked, this, &MainWindow::SendText);
+    connect(SpeedButton2_, &QPushButton::clicked, this, &MainWindow::RequestIdentity);
     return options;
 }
 
@@ -361,16 +354,17 @@ void MainWindow::buildMenusAndToolBar() {
                 .string()));
     };
     auto* file = menuBar()->addMenu(tr("&Arquivo"));
-    actReconnect = file->addAction(tr("&Reconectar"), this, &MainWindow::Reconnect);
-    actReconnect->setShortcut(QKeySequence(Qt::Key_F5));
-    actReconnect->setEnabled(false); // after a connection was lost
+    actReconnect_ = file->addAction(tr("&Reconectar"), this, &MainWindow::Reconnect);
+    actReconnect_->setObjectName(QStringLiteral("actReconnect"));
+    actReconnect_->setShortcut(QKeySequence(Qt::Key_F5));
+    actReconnect_->setEnabled(false); // after a connection was lost
     file->addAction(tr("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
-    file->addAction(tr("&Histórico de conversas"), this, [this] { historyWindow->Open(); });
+    file->addAction(tr("&Histórico de conversas"), this, [this] { historyWindow_->Open(); });
     file->addSeparator();
     file->addAction(tr("&Sair"), this, &QWidget::close);
 
-    mnuOpcoes = menuBar()->addMenu(tr("&Opções"));
-    mnuOpcoes->setObjectName(QStringLiteral("mnuOpcoes"));
+    mnuOpcoes_ = menuBar()->addMenu(tr("&Opções"));
+    mnuOpcoes_->setObjectName(QStringLiteral("mnuOpcoes"));
     struct Command {
         const char* caption;
         const char* shortcut;
@@ -378,28 +372,25 @@ void MainWindow::buildMenusAndToolBar() {
         std::function<void()> run;
     };
     using V = world::ClientCore::View;
+    const auto act = [this](ActionCode code) { return [this, code] { core_->DoAction(code); }; };
+    const auto look = [this](V view) { return [this, view] { core_->SetView(view); }; };
     const std::vector<std::vector<Command>> groups = {
         {{QT_TR_NOOP("&Identidade Virtual"), "Ctrl+I", nullptr, [this] { showIdentityForm(); }}},
-        {{QT_TR_NOOP("&Alegria"), "Ctrl+A", QT_TR_NOOP("&Alegria"), [this] { action(ActionCode::Happy); }},
-         {QT_TR_NOOP("&Tristeza"), "Ctrl+T", QT_TR_NOOP("&Tristeza"), [this] { action(ActionCode::Sad); }},
-         {QT_TR_NOOP("&Raiva"), "Ctrl+R", QT_TR_NOOP("&Raiva"), [this] { action(ActionCode::Angry); }},
-         {QT_TR_NOOP("&Normal"), "Ctrl+N", QT_TR_NOOP("&Normal"), [this] { action(ActionCode::Normal); }}},
-        {{QT_TR_NOOP("A&cenar"), "Ctrl+C", QT_TR_NOOP("&Acenar"), [this] { action(ActionCode::Wave); }},
-         {QT_TR_NOOP("&Beijar"), "Ctrl+B", QT_TR_NOOP("&Beijar"), [this] { action(ActionCode::Kiss); }},
-         {QT_TR_NOOP("C&umprimentar"), "Ctrl+U", QT_TR_NOOP("&Cumprimentar"),
-          [this] { action(ActionCode::Greet); }},
-         {QT_TR_NOOP("&Dançar"), "Ctrl+D", QT_TR_NOOP("&Dançar"), [this] { action(ActionCode::Dance); }}},
-        {{QT_TR_NOOP("&1ª Pessoa"), "Ctrl+1", QT_TR_NOOP("&1ª Pessoa"), [this] { view(V::FirstPerson); }},
-         {QT_TR_NOOP("3ª Pessoa Perto"), "Ctrl+2", QT_TR_NOOP("&3ª Pessoa Perto"),
-          [this] { view(V::ThirdPersonNear); }},
-         {QT_TR_NOOP("3ª Pessoa Longe"), "Ctrl+3", QT_TR_NOOP("3ª &Pessoa Longe"),
-          [this] { view(V::ThirdPersonFar); }}},
-        {{QT_TR_NOOP("&Engordar"), "Ctrl+E", QT_TR_NOOP("&Engordar"), [this] { action(ActionCode::Fatter); }},
-         {QT_TR_NOOP("Ema&grecer"), "Ctrl+G", QT_TR_NOOP("E&magrecer"),
-          [this] { action(ActionCode::Thinner); }},
-         {QT_TR_NOOP("Cre&scer"), "Ctrl+S", QT_TR_NOOP("&Crescer"), [this] { action(ActionCode::Grow); }},
-         {QT_TR_NOOP("Di&minuir"), "Ctrl+M", QT_TR_NOOP("&Diminuir"),
-          [this] { action(ActionCode::Shrink); }}},
+        {{QT_TR_NOOP("&Alegria"), "Ctrl+A", QT_TR_NOOP("&Alegria"), act(ActionCode::Happy)},
+         {QT_TR_NOOP("&Tristeza"), "Ctrl+T", QT_TR_NOOP("&Tristeza"), act(ActionCode::Sad)},
+         {QT_TR_NOOP("&Raiva"), "Ctrl+R", QT_TR_NOOP("&Raiva"), act(ActionCode::Angry)},
+         {QT_TR_NOOP("&Normal"), "Ctrl+N", QT_TR_NOOP("&Normal"), act(ActionCode::Normal)}},
+        {{QT_TR_NOOP("A&cenar"), "Ctrl+C", QT_TR_NOOP("&Acenar"), act(ActionCode::Wave)},
+         {QT_TR_NOOP("&Beijar"), "Ctrl+B", QT_TR_NOOP("&Beijar"), act(ActionCode::Kiss)},
+         {QT_TR_NOOP("C&umprimentar"), "Ctrl+U", QT_TR_NOOP("&Cumprimentar"), act(ActionCode::Greet)},
+         {QT_TR_NOOP("&Dançar"), "Ctrl+D", QT_TR_NOOP("&Dançar"), act(ActionCode::Dance)}},
+        {{QT_TR_NOOP("&1ª Pessoa"), "Ctrl+1", QT_TR_NOOP("&1ª Pessoa"), look(V::FirstPerson)},
+         {QT_TR_NOOP("3ª Pessoa Perto"), "Ctrl+2", QT_TR_NOOP("&3ª Pessoa Perto"), look(V::ThirdPersonNear)},
+         {QT_TR_NOOP("3ª Pessoa Longe"), "Ctrl+3", QT_TR_NOOP("3ª &Pessoa Longe"), look(V::ThirdPersonFar)}},
+        {{QT_TR_NOOP("&Engordar"), "Ctrl+E", QT_TR_NOOP("&Engordar"), act(ActionCode::Fatter)},
+         {QT_TR_NOOP("Ema&grecer"), "Ctrl+G", QT_TR_NOOP("E&magrecer"), act(ActionCode::Thinner)},
+         {QT_TR_NOOP("Cre&scer"), "Ctrl+S", QT_TR_NOOP("&Crescer"), act(ActionCode::Grow)},
+         {QT_TR_NOOP("Di&minuir"), "Ctrl+M", QT_TR_NOOP("&Diminuir"), act(ActionCode::Shrink)}},
     };
     struct Button {
         const char* name;
@@ -414,7 +405,7 @@ void MainWindow::buildMenusAndToolBar() {
         {"tbnView", QT_TR_NOOP("Visão"), QT_TR_NOOP("Visões"), "visao"},
         {"tbnAppearence", QT_TR_NOOP("Aparência"), QT_TR_NOOP("Aparência"), "aparencia"}};
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        if (g > 0) mnuOpcoes->addSeparator();
+        if (g > 0) mnuOpcoes_->addSeparator();
         auto* button = new QToolButton(tools);
         button->setObjectName(QString::fromLatin1(buttons[g].name));
         button->setIcon(icon(buttons[g].picture));
@@ -423,7 +414,7 @@ void MainWindow::buildMenusAndToolBar() {
         button->setFixedSize(40, 30);
         QMenu* dropDown = g == 0 ? nullptr : new QMenu(button);
         for (const Command& c : groups[g]) {
-            QAction* a = mnuOpcoes->addAction(tr(c.caption), this, c.run);
+            QAction* a = mnuOpcoes_->addAction(tr(c.caption), this, c.run);
             a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
             if (dropDown) dropDown->addAction(tr(c.dropDown), this, c.run);
         }
@@ -434,13 +425,13 @@ void MainWindow::buildMenusAndToolBar() {
             connect(button, &QToolButton::clicked, this, [this] { showIdentityForm(); });
         }
         tools->addWidget(button);
-        toolButtons.push_back(button);
+        toolButtons_.push_back(button);
     }
 
     auto* helpMenu = menuBar()->addMenu(tr("Aj&uda"));
-    helpMenu->addAction(tr("&Conteúdo"), this, [this] { help->Open(); });
+    helpMenu->addAction(tr("&Conteúdo"), this, [this] { help_->Open(); });
     helpMenu->addAction(tr("&Sobre..."), this, [this] {
-        fSobre->exec();
+        fSobre_->exec();
         activateWindow();
     });
     popBehaviour_ = new QMenu(this);
@@ -448,88 +439,77 @@ void MainWindow::buildMenusAndToolBar() {
 }
 
 void MainWindow::fillHosts() {
-    const MachineSettings settings(paths_.settings);
-    BannerUrl_ = settings.Read("http");
-    FtpHost_ = settings.Read("ftp");
-    std::ifstream in(paths_.serverList(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    worlds_ = ParseServerList(bytes);
-    cmbWorld->clear();
-    for (const WorldEntry& w : worlds_) {
+    cmbWorld_->clear();
+    for (const WorldEntry& w : worlds_->Worlds()) {
         // A long name is shown cut, whole in its tooltip.
         const QString name = fromWire(w.name);
-        cmbWorld->addItem(name.size() > MaxWorldName ? name.left(MaxWorldName - 1) + QChar(0x2026) : name);
-        cmbWorld->setItemData(cmbWorld->count() - 1, name, Qt::ToolTipRole);
+        cmbWorld_->addItem(name.size() > MaxWorldName ? name.left(MaxWorldName - 1) + QChar(0x2026) : name);
+        cmbWorld_->setItemData(cmbWorld_->count() - 1, name, Qt::ToolTipRole);
     }
-    cmbWorld->setCurrentIndex(-1);
+    cmbWorld_->setCurrentIndex(-1);
 }
 
 // ---- the connection ---------------------------------------------------------------------------------------
 
 void MainWindow::ChooseWorld() {
-    const QString typed = cmbWorld->currentText();
+    const QString typed = cmbWorld_->currentText();
     if (typed.isEmpty()) return;
-    const bool confirmed = askIdentity();
+    const bool confirmed = prompts_->AskIdentity(*identity_);
     activateWindow(); // back from the form: the menus' shortcuts act on the active window
     if (!confirmed) return;
     Nickname_ = identity_->Nickname();
     Password_ = identity_->Password();
     Avatar_ = identity_->Avatar();
-    const int index = chosenWorld();
     const QString world = worldName();
     // The chosen world; when that fails (a host typed by hand, a port that is not a number, a connection
-    // that cannot even start), the typed text as the host, on port 2000.
+    // that cannot even start), the typed text as the host, on the default port.
     reconnection_->Stop();
-    if (index >= 0 && connectTo(worlds_[static_cast<std::size_t>(index)].host,
-                                worlds_[static_cast<std::size_t>(index)].port))
-        return afterConnect(worlds_[static_cast<std::size_t>(index)].host,
-                            worlds_[static_cast<std::size_t>(index)].port, world);
-    if (connectTo(toWire(typed), std::to_string(DefaultPort)))
-        return afterConnect(toWire(typed), std::to_string(DefaultPort), typed);
-    showBox(QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(typed));
+    for (const HostPort& where : worlds_->Candidates(chosenWorld(), toWire(typed)))
+        if (connectTo(where)) return afterConnect(where, world);
+    prompts_->ShowBox(this, QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(typed));
 }
 
 int MainWindow::chosenWorld() const {
     // The entry picked, even where two long names are cut to the same text; else one typed in full.
-    const int picked = cmbWorld->currentIndex();
-    if (picked >= 0 && cmbWorld->itemText(picked) == cmbWorld->currentText()) return picked;
-    return cmbWorld->findText(cmbWorld->currentText(), Qt::MatchExactly);
+    const int picked = cmbWorld_->currentIndex();
+    if (picked >= 0 && cmbWorld_->itemText(picked) == cmbWorld_->currentText()) return picked;
+    return cmbWorld_->findText(cmbWorld_->currentText(), Qt::MatchExactly);
 }
 
 QString MainWindow::worldName() const {
     const int index = chosenWorld();
-    return index >= 0 ? cmbWorld->itemData(index, Qt::ToolTipRole).toString() : cmbWorld->currentText();
+    return index >= 0 ? cmbWorld_->itemData(index, Qt::ToolTipRole).toString() : cmbWorld_->currentText();
 }
 
-void MainWindow::afterConnect(const std::string& host, const std::string& port, const QString& world) {
-    reconnection_->Chosen({host, port, world});
+void MainWindow::afterConnect(const HostPort& where, const QString& world) {
+    reconnection_->Chosen({where.host, where.port, world});
     chatWorld_ = world;
-    UpdateRegistryTivaro();
+    worlds_->Refresh(); // read at the next start
     OpenHTMBanner();
-    banners_->Start(); // the picture on disk now, then every 90 s
 }
 
 void MainWindow::Reconnect() {
     if (!reconnection_->LastChoice() || !core_) return;
-    tmrReconnect->stop();
+    reconnection_->Timer()->stop();
     const world::ReconnectPolicy::Choice choice = *reconnection_->LastChoice();
-    if (connectTo(choice.host, choice.port))
-        afterConnect(choice.host, choice.port, choice.world);
+    const HostPort where{choice.host, choice.port};
+    if (connectTo(where))
+        afterConnect(where, choice.world);
     else if (!reconnection_->Retrying())
-        showBox(QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(choice.world));
+        prompts_->ShowBox(this, QStringLiteral("Tivaro"),
+                          tr("Não foi possível conectar a %1.").arg(choice.world));
 }
 
-bool MainWindow::connectTo(const std::string& host, const std::string& port) {
+bool MainWindow::connectTo(const HostPort& where) {
     chat_->DestroyHTMLFile();
     history_->Keep(chat_->Path(), chatWorld_, QDateTime::currentDateTime()); // no chat is lost
     chat_->CreateHTMLChatFile();
-    htmMessages->Open(chat_->Path());
-    const auto number = ParsePort(port);
-    if (!number) return false;
+    htmMessages_->Open(chat_->Path());
     try {
-        core_->ConnectTo(host, *number);
+        core_->ConnectTo(where.host, where.port);
     } catch (const std::exception& e) {
-        qCInfo(lcUi) << "cannot connect to" << QString::fromStdString(host) << *number << ":" << e.what();
+        qCInfo(lcUi) << "cannot connect to" << QString::fromStdString(where.host) << where.port << ":"
+                     << e.what();
         return false;
     }
     return true;
@@ -537,23 +517,21 @@ bool MainWindow::connectTo(const std::string& host, const std::string& port) {
 
 void MainWindow::Disconnect() {
     reconnection_->Stop(); // the user's Disconnect ends the automatic retries too
-    if (!connected()) return;
-    banners_->Stop();
-    core_->Disconnect();
+    if (core_) core_->Disconnect();
 }
 
-// ---- banners and the world list ---------------------------------------------------------------------------
+// ---- the banner ---------------------------------------------------------------------------
 
 void MainWindow::OpenHTMBanner() {
-    const QUrl url(fromWire(BannerUrl_).trimmed(), QUrl::StrictMode);
+    const QString page = fromWire(worlds_->BannerUrl());
+    const QUrl url(page.trimmed(), QUrl::StrictMode);
     if (!IsWebPage(url)) {
-        if (!BannerUrl_.empty())
+        if (!page.isEmpty())
             logRefusal(lcUi(), "banner",
-                       QStringLiteral("banner page not opened (not a web address): %1")
-                           .arg(fromWire(BannerUrl_).left(200)));
+                       QStringLiteral("banner page not opened (not a web address): %1").arg(page.left(200)));
         return;
     }
-    htmBanner->load(url);
+    htmBanner_->load(url);
 }
 
 int MainWindow::BannerLeft(int panelWidth, int bannerWidth) {
@@ -562,41 +540,31 @@ int MainWindow::BannerLeft(int panelWidth, int bannerWidth) {
 }
 
 void MainWindow::CenterHTMLBanner() {
-    htmBanner->move(BannerLeft(Panel1->width(), htmBanner->width()), 0);
-}
-
-void MainWindow::UpdateRegistryTivaro() {
-    DownloadSettings s;
-    s.account = FtpAccount{FtpHost_};
-    s.RemoteFile = "servers.dat";
-    s.LocalFile = paths_.serverList();
-    s.transferType = TransferType::Text;
-    s.ReadHostInfo = true;
-    s.settingsFile = paths_.settings;
-    if (!FtpHost_.empty()) downloads_->Start(s); // read at the next start
+    htmBanner_->move(BannerLeft(Panel1_->width(), htmBanner_->width()), 0);
 }
 
 void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
     switch (kind) {
     case world::Notice::Connecting:
-        stb_mensagem->setText(tr("Conectando ao Tivaro..."));
+        stb_mensagem_->setText(tr("Conectando ao Tivaro..."));
         setLogoPlaying(true);
         break;
     case world::Notice::Connected:
-        stb_mensagem->setText(tr("Você está conectado ao mundo %1!").arg(worldName()));
+        stb_mensagem_->setText(tr("Você está conectado ao mundo %1!").arg(worldName()));
         setLogoPlaying(true);
         EnableControls(true);
-        actReconnect->setEnabled(false);
+        actReconnect_->setEnabled(false);
         reconnection_->Noticed(kind, expected);
         break;
     case world::Notice::Ended:
         if (expected) {
-            stb_mensagem->setText(tr("Desconectado do Tivaro!"));
+            stb_mensagem_->setText(tr("Desconectado do Tivaro!"));
         } else {
-            actReconnect->setEnabled(reconnection_->LastChoice().has_value());
-            if (reconnection_->AlarmsOnLoss()) showBox(QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
+            actReconnect_->setEnabled(reconnection_->LastChoice().has_value());
+            if (reconnection_->AlarmsOnLoss())
+                prompts_->ShowBox(this, QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
             reconnection_->Noticed(kind, expected);
-            stb_mensagem->setText(
+            stb_mensagem_->setText(
                 reconnection_->Retrying()
                     ? tr("Conexão Falhou! Reconectando em %1 s...").arg(reconnection_->Delay())
                     : tr("Conexão Falhou!"));
@@ -605,7 +573,7 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
         EnableControls(false);
         break;
     case world::Notice::LeftByUser:
-        stb_mensagem->setText(tr("Desconectado do Tivaro!"));
+        stb_mensagem_->setText(tr("Desconectado do Tivaro!"));
         setLogoPlaying(false);
         EnableControls(false);
         break;
@@ -625,15 +593,16 @@ void MainWindow::setLogoPlaying(bool playing) {
 void MainWindow::showLogoFrame(int frame) {
     logoFrame_ = frame;
     if (!logoStrip_.isNull())
-        logo->setPixmap(logoStrip_.copy(logoFrame_ * logo->width(), 0, logo->width(), logoStrip_.height()));
+        logo_->setPixmap(
+            logoStrip_.copy(logoFrame_ * logo_->width(), 0, logo_->width(), logoStrip_.height()));
 }
 
 void MainWindow::EnableControls(bool enabled) {
-    for (QToolButton* b : toolButtons)
+    for (QToolButton* b : toolButtons_)
         b->setEnabled(enabled);
-    cmbMessages->setEnabled(enabled);
-    mnuOpcoes->setEnabled(enabled);
-    cmbMessages->parentWidget()->setEnabled(enabled);
+    cmbMessages_->setEnabled(enabled);
+    mnuOpcoes_->setEnabled(enabled);
+    cmbMessages_->parentWidget()->setEnabled(enabled);
 }
 
 // ---- the chat and the recipients --------------------------------------------------------------------------
@@ -644,83 +613,83 @@ InfoBlock MainWindow::Identity() const {
 
 void MainWindow::TTY(int emotion, const std::string& line) {
     if (!chat_->UpdateHTMLChatFile(emotion, line)) qCInfo(lcUi) << "a chat line could not be written";
-    htmMessages->Append(chat_->LineFor(emotion, line));
+    htmMessages_->Append(chat_->LineFor(emotion, line));
 }
 
 void MainWindow::SendText() {
     if (refuseWithoutRecipient()) return;
-    const QString recipient = lbxConnect->currentText();
-    const QString text = cmbMessages->currentText();
+    const QString recipient = lbxConnect_->currentText();
+    const QString text = cmbMessages_->currentText();
     // To oneself: nothing is sent, shown or kept; the box is emptied.
     if (toWire(recipient.trimmed()) != TrimText(Nickname_)) {
         if (!core_->SendText(toWire(recipient), toWire(text))) {
-            stb_mensagem->setText(
+            stb_mensagem_->setText(
                 tr("%1 não está mais no mundo: a mensagem não foi enviada.").arg(recipient));
             return; // the text stays for another recipient
         }
-        cmbMessages->addItem(text); // the history keeps every line, repeats included
+        cmbMessages_->addItem(text); // the history keeps every line, repeats included
     }
-    cmbMessages->setEditText(QString());
+    cmbMessages_->setEditText(QString());
 }
 
 void MainWindow::RequestIdentity() {
     if (refuseWithoutRecipient()) return;
-    if (!core_->RequestIdentity(toWire(lbxConnect->currentText())) &&
-        lbxConnect->currentText() != QLatin1String(Everybody))
-        stb_mensagem->setText(tr("%1 não está mais no mundo.").arg(lbxConnect->currentText()));
+    if (!core_->RequestIdentity(toWire(lbxConnect_->currentText())) &&
+        lbxConnect_->currentText() != QLatin1String(Everybody))
+        stb_mensagem_->setText(tr("%1 não está mais no mundo.").arg(lbxConnect_->currentText()));
 }
 
 bool MainWindow::refuseWithoutRecipient() {
-    if (lbxConnect->currentIndex() >= 0) return false;
-    stb_mensagem->setText(departed_.isEmpty()
-                              ? tr("Escolha em \"Para\" a quem enviar.")
-                              : tr("%1 saiu do mundo: escolha outra pessoa em \"Para\".").arg(departed_));
+    if (lbxConnect_->currentIndex() >= 0) return false;
+    stb_mensagem_->setText(departed_.isEmpty()
+                               ? tr("Escolha em \"Para\" a quem enviar.")
+                               : tr("%1 saiu do mundo: escolha outra pessoa em \"Para\".").arg(departed_));
     return true;
 }
 
 int MainWindow::AppendRecipient(const std::string& name) {
-    lbxConnect->addItem(fromWire(name));
-    return lbxConnect->count();
+    lbxConnect_->addItem(fromWire(name));
+    return lbxConnect_->count();
 }
 
 void MainWindow::SelectRecipient(int index) {
-    lbxConnect->setCurrentIndex(index);
+    lbxConnect_->setCurrentIndex(index);
 }
 
 void MainWindow::RemoveRecipient(int row) {
-    if (row < 0 || row >= lbxConnect->count()) return;
-    const bool selected = row == lbxConnect->currentIndex();
-    const QString name = lbxConnect->itemText(row);
-    lbxConnect->removeItem(row); // Qt selects a neighbour in its place...
+    if (row < 0 || row >= lbxConnect_->count()) return;
+    const bool selected = row == lbxConnect_->currentIndex();
+    const QString name = lbxConnect_->itemText(row);
+    lbxConnect_->removeItem(row); // Qt selects a neighbour in its place...
     if (!selected) return;
-    lbxConnect->setCurrentIndex(-1); // ...which would send a private line to somebody else
+    lbxConnect_->setCurrentIndex(-1); // ...which would send a private line to somebody else
     departed_ = name;
-    lbxConnect->setPlaceholderText(tr("(%1 saiu)").arg(name));
+    lbxConnect_->setPlaceholderText(tr("(%1 saiu)").arg(name));
 }
 
 void MainWindow::ClearRecipients() {
-    lbxConnect->clear();
+    lbxConnect_->clear();
     departed_.clear();
-    lbxConnect->setPlaceholderText(QString());
+    lbxConnect_->setPlaceholderText(QString());
 }
 
 void MainWindow::EnableMessageBox(bool enabled) {
-    cmbMessages->setEnabled(enabled);
+    cmbMessages_->setEnabled(enabled);
 }
 
-void MainWindow::TypeIntoMessageBox(const QString& text) {
-    if (!cmbMessages->isEnabled()) return;
+void MainWindow::typeIntoMessageBox(const QString& text) {
+    if (!cmbMessages_->isEnabled()) return;
     WorldHasFocus_ = false;
-    cmbMessages->setFocus();
-    cmbMessages->lineEdit()->insert(text);
+    cmbMessages_->setFocus();
+    cmbMessages_->lineEdit()->insert(text);
 }
 
 void MainWindow::PlayListHtml(const StringList& items) {
-    frmHTML->PlayListHtml(items);
+    frmHTML_->PlayListHtml(items);
 }
 
 void MainWindow::ShowMessageBox(const QString& caption, const QString& text) {
-    showBox(caption, text);
+    prompts_->ShowBox(this, caption, text);
 }
 
 bool MainWindow::ShouldAlert(bool windowActive, bool privately, const QString& text,
@@ -739,7 +708,8 @@ void MainWindow::Chat(const world::ChatLine& line) {
     if (!line.own && ShouldAlert(isActiveWindow(), line.privately, text, fromWire(Nickname_))) {
         QApplication::alert(this);
         const QString words = text.section(QLatin1Char(' '), 0, 11);
-        notify(fromWire(line.sender), words.size() < text.size() ? words + QStringLiteral("...") : words);
+        prompts_->Notify(fromWire(line.sender),
+                         words.size() < text.size() ? words + QStringLiteral("...") : words);
     }
     TTY(line.emotion, line.Formatted());
 }
@@ -749,37 +719,29 @@ void MainWindow::Chat(const world::ChatLine& line) {
 void MainWindow::readUserSettings() {
     const world::UserSettings settings(paths_.userIni());
     history_->SetLimit(settings.HistoryLimit().value_or(ChatHistory::DefaultLimit));
-    reconnection_->SetAutomatic(settings.AutoReconnect());
-    core_->Kernel().SetIgnored(settings.Ignored());
+    reconnection_->SetAutomatic(settings.AutoReconnect()); // the ignored users are the core's to read
 }
 
 void MainWindow::SetIgnored(const QString& name, bool ignored) {
-    const std::string wire = toWire(name.trimmed());
-    if (wire.empty() || wire == Everybody) return;
-    std::vector<std::string> names = core_->Kernel().Ignored();
-    std::erase_if(names, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
-    if (ignored) names.push_back(wire);
-    core_->Kernel().SetIgnored(names);
-    // Kept for the next run, one key a nickname; one the file cannot hold stays for this run.
-    if (!world::UserSettings(paths_.userIni()).SetIgnored(wire, ignored))
+    if (!core_->SetIgnored(toWire(name), ignored))
         qCInfo(lcUi) << "ignoring" << name << "holds for this run only: user.ini cannot keep it";
 }
 
 void MainWindow::showRecipientMenu(const QPoint& at) {
-    const QString name = lbxConnect->currentText();
+    const QString name = lbxConnect_->currentText();
     if (name.isEmpty() || name == QLatin1String(Everybody) || toWire(name) == Nickname_) return;
-    const bool ignored = core_->Kernel().IsIgnored(toWire(name));
+    const bool ignored = core_->IsIgnored(toWire(name));
     QMenu menu(this);
     menu.addAction(ignored ? tr("Deixar de ignorar") : tr("Ignorar"), this,
                    [this, name, ignored] { SetIgnored(name, !ignored); });
-    menu.exec(lbxConnect->mapToGlobal(at));
+    menu.exec(lbxConnect_->mapToGlobal(at));
 }
 
 // ---- commands ---------------------------------------------------------------------------------------------
 
 void MainWindow::showIdentityForm() {
     // Its changes apply from the next connection.
-    const bool confirmed = identity_->exec() == QDialog::Accepted;
+    const bool confirmed = prompts_->AskIdentity(*identity_);
     activateWindow();
     if (confirmed) {
         Nickname_ = identity_->Nickname();
@@ -788,20 +750,12 @@ void MainWindow::showIdentityForm() {
     }
 }
 
-void MainWindow::action(ActionCode code) {
-    core_->DoAction(code);
-}
-
-void MainWindow::view(world::ClientCore::View v) {
-    core_->SetView(v);
-}
-
 void MainWindow::showElementMenu(int x, int y) {
     if (!WorldHasFocus_) return;
-    const scene::TVirtualElement* element = core_->Environment().ElementAt(x, y);
+    const scene::TVirtualElement* element = core_->ElementAt(x, y);
     if (!element) return;
     FillElementMenu(*popBehaviour_, *element);
-    popBehaviour_->popup(pnl_mundo->mapToGlobal(QPoint(x, y)));
+    popBehaviour_->popup(pnl_mundo_->mapToGlobal(QPoint(x, y)));
 }
 
 // ---- focus and keys
@@ -814,13 +768,9 @@ void MainWindow::SetWorldFocus(bool focused) {
     setFocus(Qt::OtherFocusReason);
 }
 
-bool MainWindow::connected() const {
-    return core_ && core_->Module().CECCliente().Active();
-}
-
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    if (WorldHasFocus_ && connected()) {
-        core_->Kernel().KeyDown(VirtualKey(*event), event->text());
+    if (WorldHasFocus_ && core_ && core_->Connected()) {
+        if (!core_->KeyDown(VirtualKey(*event))) typeIntoMessageBox(event->text());
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -829,8 +779,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     // A held key repeats as press and release pairs; only the real release stops the walk.
     if (event->isAutoRepeat()) return;
-    if (WorldHasFocus_ && connected()) {
-        core_->Kernel().KeyUp(VirtualKey(*event));
+    if (WorldHasFocus_ && core_ && core_->Connected()) {
+        core_->KeyUp(VirtualKey(*event));
         return;
     }
     QMainWindow::keyReleaseEvent(event);
@@ -838,27 +788,27 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     // Outside any control while connected: the recipient list gets the focus.
-    if (connected()) lbxConnect->setFocus();
+    if (core_ && core_->Connected()) lbxConnect_->setFocus();
     QMainWindow::mousePressEvent(event);
 }
 
 QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
-    if (key.modifiers() != Qt::ControlModifier || !mnuOpcoes->isEnabled()) return nullptr;
+    if (key.modifiers() != Qt::ControlModifier || !mnuOpcoes_->isEnabled()) return nullptr;
     const QKeySequence pressed(key.keyCombination());
-    for (QAction* a : mnuOpcoes->actions())
+    for (QAction* a : mnuOpcoes_->actions())
         if (!a->shortcut().isEmpty() && a->shortcut() == pressed) return a;
     return nullptr;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Panel1 && event->type() == QEvent::Resize && htmBanner) CenterHTMLBanner();
+    if (watched == Panel1_ && event->type() == QEvent::Resize && htmBanner_) CenterHTMLBanner();
     // The menus' Ctrl shortcuts act even in a text box (a Ctrl press from the world moves the focus there
     // first): the box does not keep Ctrl+A, Ctrl+C... for its own editing.
-    if (!cmbMessages || !mnuOpcoes || !lbxConnect)
+    if (!cmbMessages_ || !mnuOpcoes_ || !lbxConnect_)
         return QMainWindow::eventFilter(watched, event); // still building
     // A combo box keeps the focus and hands keys to its line edit itself: either may be the one watched.
-    const bool textBox = watched == cmbMessages || watched == cmbMessages->lineEdit() ||
-                         watched == cmbWorld || watched == cmbWorld->lineEdit();
+    const bool textBox = watched == cmbMessages_ || watched == cmbMessages_->lineEdit() ||
+                         watched == cmbWorld_ || watched == cmbWorld_->lineEdit();
     if (textBox && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         if (QAction* a = menuShortcut(*static_cast<QKeyEvent*>(event))) {
             if (event->type() == QEvent::KeyPress) a->trigger();
@@ -868,8 +818,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool inWorldBox = watched == cmbWorld || watched == cmbWorld->lineEdit();
-        const bool inMessageBox = watched == cmbMessages || watched == cmbMessages->lineEdit();
+        const bool inWorldBox = watched == cmbWorld_ || watched == cmbWorld_->lineEdit();
+        const bool inMessageBox = watched == cmbMessages_ || watched == cmbMessages_->lineEdit();
         if (inWorldBox && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             ChooseWorld();
             return true;
@@ -878,11 +828,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             SendText();
             return true;
         }
-        if ((inMessageBox || watched == lbxConnect) && isWorldKey(key->key())) {
-            SetWorldFocus(true); // the arrows and the camera keys hand the keyboard back to the world
+        // The arrows and the camera keys hand the keyboard back to the world, and act there at once.
+        if ((inMessageBox || watched == lbxConnect_) && core_ && core_->KeyDown(VirtualKey(*key))) {
+            SetWorldFocus(true);
             return true;
         }
-    } else if (event->type() == QEvent::FocusIn && watched == lbxConnect) {
+    } else if (event->type() == QEvent::FocusIn && watched == lbxConnect_) {
         WorldHasFocus_ = false;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -891,7 +842,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- closing ----------------------------------------------------------------------------------------------
 
 void MainWindow::deleteNameTags() {
-    const auto& folder = core_->Kernel().Dirs().nameTags;
+    const auto& folder = core_->Dirs().nameTags;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code ignored;

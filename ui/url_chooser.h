@@ -3,8 +3,8 @@
 // opened, after a confirmation, by the desktop's handler. Not modal: the world and the chat stay usable,
 // and the dialog stays open for further links.
 
-#include "net/messages.h"
 #include "ui/link_opener.h"
+#include "world/client_ui.h" // StringList, the links as the world offers them
 
 #include <QDialog>
 #include <functional>

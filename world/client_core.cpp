@@ -1,18 +1,50 @@
 #include "world/client_core.h"
 
 #include "common/text.h"
+#include "scene/environment.h"
 #include "scene/user_local.h"
+#include "world/connection_manager.h"
+#include "world/kernel.h"
 #include "world/log.h"
+#include "world/outdoor_banners.h"
+#include "world/user_settings.h"
 
 namespace tivaro::world {
 
-ClientCore::ClientCore(const TKernel::Options& options, IClientUi& ui)
+ClientCore::ClientCore(const Options& options, IClientUi& ui)
     : kernel_(std::make_unique<TKernel>(options, ui, connections_))
-    , module_(std::make_unique<TdModule>(*kernel_, ui)) {}
+    , module_(std::make_unique<TdModule>(*kernel_, ui))
+    , banners_(std::make_unique<TOutdoorBanners>(kernel_->Engine(), kernel_->Dirs().boards))
+    , userSettings_(options.userSettings) {
+    if (!userSettings_.empty()) kernel_->SetIgnored(UserSettings(userSettings_).Ignored());
+}
 
 ClientCore::~ClientCore() {
+    banners_.reset();
     module_.reset();
     kernel_.reset();
+}
+
+// ---- the connection ---------------------------------------------------------------------------------------
+
+void ClientCore::ConnectTo(const std::string& host, int port) {
+    module_->ConnectTo(host, port);
+    banners_->Start(); // the picture on disk now, then every 90 s
+}
+
+void ClientCore::Disconnect() {
+    if (!Connected()) return;
+    banners_->Stop();
+    module_->UserLeaves();
+}
+
+bool ClientCore::Connected() const {
+    return module_->Transport().Active();
+}
+
+bool ClientCore::Arriving() const {
+    const TdModule::State state = module_->state();
+    return state == TdModule::State::Connecting || state == TdModule::State::LoggingIn;
 }
 
 bool ClientCore::InWorld() const {
@@ -22,6 +54,13 @@ bool ClientCore::InWorld() const {
 int ClientCore::LocalIndex() const {
     return Environment().LocalIndex();
 }
+
+void ClientCore::SetPictureHost(const std::string& host) {
+    module_->SetPictureHost(host);
+    banners_->SetFtpAccount(FtpAccount{host});
+}
+
+// ---- the user's commands ----------------------------------------------------------------------------------
 
 bool ClientCore::SendText(const std::string& recipient, const std::string& text) {
     IClientUi& ui = kernel_->Ui();
@@ -76,6 +115,67 @@ void ClientCore::SetView(View view) {
         local->ViewThirdPersonFar();
         break;
     }
+}
+
+// ---- input to the world -----------------------------------------------------------------------------------
+
+bool ClientCore::KeyDown(int key) {
+    return kernel_->KeyDown(key);
+}
+
+void ClientCore::KeyUp(int key) {
+    kernel_->KeyUp(key);
+}
+
+void ClientCore::MouseDown(int button, int held, int x, int y) {
+    kernel_->MouseDown(button, held, x, y);
+}
+
+void ClientCore::MouseMove(int held, int x, int y) {
+    kernel_->MouseMove(held, x, y);
+}
+
+void ClientCore::MouseUp(int held, int x, int y) {
+    kernel_->MouseUp(held, x, y);
+}
+
+const scene::TVirtualElement* ClientCore::ElementAt(int x, int y) const {
+    return Environment().ElementAt(x, y);
+}
+
+void ClientCore::Resize(int width, int height) {
+    kernel_->Engine().resize(width, height);
+}
+
+// ---- the ignored users ------------------------------------------------------------------------------------
+
+bool ClientCore::SetIgnored(const std::string& name, bool ignored) {
+    const std::string wire = TrimmedText(name);
+    if (wire.empty() || wire == Everybody) return false;
+    std::vector<std::string> names = kernel_->Ignored();
+    std::erase_if(names, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
+    if (ignored) names.push_back(wire);
+    kernel_->SetIgnored(std::move(names));
+    // Kept for the next run, one key a nickname; one the file cannot hold stays for this run.
+    return !userSettings_.empty() && UserSettings(userSettings_).SetIgnored(wire, ignored);
+}
+
+bool ClientCore::IsIgnored(const std::string& name) const {
+    return kernel_->IsIgnored(name);
+}
+
+const std::vector<std::string>& ClientCore::Ignored() const {
+    return kernel_->Ignored();
+}
+
+// ---- what the client holds --------------------------------------------------------------------------------
+
+const scene::MediaDirs& ClientCore::Dirs() const {
+    return kernel_->Dirs();
+}
+
+scene::TEnvironment& ClientCore::Environment() const {
+    return kernel_->Environment();
 }
 
 } // namespace tivaro::world

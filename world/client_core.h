@@ -1,42 +1,58 @@
 #pragma once
-// The client as one object: the connection records, the kernel (with the scene) and the connection
-// manager, put together in the one right order, and the user's commands as methods. The desktop window,
-// the headless client, the tests and the benchmarks all stand on it.
+// The client as one object, and the one door to it: the connection records, the kernel (with the scene),
+// the connection manager and the boards, put together in the one right order, and everything a client can
+// do as its methods. The desktop window, the headless client, the tests and the benchmarks all stand on it.
 
+#include "common/input_codes.h"
 #include "common/world_vocabulary.h"
+#include "world/client_options.h"
 #include "world/client_ui.h"
 #include "world/connection_list.h"
-#include "world/connection_manager.h"
-#include "world/kernel.h"
 
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace tivaro::scene {
+class TEnvironment;
+class TVirtualElement;
+struct MediaDirs;
+} // namespace tivaro::scene
 
 namespace tivaro::world {
 
+class TKernel;
+class TdModule;
+class TOutdoorBanners;
+struct CoreInternals;
+
 class ClientCore {
 public:
-    //! Builds the kernel (which loads the world) and then the connection manager over it.
-    ClientCore(const TKernel::Options& options, IClientUi& ui);
+    using Options = ClientOptions;
+    //! Builds the kernel (which loads the world), then the connection manager over it, then the boards.
+    ClientCore(const Options& options, IClientUi& ui);
     //! The connection manager stops before the kernel and the scene go: nothing may reach a half-destroyed
     //! scene.
     ~ClientCore();
     ClientCore(const ClientCore&) = delete;
     ClientCore& operator=(const ClientCore&) = delete;
 
-    TKernel& Kernel() const { return *kernel_; }
-    TdModule& Module() const { return *module_; }
-    TConnectionList& ConnectionList() { return connections_; }
-    scene::TEnvironment& Environment() const { return kernel_->Environment(); }
-
     // ---- the connection ----------------------------------------------------------------------------------
-    //! Closes an open connection without an alarm, then connects (dotted IPv4 host).
-    void ConnectTo(const std::string& host, int port) { module_->ConnectTo(host, port); }
-    //! The Disconnect command: nothing happens when not connected.
-    void Disconnect() { module_->UserLeaves(); }
+    //! Closes an open connection without an alarm, then connects (dotted IPv4 host). EProtocolError when
+    //! the connection cannot even start.
+    void ConnectTo(const std::string& host, int port);
+    //! The Disconnect command: the boards stop and the user leaves; nothing happens when not connected.
+    void Disconnect();
+    //! Whether a connection is open (logging in or in the world).
+    bool Connected() const;
+    //! Whether a connection is opening or logging in: not yet in the world, not yet failed.
+    bool Arriving() const;
     //! Whether the local user's avatar is in the world.
     bool InWorld() const;
     int LocalIndex() const;
+    //! The world list's FTP host: the boards' picture and the pictures on objects come from it. Empty:
+    //! none is fetched.
+    void SetPictureHost(const std::string& host);
 
     // ---- the user's commands -----------------------------------------------------------------------------
     //! The Send command: text to recipient ("TODOS" is everybody), echoed into the chat as the user's own
@@ -53,10 +69,44 @@ public:
     //! Changes the local camera only; nothing is sent.
     void SetView(View view);
 
+    // ---- input to the world (keys as the world's codes, positions in the world's picture) -----------------
+    //! Whether the world used the key: the arrows walk and turn, PageUp, PageDown and End move the camera.
+    //! Any other key is the caller's (a desktop types it into the message box).
+    bool KeyDown(int key);
+    void KeyUp(int key);
+    //! button and held as the world's mouse codes; a press on an element picks it up for dragging.
+    void MouseDown(int button, int held, int x, int y);
+    void MouseMove(int held, int x, int y);
+    void MouseUp(int held, int x, int y);
+    //! The element under that point of the world's picture, if any.
+    const scene::TVirtualElement* ElementAt(int x, int y) const;
+    //! The world's picture is now that size.
+    void Resize(int width, int height);
+
+    // ---- the ignored users -------------------------------------------------------------------------------
+    //! Their chat lines, links and identity requests are dropped; their avatars are still seen. Names as on
+    //! the wire, compared trimmed and without regard to letter case; "TODOS" is never ignored. Kept in the
+    //! user's settings when there are some; false when it holds for this run only.
+    bool SetIgnored(const std::string& name, bool ignored);
+    bool IsIgnored(const std::string& name) const;
+    const std::vector<std::string>& Ignored() const;
+
+    // ---- what the client holds ---------------------------------------------------------------------------
+    const scene::MediaDirs& Dirs() const;
+    //! The scene: the users and objects as they are drawn.
+    scene::TEnvironment& Environment() const;
+    TConnectionList& ConnectionList() { return connections_; }
+    //! The two boards and their picture.
+    TOutdoorBanners& OutdoorBanners() const { return *banners_; }
+
 private:
+    friend struct CoreInternals; // the tests and benchmarks that feed the kernel messages by hand
+
     TConnectionList connections_;
     std::unique_ptr<TKernel> kernel_;
     std::unique_ptr<TdModule> module_;
+    std::unique_ptr<TOutdoorBanners> banners_;
+    std::filesystem::path userSettings_;
 };
 
 } // namespace tivaro::world

@@ -42,8 +42,6 @@ public:
     virtual void TTY(int emotion, const std::string& line) = 0;
     //! A chat line, received or the user's own echo; the page shows line.Formatted() (TTY).
     virtual void Chat(const ChatLine& line) = 0;
-    //! A key the world does not use: focus the message box and type what the key typed (maybe nothing).
-    virtual void TypeIntoMessageBox(const QString& text) = 0;
     //! Offers links (title, address pairs).
     virtual void PlayListHtml(const StringList& items) = 0;
     virtual void ShowMessageBox(const QString& caption, const QString& text) = 0;

@@ -47,12 +47,15 @@ public:
     bool UserDisconnect() const { return state_ == State::ClosedByUser || state_ == State::Moving; }
     //! A flood of picture messages cannot start more threads than this.
     static constexpr int MaxPictureDownloads = 4;
-    TProtocol& PCliente() { return PCliente_; }
+    //! The codec over the connection (the described PCliente).
+    TProtocol& Codec() { return PCliente_; }
     //! Where the pictures Gen messages name are fetched from (the world list's FTP host); empty: they are
     //! taken from the temporary folder as they are.
     void SetPictureHost(const std::string& host) { pictureHost_.host = host; }
-    const Downloads& NMFTP1() const { return NMFTP1_; }
-    TCommunicationElementClient& CECCliente() { return *CECCliente_; }
+    //! The pictures being fetched for objects (the described NMFTP1).
+    const Downloads& PictureDownloads() const { return NMFTP1_; }
+    //! The connection itself (the described CECCliente).
+    TCommunicationElementClient& Transport() { return *CECCliente_; }
 
     // The handlers bound to the codec's events.
     void PClienteConnecting();

@@ -74,27 +74,27 @@ void TKernel::Bind(MessageEvents& e) {
 
 // ---- input ------------------------------------------------------------------------------------------------
 
-void TKernel::KeyDown(int key, const QString& text) {
+bool TKernel::KeyDown(int key) {
     switch (key) {
     case Key::PageUp:
     case Key::PageDown:
     case Key::End:
         CameraKey(key);
-        break;
+        return true;
     case Key::Left:
         if (TurnKeyReleased_) Turn(1.0);
-        break;
+        return true;
     case Key::Up:
         if (MoveKeyReleased_) Walk(-1);
-        break;
+        return true;
     case Key::Right:
         if (TurnKeyReleased_) Turn(-1.0);
-        break;
+        return true;
     case Key::Down:
         if (MoveKeyReleased_) Walk(1);
-        break;
+        return true;
     default:
-        ui_.TypeIntoMessageBox(text); // what the user typed: "a" stays "a", Shift types nothing
+        return false;
     }
 }
 

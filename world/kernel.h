@@ -6,6 +6,7 @@
 #include "net/message_events.h"
 #include "scene/environment.h"
 #include "scene/world_services.h"
+#include "world/client_options.h"
 #include "world/client_ui.h"
 #include "world/connection_list.h"
 #include "world/sound_player.h"
@@ -24,18 +25,7 @@ namespace tivaro::world {
 
 class TKernel : public scene::IKernelReports, public scene::IWorldSender {
 public:
-    struct Options {
-        scene::EngineOptions engine;
-        //! The media tree is under it ("Media/World"...): the current directory at start-up by default.
-        std::filesystem::path baseDir = std::filesystem::current_path();
-        scene::ISplash* splash = nullptr;
-        scene::IUserDialogs* dialogs = nullptr;
-        // Folders written while the client runs; empty: the media tree's own (an installed tree is
-        // read-only).
-        std::filesystem::path pictures, boardPictures, nameTags;
-        bool renderPump = true;
-        int frameRate = 0; //!< at most this many frames a second (0: as many as can be drawn)
-    };
+    using Options = ClientOptions;
 
     TKernel(const Options& options, IClientUi& ui, TConnectionList& connections);
     ~TKernel() override;
@@ -56,9 +46,9 @@ public:
     SoundPlayer& Sounds() { return sounds_; }
 
     // ---- input from the main window ----------------------------------------------------------------------
-    //! text is what the key typed (empty for Shift, function keys...): typed into the message box when the
-    //! world does not use the key.
-    void KeyDown(int Key, const QString& text = {});
+    //! Whether the world uses the key (the arrows walk and turn, PageUp, PageDown and End move the camera);
+    //! an auto-repeat of a held arrow changes nothing.
+    bool KeyDown(int Key);
     void KeyUp(int Key);
     void MouseDown(int Button, int Shift, int X, int Y);
     void MouseMove(int Shift, int X, int Y);

@@ -19,8 +19,9 @@ class ReconnectPolicy : public QObject {
     Q_OBJECT
 public:
     struct Choice {
-        std::string host, port; //!< as they were connected to
-        QString world;          //!< as the user named it
+        std::string host; //!< as it was connected to
+        int port = 0;
+        QString world; //!< as the user named it
     };
     static constexpr int FirstWait = 2, LongestWait = 60; // seconds
 

@@ -26,7 +26,6 @@ public:
     std::vector<std::pair<int, std::string>> chat;  //!< (emotion, line), cp1252
     std::vector<std::pair<int, bool>> notices;      //!< (kind as its number, expected)
     std::vector<std::pair<QString, QString>> boxes; //!< (caption, text)
-    std::vector<QString> typed;
     std::vector<StringList> links;
     //! Called for every line worth printing (the headless client logs them).
     std::function<void(const QString&)> log;
@@ -46,7 +45,6 @@ public:
     void SetWorldFocus(bool focused) override { worldFocused = focused; }
     void TTY(int emotion, const std::string& line) override;
     void Chat(const ChatLine& line) override { TTY(line.emotion, line.Formatted()); }
-    void TypeIntoMessageBox(const QString& text) override { keep(typed, text); }
     void PlayListHtml(const StringList& items) override;
     void ShowMessageBox(const QString& caption, const QString& text) override;
 

@@ -3,7 +3,7 @@
 // tests, and checks a server: it can follow a script of timed actions or wander about on its own.
 
 #include "common/cp1252.h"
-#include "common/host_port.h"
+#include "scene/environment.h"
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
 #include "world/client_core.h"
@@ -32,7 +32,6 @@ struct Bot {
     QTimer timer;
 
     std::string nick() const { return ui.nickname; }
-    TKernel& kernel() const { return core->Kernel(); }
     bool inWorld() const { return core->InWorld(); }
 
     void log(const QString& line) const {
@@ -66,12 +65,12 @@ struct Bot {
         std::uniform_int_distribution<int> pick(0, 9), ms(400, 1600);
         const int choice = pick(rng);
         if (choice < 4) {
-            kernel().KeyDown(Key::Up);
-            QTimer::singleShot(ms(rng), &timer, [this] { kernel().KeyUp(Key::Up); });
+            core->KeyDown(Key::Up);
+            QTimer::singleShot(ms(rng), &timer, [this] { core->KeyUp(Key::Up); });
         } else if (choice < 7) {
             const int key = choice % 2 ? Key::Left : Key::Right;
-            kernel().KeyDown(key);
-            QTimer::singleShot(ms(rng) / 2, &timer, [this, key] { kernel().KeyUp(key); });
+            core->KeyDown(key);
+            QTimer::singleShot(ms(rng) / 2, &timer, [this, key] { core->KeyUp(key); });
         } else if (choice == 7) {
             static const char* const Lines[] = {"Oi, pessoal!",
                                                 "Que pra\xE7"
@@ -110,9 +109,9 @@ struct Bot {
                 return;
             }
             if (cmd == "press" && w.size() == 2)
-                kernel().KeyDown(keyCode(w[1]));
+                core->KeyDown(keyCode(w[1]));
             else if (cmd == "release" && w.size() == 2)
-                kernel().KeyUp(keyCode(w[1]));
+                core->KeyUp(keyCode(w[1]));
             else if (cmd == "say" && w.size() >= 2)
                 say(toWire(w[1]), toWire(line.section(QLatin1Char(' '), 2)));
             else if (cmd == "action" && w.size() == 2) {
@@ -205,12 +204,12 @@ int main(int argc, char** argv) {
                                    parser.value(age).toStdString(),   parser.value(birth).toStdString(),
                                    parser.value(sex).toInt(),         parser.value(country).toInt()};
         b->ui.log = [b](const QString& line) { b->log(line); };
-        TKernel::Options options;
+        ClientCore::Options options;
         if (parser.isSet(media)) options.baseDir = parser.value(media).toStdString();
         options.renderPump = false; // nothing to draw
         b->core = std::make_unique<ClientCore>(options, b->ui);
         b->reconnection.SetAutomatic(parser.isSet(reconnect));
-        b->reconnection.Chosen({parser.value(host).toStdString(), parser.value(port).toStdString(), {}});
+        b->reconnection.Chosen({parser.value(host).toStdString(), parser.value(port).toInt(), {}});
         b->ui.noticed = [b](Notice kind, bool expected) {
             b->reconnection.Noticed(kind, expected);
             if (kind == Notice::Ended && b->reconnection.Retrying())
@@ -219,7 +218,7 @@ int main(int argc, char** argv) {
         QObject::connect(&b->reconnection, &ReconnectPolicy::tryAgain, [b] {
             const ReconnectPolicy::Choice& choice = *b->reconnection.LastChoice();
             try {
-                b->core->ConnectTo(choice.host, ParsePort(choice.port).value_or(0));
+                b->core->ConnectTo(choice.host, choice.port);
             } catch (const std::exception& e) {
                 b->log(QStringLiteral("cannot connect: %1").arg(QString::fromUtf8(e.what())));
             }
@@ -253,9 +252,7 @@ int main(int argc, char** argv) {
     QObject::connect(&arrivals, &QTimer::timeout, [&] {
         std::size_t arriving = 0;
         for (std::size_t i = 0; i < next; ++i)
-            if (const auto s = bots[i]->core->Module().state();
-                s == TdModule::State::Connecting || s == TdModule::State::LoggingIn)
-                ++arriving;
+            if (bots[i]->core->Arriving()) ++arriving;
         for (; next < bots.size() && arriving < 4; ++next, ++arriving) {
             try {
                 bots[next]->core->ConnectTo(parser.value(host).toStdString(), parser.value(port).toInt());
