@@ -70,8 +70,8 @@ double layerFps(tivaro::scene::Driver driver, int n, long* kibPerAvatar) {
         if (Clock::now() - tick >= std::chrono::milliseconds(100)) {
             tick = Clock::now();
             for (std::size_t i = 0; i < bodies.size(); i += 2) {
-                engine.object_move(bodies[i], 1, -200, 0, 0);
-                engine.object_rotate_z(bodies[i], 6, 1);
+                engine.object_move(bodies[i], tivaro::scene::Space::Own, -200, 0, 0);
+                engine.object_rotate_z(bodies[i], 6, tivaro::scene::Space::Own);
             }
         }
         engine.engine_render(nullptr, 0);

@@ -1,5 +1,8 @@
 #include "scene/engine.h"
 
+#include "scene/basis.h"
+#include "scene/picture_palette.h"
+
 #include <GL/glx.h>
 #include <algorithm>
 #include <cmath>
@@ -24,10 +27,8 @@ namespace isc = irr::scene; // tivaro::scene would hide Irrlicht's
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double AdvanceStep = 1.0 / 30.0; // seconds: one chase step
-constexpr int MD2FrameSteps = 4;           // Irrlicht 1.8 counts a quarter of an MD2 frame as its unit
-constexpr f32 AmbientLight = 0.78f;        // below full, so that an object's light (emissive tint) shows
+constexpr int MD2FrameSteps = 4;    // Irrlicht 1.8 counts a quarter of an MD2 frame as its unit
+constexpr f32 AmbientLight = 0.78f; // below full, so that an object's light (emissive tint) shows
 const video::SColor Sky(255, 150, 190, 235);
 
 // ---- vectors in our z-up space, and the one place that meets Irrlicht's y-up space ----------------------
@@ -39,54 +40,18 @@ Vec3 fromIrr(const core::vector3df& v) {
     return {v.X, v.Z, v.Y};
 }
 
-//! Own axes in world coordinates; the facing direction is -x.
-struct Basis {
-    Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-
-    Vec3 facing() const { return x * -1.0; }
-    bool operator==(const Basis& o) const { return x == o.x && y == o.y && z == o.z; }
-    Vec3 toWorld(Vec3 local) const { return x * local.x + y * local.y + z * local.z; }
-    Vec3 toLocal(Vec3 world) const { return {dot(world, x), dot(world, y), dot(world, z)}; }
-
-    //! Faces d, keeping "up" as close to world z as d allows.
-    static Basis facingTo(Vec3 d, const Basis& previous) {
-        Vec3 f = normalized(d);
-        if (length(f) == 0) return previous;
-        Basis b;
-        b.x = f * -1.0;
-        Vec3 up = Vec3{0, 0, 1} - b.x * dot(Vec3{0, 0, 1}, b.x);
-        if (length(up) < 1e-6) up = previous.z - b.x * dot(previous.z, b.x); // looking straight up or down
-        b.z = normalized(up);
-        b.y = cross(b.z, b.x);
-        return b;
-    }
-    //! Turned by degrees about its own axis (axis 1 = y, 2 = z).
-    Basis rotated(int axis, double degrees) const {
-        const double a = degrees * Pi / 180.0, c = std::cos(a), s = std::sin(a);
-        Basis b = *this;
-        if (axis == 2) {
-            b.x = x * c + y * s;
-            b.y = y * c - x * s;
-        } else {
-            // About y: a positive angle lifts the facing direction (-x) toward z.
-            b.x = x * c - z * s;
-            b.z = z * c + x * s;
-        }
-        return b;
-    }
-    //! Euler rotation for Irrlicht: the images of Irrlicht's x, y (up) and z axes are x, z and y own.
-    core::vector3df irrRotation() const {
-        core::matrix4 m;
-        const core::vector3df ex = toIrr(x), ey = toIrr(z), ez = toIrr(y);
-        m[0] = ex.X, m[1] = ex.Y, m[2] = ex.Z;
-        m[4] = ey.X, m[5] = ey.Y, m[6] = ey.Z;
-        m[8] = ez.X, m[9] = ez.Y, m[10] = ez.Z;
-        return m.getRotationDegrees();
-    }
-};
+//! Euler rotation for Irrlicht: the images of Irrlicht's x, y (up) and z axes are x, z and y own.
+core::vector3df irrRotation(const Basis& b) {
+    core::matrix4 m;
+    const core::vector3df ex = toIrr(b.x), ey = toIrr(b.z), ez = toIrr(b.y);
+    m[0] = ex.X, m[1] = ex.Y, m[2] = ex.Z;
+    m[4] = ey.X, m[5] = ey.Y, m[6] = ey.Z;
+    m[8] = ez.X, m[9] = ez.Y, m[10] = ez.Z;
+    return m.getRotationDegrees();
+}
 
 struct Chase {
-    int type = 0;
+    ChaseType type = ChaseType::None;
     Handle target = 0;
     Vec3 offset;         // objects: in the target's own axes
     double distance = 0; // cameras
@@ -136,25 +101,6 @@ struct SequenceEntry {
 
 using Entry = std::variant<ObjectEntry, CameraEntry, BitmapEntry, AnimationEntry, SequenceEntry>;
 
-//! Reads the palette entry a transparent index names, for 8-bit BMP files; nullopt otherwise.
-std::optional<video::SColor> bmpPaletteColour(const std::string& path, int index) {
-    std::ifstream f(path, std::ios::binary);
-    unsigned char header[54];
-    if (!f.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M')
-        return std::nullopt;
-    const auto u32 = [&](int at) {
-        return static_cast<std::uint32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
-                                          header[at + 3] << 24);
-    };
-    const std::uint32_t infoSize = u32(14);
-    const int bits = header[28] | header[29] << 8;
-    if (bits != 8 || index < 0 || index > 255) return std::nullopt;
-    f.seekg(14 + infoSize + 4 * index);
-    unsigned char bgra[4];
-    if (!f.read(reinterpret_cast<char*>(bgra), 4)) return std::nullopt;
-    return video::SColor(255, bgra[2], bgra[1], bgra[0]);
-}
-
 } // namespace
 
 struct Engine::Impl {
@@ -200,9 +146,9 @@ struct Engine::Impl {
         facingCamera.erase(h);
         entries.erase(h);
     }
-    void setChaseType(Handle h, Chase& chase, int type) {
+    void setChaseType(Handle h, Chase& chase, ChaseType type) {
         chase.type = type;
-        if (type == 3)
+        if (type == ChaseType::Follow)
             chasers.insert(h);
         else
             chasers.erase(h);
@@ -210,7 +156,7 @@ struct Engine::Impl {
 
     void apply(ObjectEntry& o) {
         o.node->setPosition(toIrr(o.location));
-        o.node->setRotation(o.basis.irrRotation());
+        o.node->setRotation(irrRotation(o.basis));
         o.node->setScale(core::vector3df(static_cast<f32>(o.scale.x), static_cast<f32>(o.scale.z),
                                          static_cast<f32>(o.scale.y)));
         o.node->updateAbsolutePosition();
@@ -288,7 +234,7 @@ struct Engine::Impl {
     bool chasesInto(Handle chaser, Handle target) {
         for (int guard = 0; chaser && guard < 64; ++guard) {
             auto* o = get<ObjectEntry>(chaser);
-            if (!o || o->chase.type != 3) return false;
+            if (!o || o->chase.type != ChaseType::Follow) return false;
             if (o->chase.target == target) return true;
             chaser = o->chase.target;
         }
@@ -333,8 +279,9 @@ struct Engine::Impl {
             auto* o = get<ObjectEntry>(h);
             auto* t = o ? get<ObjectEntry>(o->chase.target) : nullptr;
             if (!t) continue;
-            const Vec3 want = t->location + t->basis.toWorld(o->chase.offset);
-            const Vec3 location = o->location + (want - o->location) * follow(o->chase.softness, seconds);
+            const Vec3 location =
+                Approach(o->location, ChasingObjectPlace(t->location, t->basis, o->chase.offset),
+                         o->chase.softness, seconds);
             const Basis basis = o->chase.hasRelativeFacing
                                     ? Basis::facingTo(t->basis.toWorld(o->chase.relativeFacing), o->basis)
                                     : o->basis;
@@ -347,8 +294,8 @@ struct Engine::Impl {
             auto* c = get<CameraEntry>(h);
             auto* t = c ? get<ObjectEntry>(c->chase.target) : nullptr;
             if (!t) continue;
-            const Vec3 want = t->location + t->basis.x * c->chase.distance;
-            c->location = c->location + (want - c->location) * follow(c->chase.softness, seconds);
+            c->location = Approach(c->location, ChasingCameraPlace(t->location, t->basis, c->chase.distance),
+                                   c->chase.softness, seconds);
             c->basis = Basis::facingTo(t->basis.facing(), c->basis);
             apply(*c);
         }
@@ -357,18 +304,44 @@ struct Engine::Impl {
         for (const Handle h : facingCamera) {
             auto* o = get<ObjectEntry>(h);
             if (!o) continue;
-            const Vec3 toCamera{cam.location.x - o->location.x, cam.location.y - o->location.y, 0};
-            if (length(toCamera) < 1e-6) continue;
-            // Own -y toward the camera: x own = (-n) x up, and the facing direction is -x own.
-            const Vec3 n = normalized(toCamera);
-            o->basis = Basis::facingTo(cross(n, Vec3{0, 0, 1}), o->basis);
+            const Basis basis = FacingCamera(o->location, cam.location, o->basis);
+            if (basis == o->basis) continue;
+            o->basis = basis;
             apply(*o);
         }
     }
-    static double follow(double softness, double seconds) {
-        const double keep = std::clamp(0.9 * softness, 0.0, 0.999);
-        if (keep <= 0) return 1.0;
-        return 1.0 - std::pow(keep, seconds / AdvanceStep);
+
+    //! The point p moved by (dx, dy) pixels on screen: on the horizontal plane through p when alongFloor
+    //! (unless the view is edge-on to it), else on the plane through p that faces the camera.
+    std::optional<Vec3> movedOnScreen(const Vec3& p, int dx, int dy, bool alongFloor) {
+        isc::ICameraSceneNode* cam = device ? viewCamera() : nullptr;
+        if (!cam) return std::nullopt;
+        isc::ISceneCollisionManager* cm = smgr->getSceneCollisionManager();
+        const core::position2di s = cm->getScreenCoordinatesFrom3DPosition(toIrr(p), cam);
+        const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(s.X + dx, s.Y + dy), cam);
+        const auto meets = [&](const core::vector3df& normal) -> std::optional<Vec3> {
+            core::vector3df dir = ray.getVector();
+            if (std::fabs(normal.dotProduct(dir.normalize())) < 1e-3f) return std::nullopt; // edge-on
+            core::vector3df hit;
+            if (!core::plane3df(toIrr(p), normal).getIntersectionWithLine(ray.start, ray.getVector(), hit))
+                return std::nullopt;
+            return fromIrr(hit);
+        };
+        if (alongFloor)
+            if (const auto onFloor = meets(core::vector3df(0, 1, 0))) return onFloor;
+        return meets((cam->getTarget() - cam->getAbsolutePosition()).normalize());
+    }
+
+    //! A camera of the scene, held by its entry; it sees from 20 units to the world's far edge.
+    CameraEntry makeCamera(const std::string& name) {
+        CameraEntry c;
+        c.node = smgr->addCameraSceneNode(nullptr);
+        c.node->grab();
+        c.node->setName(name.c_str());
+        c.node->setNearValue(20.0f);
+        c.node->setFarValue(60000.0f);
+        c.name = name;
+        return c;
     }
 
     //! The camera last rendered with, else the default one.
@@ -470,13 +443,7 @@ Engine::Engine(const EngineOptions& options)
     d->smgr->setAmbientLight(video::SColorf(AmbientLight, AmbientLight, AmbientLight));
     d->driver->setTextureCreationFlag(video::ETCF_CREATE_MIP_MAPS, true);
 
-    CameraEntry cam;
-    cam.node = d->smgr->addCameraSceneNode(nullptr);
-    cam.node->grab();
-    cam.node->setName("default");
-    cam.node->setNearValue(20.0f);
-    cam.node->setFarValue(60000.0f);
-    cam.name = "default";
+    CameraEntry cam = d->makeCamera("default");
     cam.location = {0, 0, 1000};
     cam.basis = Basis::facingTo({1, 0, -0.3}, Basis{});
     d->apply(cam);
@@ -676,23 +643,23 @@ Vec3 Engine::object_get_direction(Handle object) {
     return d->facingOf<ObjectEntry>(object);
 }
 
-void Engine::object_move(Handle object, int space, double dx, double dy, double dz) {
+void Engine::object_move(Handle object, Space space, double dx, double dy, double dz) {
     auto* o = d->get<ObjectEntry>(object);
     if (!o) return;
     Vec3 delta{dx, dy, dz};
-    if (space == 1) {
+    if (space == Space::Own) {
         delta = o->basis.toWorld(delta);
-    } else if (space == 2) {
+    } else if (space == Space::Camera) {
         delta = d->lastOrDefaultCamera()->basis.toWorld(delta);
     }
     o->location = o->location + delta;
     d->apply(*o);
 }
 
-void Engine::object_rotate_z(Handle object, double degrees, int) {
+void Engine::object_rotate_z(Handle object, double degrees, Space) {
     auto* o = d->get<ObjectEntry>(object);
     if (!o) return;
-    o->basis = o->basis.rotated(2, degrees);
+    o->basis = o->basis.rotated(Axis::Z, degrees);
     d->apply(*o);
 }
 
@@ -748,7 +715,7 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
     if (!tex) return 0;
     BitmapEntry b{tex, transparentIndex >= 0, {}};
     if (b.keyed) {
-        if (const auto c = bmpPaletteColour(path, transparentIndex)) key = *c;
+        if (const auto c = BmpPaletteColour(path, transparentIndex)) key = video::SColor(*c);
         key.setAlpha(255);
         d->driver->makeColorKeyTexture(tex, key);
     }
@@ -870,7 +837,7 @@ double Engine::object_get_frame(Handle object) {
 
 // ---- chasing and cameras ----------------------------------------------------------------------------
 
-void Engine::object_set_chase_type(Handle object, int type) {
+void Engine::object_set_chase_type(Handle object, ChaseType type) {
     if (auto* o = d->get<ObjectEntry>(object)) d->setChaseType(object, o->chase, type);
 }
 
@@ -894,13 +861,7 @@ void Engine::object_set_chase_softness(Handle object, double softness) {
 
 Handle Engine::camera_create(const std::string& name) {
     if (!d->device) return 0;
-    CameraEntry c;
-    c.node = d->smgr->addCameraSceneNode(nullptr);
-    c.node->grab();
-    c.node->setName(name.c_str());
-    c.node->setNearValue(20.0f);
-    c.node->setFarValue(60000.0f);
-    c.name = name;
+    CameraEntry c = d->makeCamera(name);
     d->apply(c);
     return d->add(std::move(c));
 }
@@ -927,7 +888,7 @@ void Engine::camera_set_object_to_chase(Handle camera, Handle object) {
     if (auto* c = d->get<CameraEntry>(camera)) c->chase.target = object;
 }
 
-void Engine::camera_set_chase_type(Handle camera, int type) {
+void Engine::camera_set_chase_type(Handle camera, ChaseType type) {
     if (auto* c = d->get<CameraEntry>(camera)) d->setChaseType(camera, c->chase, type);
 }
 
@@ -963,15 +924,15 @@ Vec3 Engine::camera_get_direction(Handle camera) {
     return d->facingOf<CameraEntry>(camera);
 }
 
-void Engine::camera_rotate_y(Handle camera, double degrees, int) {
+void Engine::camera_rotate_y(Handle camera, double degrees, Space) {
     if (auto* c = d->get<CameraEntry>(camera)) {
-        c->basis = c->basis.rotated(1, degrees);
+        c->basis = c->basis.rotated(Axis::Y, degrees);
         d->apply(*c);
     }
 }
 
 void Engine::camera_advance_all() {
-    if (d->device) d->advanceChasers(AdvanceStep);
+    if (d->device) d->advanceChasers(ChaseStep);
 }
 
 // ---- picking and movement ---------------------------------------------------------------------------
@@ -1010,42 +971,13 @@ int Engine::engine_2D_point_to_3D(int x, int y, Vec3& point, Handle& object, int
     return 0;
 }
 
-namespace {
-bool rayPlane(const core::line3df& ray, const core::plane3df& plane, core::vector3df& out) {
-    core::vector3df dir = ray.getVector();
-    if (std::fabs(plane.Normal.dotProduct(dir.normalize())) < 1e-3f) return false;
-    return plane.getIntersectionWithLine(ray.start, ray.getVector(), out);
-}
-} // namespace
-
 void Engine::engine_translate_movement_on_screen_to_world(const Vec3& p, Vec3& out, int dx, int dy) {
-    out = p;
-    if (!d->device) return;
-    isc::ICameraSceneNode* cam = d->viewCamera();
-    if (!cam) return;
-    isc::ISceneCollisionManager* cm = d->smgr->getSceneCollisionManager();
-    const core::position2di s = cm->getScreenCoordinatesFrom3DPosition(toIrr(p), cam);
-    const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(s.X + dx, s.Y + dy), cam);
-    core::vector3df hit;
-    if (rayPlane(ray, core::plane3df(toIrr(p), core::vector3df(0, 1, 0)), hit) ||
-        rayPlane(ray, core::plane3df(toIrr(p), (cam->getTarget() - cam->getAbsolutePosition()).normalize()),
-                 hit))
-        out = fromIrr(hit);
+    out = d->movedOnScreen(p, dx, dy, true).value_or(p);
 }
 
 void Engine::engine_translate_movement_on_screen_to_movement_in_world(const Vec3& p, Vec3& out, int dx,
                                                                       int dy) {
-    out = p;
-    if (!d->device) return;
-    isc::ICameraSceneNode* cam = d->viewCamera();
-    if (!cam) return;
-    isc::ISceneCollisionManager* cm = d->smgr->getSceneCollisionManager();
-    const core::position2di s = cm->getScreenCoordinatesFrom3DPosition(toIrr(p), cam);
-    const core::line3df ray = cm->getRayFromScreenCoordinates(core::position2di(s.X + dx, s.Y + dy), cam);
-    core::vector3df hit;
-    if (rayPlane(ray, core::plane3df(toIrr(p), (cam->getTarget() - cam->getAbsolutePosition()).normalize()),
-                 hit))
-        out = fromIrr(hit);
+    out = d->movedOnScreen(p, dx, dy, false).value_or(p);
 }
 
 // ---- beyond the original calls ----------------------------------------------------------------------

@@ -9,7 +9,7 @@
 //  - A handle names an object, a camera, a bitmap, a 3D animation or a 3D sequence; 0 is none. An unknown,
 //    deleted or zero handle makes a call a no-op that returns 0, false or a zero vector. After
 //    engine_close() every call is such a no-op.
-//  - Chasing (chase type 3; every other type means none). An object that chases another stands at the
+//  - Chasing (ChaseType::Follow, 3; every other type means none). An object that chases another stands at the
 //    chased object's location plus the chase offset taken in the chased object's own axes, and turns with
 //    it: the direction it had when the chase began, or that set later, is kept relative to the chased
 //    object. A camera that chases an object stands at distance d behind it along the object's own +x (d < 0
@@ -18,7 +18,8 @@
 //    go (s = 0 follows at once, s = 1 leaves 90% behind each 1/30 s, about a third of a second to settle).
 //    Chasers advance on each rendered frame by the time since the last one, and by 1/30 s on
 //    camera_advance_all().
-//  - move space 0 is world axes, 1 the object's own axes, 2 the axes of the camera last rendered with.
+//  - A move is taken in world axes, the object's own axes or the axes of the camera last rendered with
+//    (Space).
 //    camera_rotate_y turns a camera about its own y axis: positive degrees tilt its view up.
 //  - Light: object_set_light tints the object's materials with an emissive colour, added to the ambient
 //    light (0.78 white) that alone lights the scene; object_remove_light takes the tint away.
@@ -30,7 +31,8 @@
 //  - Bitmaps: BMP or JPEG. A transparent index k >= 0 makes the colour of palette entry k (of an 8-bit BMP)
 //    or else of the top-left pixel see-through.
 
-#include <cmath>
+#include "scene/vec3.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,40 +41,15 @@ namespace tivaro::scene {
 
 using Handle = std::uint32_t;
 
-struct Vec3 {
-    double x = 0, y = 0, z = 0;
-    // Spelled out: this header is also compiled as C++17 (see CMakeLists.txt).
-    bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
-    bool operator!=(const Vec3& o) const { return !(*this == o); }
+//! The axes a movement or a turn is taken in.
+enum class Space {
+    World = 0,  //!< the world's own
+    Own = 1,    //!< the object's
+    Camera = 2, //!< the camera last rendered with
 };
 
-inline Vec3 operator+(Vec3 a, Vec3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-inline Vec3 operator-(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline Vec3 operator*(Vec3 a, double k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
-inline double dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-inline Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline double length(Vec3 a) {
-    return std::sqrt(dot(a, a));
-}
-//! The unit vector along a; the zero vector for a (nearly) zero a.
-inline Vec3 normalized(Vec3 a) {
-    const double l = length(a);
-    return l > 1e-12 ? a * (1.0 / l) : Vec3{};
-}
-//! The angle between a and b in degrees; NaN when either is zero.
-inline double angleBetween(Vec3 a, Vec3 b) {
-    return std::acos(dot(a, b) / (length(a) * length(b))) * 180.0 / 3.14159265358979323846;
-}
+//! How an object or a camera follows what it chases: only Follow chases, any other type means none.
+enum class ChaseType { None = 0, Follow = 3 };
 
 enum class Driver {
     Null,     //!< no drawing at all; everything else works (tests, the headless client)
@@ -129,8 +106,8 @@ public:
     Vec3 object_get_location(Handle object);
     void object_set_direction(Handle object, double x, double y, double z);
     Vec3 object_get_direction(Handle object);
-    void object_move(Handle object, int space, double dx, double dy, double dz);
-    void object_rotate_z(Handle object, double degrees, int space);
+    void object_move(Handle object, Space space, double dx, double dy, double dz);
+    void object_rotate_z(Handle object, double degrees, Space space);
     void object_set_scale(Handle object, double x, double y, double z);
     Vec3 object_get_scale(Handle object);
     //! The world-axes box around the object as drawn; false (and zero vectors) for a handle without one.
@@ -159,7 +136,7 @@ public:
     double object_get_frame(Handle object);
 
     // ---- chasing and cameras --------------------------------------------------------------------------
-    void object_set_chase_type(Handle object, int type);
+    void object_set_chase_type(Handle object, ChaseType type);
     void object_set_object_to_chase(Handle object, Handle chased);
     void object_set_chase_offset(Handle object, double x, double y, double z);
     void object_set_chase_softness(Handle object, double softness);
@@ -168,7 +145,7 @@ public:
     Handle camera_get_using_name(const std::string& name);
     void camera_delete(Handle camera);
     void camera_set_object_to_chase(Handle camera, Handle object);
-    void camera_set_chase_type(Handle camera, int type);
+    void camera_set_chase_type(Handle camera, ChaseType type);
     void camera_set_chase_distance(Handle camera, double distance);
     double camera_get_chase_distance(Handle camera);
     void camera_set_chase_softness(Handle camera, double softness);
@@ -176,7 +153,7 @@ public:
     Vec3 camera_get_location(Handle camera);
     void camera_set_direction(Handle camera, double x, double y, double z);
     Vec3 camera_get_direction(Handle camera);
-    void camera_rotate_y(Handle camera, double degrees, int space);
+    void camera_rotate_y(Handle camera, double degrees, Space space);
     //! Moves every chaser one step of 1/30 s toward its place.
     void camera_advance_all();
 

@@ -216,9 +216,9 @@ void TEnvironment::CameraKey(int key) {
     const double angle = angleBetween(c, a);
     if (!std::isfinite(angle)) return; // the camera keeps its direction
     if (key == Key::PageUp)
-        engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? 5.0 : -10.0, 2);
+        engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? 5.0 : -10.0, Space::Camera);
     else if (key == Key::PageDown)
-        engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? -5.0 : 10.0, 2);
+        engine_.camera_rotate_y(CurrentCamera_, angle < 30 ? -5.0 : 10.0, Space::Camera);
     else if (key == Key::End)
         engine_.camera_set_direction(CurrentCamera_, a.x, a.y, a.z);
 }
@@ -266,7 +266,7 @@ void TEnvironment::DragSelected(int Shift, int X, int Y) {
     if (Shift & LeftButton) {
         if (engine_.engine_2D_point_to_3D(LastMouseX_, LastMouseY_, p, hit, polygon) != 0) return;
         engine_.engine_translate_movement_on_screen_to_world(p, q, X - LastMouseX_, Y - LastMouseY_);
-        engine_.object_move(SelectedHandle_, 0, q.x - p.x, q.y - p.y, q.z - p.z);
+        engine_.object_move(SelectedHandle_, Space::World, q.x - p.x, q.y - p.y, q.z - p.z);
         object->SetLocation(q);
         LastMouseX_ = X;
         LastMouseY_ = Y;
@@ -274,7 +274,7 @@ void TEnvironment::DragSelected(int Shift, int X, int Y) {
     if (Shift & RightButton) {
         if (engine_.engine_2D_point_to_3D(LastMouseX_, LastMouseY_, p, hit, polygon) != 0) return;
         engine_.engine_translate_movement_on_screen_to_movement_in_world(p, q, 0, Y - LastMouseY_);
-        engine_.object_move(SelectedHandle_, 2, p.z - q.z, 0, 0);
+        engine_.object_move(SelectedHandle_, Space::Camera, p.z - q.z, 0, 0);
         object->SetLocation(engine_.object_get_location(SelectedHandle_));
         LastMouseX_ = X;
         LastMouseY_ = Y;

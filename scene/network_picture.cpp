@@ -1,11 +1,29 @@
 #include "scene/network_picture.h"
 
+#include "scene/picture_palette.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <algorithm>
 #include <array>
+#include <fstream>
 
 namespace tivaro::scene {
+
+std::optional<std::uint32_t> BmpPaletteColour(const std::string& path, int index) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char header[54];
+    if (!f.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M')
+        return std::nullopt;
+    const std::uint32_t infoSize = static_cast<std::uint32_t>(
+        header[14] | header[15] << 8 | header[16] << 16 | static_cast<std::uint32_t>(header[17]) << 24);
+    const int bits = header[28] | header[29] << 8;
+    if (bits != 8 || index < 0 || index > 255) return std::nullopt;
+    f.seekg(14 + infoSize + 4 * static_cast<std::uint32_t>(index));
+    unsigned char bgra[4];
+    if (!f.read(reinterpret_cast<char*>(bgra), 4)) return std::nullopt;
+    return 0xFF000000u | std::uint32_t{bgra[2]} << 16 | std::uint32_t{bgra[1]} << 8 | bgra[0];
+}
 
 std::optional<QImage> ReadNetworkPicture(QIODevice& device) {
     QImageReader reader(&device);

@@ -2,7 +2,8 @@
 // Pictures that come from the network (the banner boards' picture, a picture a user puts on an object)
 // are whatever a peer sends. They are read by Qt's image readers (libjpeg-turbo, libpng: maintained and
 // fuzzed) in a few common formats and within a size limit, never by the engine's own old loaders, and the
-// engine is handed the decoded pixels.
+// engine is handed the decoded pixels. (The palette the engine reads from the world's own 8-bit BMPs:
+// picture_palette.h.)
 
 #include "scene/engine.h"
 

@@ -19,9 +19,9 @@ void requestIdentity(TEnvironment& environment, const std::string& name) {
 
 } // namespace
 
-TRemoteUser::TRemoteUser(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
+TRemoteUser::TRemoteUser(TEnvironment& environment, const std::string& name, Vec3 location, Vec3 direction,
                          Handle Model, Handle Skin, const std::string& AvatarName)
-    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin,
+    : TVirtualUser(environment.engine(), environment.dirs(), name, location, direction, Model, Skin,
                    AvatarName)
     , environment_(environment) {
     AddMenuTitle(fromWire(Name));
@@ -33,9 +33,9 @@ void TRemoteUser::ShowInfo() {
     requestIdentity(environment_, Name);
 }
 
-TVirtualBia::TVirtualBia(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
+TVirtualBia::TVirtualBia(TEnvironment& environment, const std::string& name, Vec3 location, Vec3 direction,
                          Handle Model, Handle Skin, const std::string& AvatarName)
-    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin,
+    : TVirtualUser(environment.engine(), environment.dirs(), name, location, direction, Model, Skin,
                    AvatarName)
     , environment_(environment) {
     AddMenuTitle(fromWire(Name));
@@ -82,9 +82,9 @@ void TVirtualBia::AskWhereToFind() {
     Ask(QStringLiteral("Tell me about <>"), "Zod, tell me about ", ".");
 }
 
-TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& Name_, Vec3 Location_,
-                               Vec3 Direction_, Handle Model)
-    : TVirtualObject(environment.engine(), Name_, Location_, Direction_, Model)
+TVirtualBecker::TVirtualBecker(TEnvironment& environment, const std::string& name, Vec3 location,
+                               Vec3 direction, Handle Model)
+    : TVirtualObject(environment.engine(), name, location, direction, Model)
     , environment_(environment) {
     AddMenuTitle(fromWire(Name));
     AddMenuSeparator();

@@ -13,10 +13,10 @@ double truncate2(double v) {
 constexpr double ClimbLimit = 15.0; // a floor more than this above the avatar's centre is not stepped onto
 } // namespace
 
-TUserLocal::TUserLocal(TEnvironment& environment, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
+TUserLocal::TUserLocal(TEnvironment& environment, const std::string& name, Vec3 location, Vec3 direction,
                        Handle Model, Handle Skin, const std::string& AvatarName, Handle& AvatarCamera,
                        Handle& RenderCamera)
-    : TVirtualUser(environment.engine(), environment.dirs(), Name_, Location_, Direction_, Model, Skin,
+    : TVirtualUser(environment.engine(), environment.dirs(), name, location, direction, Model, Skin,
                    AvatarName)
     , environment_(environment)
     , AvatarCamera_(AvatarCamera)
@@ -37,12 +37,12 @@ void TUserLocal::SetupCameras() {
     CameraTarget_ = engine_.object_create("peso");
     engine_.object_set_location(CameraTarget_, 0, 0, h);
     engine_.object_set_direction(CameraTarget_, Direction.x, Direction.y, -0.2); // a slight downward look
-    engine_.object_set_chase_type(CameraTarget_, 3);
+    engine_.object_set_chase_type(CameraTarget_, ChaseType::Follow);
     engine_.object_set_chase_softness(CameraTarget_, 0.8);
     engine_.object_set_object_to_chase(CameraTarget_, GetHandle());
     AvatarCamera_ = engine_.camera_create("CameraAvatar");
     engine_.camera_set_object_to_chase(AvatarCamera_, CameraTarget_);
-    engine_.camera_set_chase_type(AvatarCamera_, 3);
+    engine_.camera_set_chase_type(AvatarCamera_, ChaseType::Follow);
     engine_.camera_set_chase_distance(AvatarCamera_, -0.1 * h);
     engine_.camera_set_chase_softness(AvatarCamera_, 1.0);
     RenderCamera_ = engine_.camera_create("CameraRender");
@@ -99,13 +99,12 @@ bool TUserLocal::FloorBelow(double x, double y, double fromZ, double& floorZ) {
     return true;
 }
 
-void TUserLocal::SetPlacement(Vec3 Location_, Vec3 Direction_) {
+void TUserLocal::SetPlacement(Vec3 location, Vec3 direction) {
     double floor = 0;
     // With no floor at all below, the last floor height stands.
-    if (FloorBelow(Location_.x, Location_.y, 10000000, floor))
-        TVirtualElement::GroundLevel = truncate2(floor);
-    Location_.z = MD2Body_->Height() / 2 + TVirtualElement::GroundLevel;
-    TVirtualElement::SetPlacement(Location_, Direction_);
+    if (FloorBelow(location.x, location.y, 10000000, floor)) TVirtualElement::GroundLevel = truncate2(floor);
+    location.z = MD2Body_->Height() / 2 + TVirtualElement::GroundLevel;
+    TVirtualElement::SetPlacement(location, direction);
     environment_.ReportLocalPos(Location, Direction);
 }
 

@@ -4,12 +4,11 @@
 
 namespace tivaro::scene {
 
-TVirtualElement::TVirtualElement(Engine& engine, Vec3 Location_, Vec3 Direction_,
-                                 std::unique_ptr<TBody> Body_)
+TVirtualElement::TVirtualElement(Engine& engine, Vec3 location, Vec3 direction, std::unique_ptr<TBody> body)
     : engine_(engine)
-    , Body(std::move(Body_))
-    , Location(Location_)
-    , Direction(Direction_) {
+    , Body(std::move(body))
+    , Location(location)
+    , Direction(direction) {
     engine_.object_set_location(Body->GetHandle(), Location.x, Location.y, Location.z);
     engine_.object_set_direction(Body->GetHandle(), Direction.x, Direction.y, Direction.z);
 }
@@ -18,9 +17,9 @@ TVirtualElement::~TVirtualElement() {
     Body.reset();
 }
 
-void TVirtualElement::SetPlacement(Vec3 Location_, Vec3 Direction_) {
-    Location = Location_;
-    Direction = Direction_;
+void TVirtualElement::SetPlacement(Vec3 location, Vec3 direction) {
+    Location = location;
+    Direction = direction;
     ApplyPlacement();
 }
 
@@ -51,22 +50,22 @@ void TVirtualElement::AddMenuCommand(const QString& Caption, std::function<void(
     addMenuItem(MenuItem::Kind::Command, Caption, std::move(OnClick));
 }
 
-TVirtualObject::TVirtualObject(Engine& engine, const std::string& Name_, Vec3 Location_, Vec3 Direction_,
+TVirtualObject::TVirtualObject(Engine& engine, const std::string& name, Vec3 location, Vec3 direction,
                                Handle Model)
-    : TVirtualElement(engine, Location_, Direction_, std::make_unique<TWorldCopy>(engine, Model))
-    , Name(Name_)
+    : TVirtualElement(engine, location, direction, std::make_unique<TWorldCopy>(engine, Model))
+    , Name(name)
     , CopyBody(static_cast<TWorldCopy*>(Body.get())) {
     Location.z = CopyBody->Height() / 2;
     ApplyPlacement();
 }
 
-void TVirtualObject::SetPlacement(Vec3 Location_, Vec3 Direction_) {
-    TVirtualElement::SetPlacement(Location_, Direction_);
+void TVirtualObject::SetPlacement(Vec3 location, Vec3 direction) {
+    TVirtualElement::SetPlacement(location, direction);
     Target = Location;
 }
 
-void TVirtualObject::MoveTo(Vec3 Location_, Vec3) {
-    Target = Location_;
+void TVirtualObject::MoveTo(Vec3 location, Vec3) {
+    Target = location;
 }
 
 void TVirtualObject::Move(double) {
@@ -75,7 +74,7 @@ void TVirtualObject::Move(double) {
     const Vec3 d = Target - p;
     if (length(d) > 1.0) {
         const Vec3 unit = normalized(d);
-        engine_.object_move(GetHandle(), 0, unit.x, unit.y, unit.z);
+        engine_.object_move(GetHandle(), Space::World, unit.x, unit.y, unit.z);
         Location = engine_.object_get_location(GetHandle());
     } else {
         SetLocation(Target);

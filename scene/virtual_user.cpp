@@ -17,9 +17,9 @@ namespace {
 constexpr std::size_t SequenceBuffer = 24; // characters a sequence name may hold
 }
 
-TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::string& Name_, Vec3 Location_,
-                           Vec3 Direction_, Handle Model, Handle Skin, const std::string& AvatarName)
-    : TVirtualElement(engine, Location_, Direction_, std::make_unique<TMD2Duplicate>(engine, Skin, Model))
+TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::string& name, Vec3 location,
+                           Vec3 direction, Handle Model, Handle Skin, const std::string& AvatarName)
+    : TVirtualElement(engine, location, direction, std::make_unique<TMD2Duplicate>(engine, Skin, Model))
     , dirs_(dirs)
     , MD2Body_(static_cast<TMD2*>(Body.get())) {
     // The definition file is looked up by the avatar's name even when its model fell back to "coringa".
@@ -39,7 +39,7 @@ TVirtualUser::TVirtualUser(Engine& engine, const MediaDirs& dirs, const std::str
     MD2Body_->SetScale(ini.real("scale", "x", 1.0), ini.real("scale", "y", 1.0), ini.real("scale", "z", 1.0));
     Location.z = MD2Body_->Height() / 2; // its origin is its centre: it stands on z = 0 until placed
     ApplyPlacement();
-    Name = Name_;
+    Name = name;
 }
 
 void TVirtualUser::MakeNameTag() {
@@ -70,12 +70,12 @@ void TVirtualUser::SetTurn(double Value) {
 }
 
 void TVirtualUser::Move(double) {
-    engine_.object_move(GetHandle(), 1, Step, 0, 0);
+    engine_.object_move(GetHandle(), Space::Own, Step, 0, 0);
     Location = engine_.object_get_location(GetHandle());
 }
 
 void TVirtualUser::Turn() {
-    engine_.object_rotate_z(GetHandle(), TurnAngle, 1);
+    engine_.object_rotate_z(GetHandle(), TurnAngle, Space::Own);
     Direction = engine_.object_get_direction(GetHandle());
 }
 
@@ -96,7 +96,7 @@ void TVirtualUser::DoAction(int Code) {
     using A = ActionCode;
     switch (static_cast<A>(Code)) {
     case A::TurnAround:
-        engine_.object_rotate_z(GetHandle(), 180, 1);
+        engine_.object_rotate_z(GetHandle(), 180, Space::Own);
         Direction = engine_.object_get_direction(GetHandle());
         break;
     case A::Stand:
@@ -218,7 +218,7 @@ Handle TVirtualUser::CreateNameTag(const std::string& name) {
 
 void TVirtualUser::AttachNameTag(Handle tag) {
     engine_.object_set_chase_offset(tag, 0, 0, 0.55 * MD2Body_->Height());
-    engine_.object_set_chase_type(tag, 3);
+    engine_.object_set_chase_type(tag, ChaseType::Follow);
     engine_.object_set_object_to_chase(tag, GetHandle());
     // There at once rather than gliding in from the origin (what the chase keeps it at, straight above).
     const Vec3 at = engine_.object_get_location(GetHandle());

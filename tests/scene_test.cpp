@@ -1,9 +1,11 @@
+#include "scene/basis.h"
 #include "scene/body.h"
 #include "scene/element_lists.h"
 #include "scene/engine.h"
 #include "scene/media_paths.h"
 #include "scene/model_caches.h"
 #include "scene/network_picture.h"
+#include "scene/picture_palette.h"
 #include "scene/virtual_element.h"
 #include "world/connection_list.h"
 
@@ -64,11 +66,11 @@ TEST(EngineHandles, UnknownZeroAndDeletedHandlesAreHarmless) {
     for (Handle h : {Handle{0}, Handle{987654}, obj}) {
         engine.object_set_location(h, 1, 2, 3);
         EXPECT_EQ(engine.object_get_location(h), Vec3{});
-        engine.object_move(h, 1, 1, 1, 1);
-        engine.object_rotate_z(h, 90, 1);
+        engine.object_move(h, Space::Own, 1, 1, 1);
+        engine.object_rotate_z(h, 90, Space::Own);
         engine.object_set_bitmap(h, h);
         engine.object_set_light(h, 0, 0, 150);
-        engine.object_set_chase_type(h, 3);
+        engine.object_set_chase_type(h, ChaseType::Follow);
         engine.object_set_object_to_chase(h, h);
         EXPECT_EQ(engine.object_duplicate(h, 0), 0u);
         EXPECT_EQ(engine.object_get_3D_animation(h), 0u);
@@ -100,11 +102,11 @@ TEST_F(SceneFixture, PlacementIsZUpAndObjectsFaceTheirOwnMinusX) {
     engine.object_set_location(o, 100, 200, 300);
     engine.object_set_direction(o, 0, 2, 0);
     expectNear(engine.object_get_direction(o), {0, 1, 0});
-    engine.object_move(o, 1, -200, 0, 0); // a forward step is along -x own
+    engine.object_move(o, Space::Own, -200, 0, 0); // a forward step is along -x own
     expectNear(engine.object_get_location(o), {100, 400, 300});
-    engine.object_rotate_z(o, 90, 1); // positive turns left, seen from above
+    engine.object_rotate_z(o, 90, Space::Own); // positive turns left, seen from above
     expectNear(engine.object_get_direction(o), {-1, 0, 0});
-    engine.object_move(o, 0, 1, 2, 3);
+    engine.object_move(o, Space::World, 1, 2, 3);
     expectNear(engine.object_get_location(o), {101, 402, 303});
 
     // The world's boxes measure what the media tree made them.
@@ -150,7 +152,7 @@ TEST_F(SceneFixture, MovementIsBlockedByWallsAndObjectsButNotByTheMoverOrItsChas
     engine.object_set_scale(avatar, 3, 3, 3);
     engine.object_set_location(avatar, -7000, 0, 300);
     const Handle tag = engine.object_duplicate(engine.object_get_object_using_name("box"), 1);
-    engine.object_set_chase_type(tag, 3);
+    engine.object_set_chase_type(tag, ChaseType::Follow);
     engine.object_set_object_to_chase(tag, avatar);
     engine.object_set_chase_offset(tag, 0, 0, 330);
     engine.camera_advance_all();
@@ -467,6 +469,92 @@ QByteArray encoded(int width, int height, const char* format) {
     out.open(QIODevice::WriteOnly);
     EXPECT_TRUE(picture.save(&out, format)) << format;
     return bytes;
+}
+
+// ---- orientation and chasing maths ------------------------------------------------------------------
+
+void expectNear(Vec3 got, Vec3 want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-9) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-9) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-9) << what;
+}
+
+TEST(Basis, FacingKeepsUpRightAndTurnsAreAboutOwnAxes) {
+    // Any direction gives right-handed unit axes facing it, up as close to world z as it allows.
+    for (const Vec3 d : {Vec3{1, 0, 0}, Vec3{0, -3, 0}, Vec3{1, 1, 1}, Vec3{-2, 0.5, -4}}) {
+        const Basis b = Basis::facingTo(d, Basis{});
+        expectNear(b.facing(), normalized(d), "facing");
+        expectNear(cross(b.z, b.x), b.y, "right-handed");
+        EXPECT_NEAR(dot(b.x, b.z), 0, 1e-9);
+        EXPECT_GE(b.z.z, 0) << "up stays up";
+        expectNear(b.toLocal(b.toWorld({3, -2, 5})), {3, -2, 5}, "own and world axes round trip");
+    }
+    const Basis turned = Basis::facingTo({0, 1, 0}, Basis{});
+    EXPECT_EQ(Basis::facingTo({}, turned), turned); // no direction: kept
+    const Basis down = Basis::facingTo({0, 0, -1}, turned);
+    expectNear(down.z, {0, 1, 0}, "straight down from upright: the top of the view is where it looked");
+
+    expectNear(Basis{}.rotated(Axis::Z, 90).facing(), {0, -1, 0}, "a positive turn is to the left");
+    expectNear(Basis{}.rotated(Axis::Y, 90).facing(), {0, 0, 1}, "a positive tilt looks up");
+    expectNear(Basis{}.rotated(Axis::Z, 30).rotated(Axis::Z, -30).x, {1, 0, 0}, "turns undo");
+}
+
+TEST(Chasing, AChaserClosesItsFractionEachStepAndFacesWhatItShould) {
+    struct Case {
+        double softness, seconds, fraction;
+    };
+    const Case cases[] = {
+        {0, ChaseStep, 1},
+        {0, 0, 1}, // no lag: there at once
+        {1, ChaseStep, 0.1},
+        {0.5, ChaseStep, 0.55},                // 1 - 0.9 s of the way each 1/30 s
+        {0.5, 2 * ChaseStep, 1 - 0.45 * 0.45}, // steps compound
+        {5, ChaseStep, 1 - 0.999},             // never frozen
+        {-1, ChaseStep, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ChaseFraction(c.softness, c.seconds), c.fraction, 1e-9) << c.softness << " " << c.seconds;
+    expectNear(Approach({0, 0, 0}, {10, 0, 0}, 1, ChaseStep), {1, 0, 0}, "approach");
+
+    const Basis west = Basis::facingTo({-1, 0, 0}, Basis{}); // own +x points east
+    expectNear(ChasingObjectPlace({100, 0, 0}, west, {0, 0, 50}), {100, 0, 50}, "above, in own axes");
+    expectNear(ChasingObjectPlace({100, 0, 0}, west, {-10, 0, 0}), {90, 0, 0}, "ahead is own -x");
+    expectNear(ChasingCameraPlace({100, 0, 0}, west, 300), {400, 0, 0}, "a camera stands behind");
+    expectNear(ChasingCameraPlace({100, 0, 0}, west, -50), {50, 0, 0}, "or, negative, in front");
+
+    // A name tag turns about the vertical only, its -y toward the camera; right under it, it stays.
+    const Basis tag = FacingCamera({0, 0, 0}, {0, -100, 50}, Basis{});
+    expectNear(tag.y * -1.0, {0, -1, 0}, "-y toward the camera");
+    expectNear(tag.z, {0, 0, 1}, "upright");
+    EXPECT_EQ(FacingCamera({5, 5, 0}, {5, 5, 900}, tag), tag);
+}
+
+TEST(NetworkPicture, TheSeeThroughColourOfAnEightBitBmpIsItsPaletteEntry) {
+    const fs::path dir = fs::temp_directory_path() / ("tivaro-palette-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    QImage indexed(4, 4, QImage::Format_Indexed8);
+    QList<QRgb> palette(256, qRgb(0, 0, 0)); // a whole palette: Qt writes a short one in fewer bits
+    palette[1] = qRgb(10, 20, 30);
+    palette[3] = qRgb(255, 0, 0);
+    indexed.setColorTable(palette);
+    indexed.fill(1);
+    const std::string eight = (dir / "eight.bmp").string(), full = (dir / "full.bmp").string();
+    ASSERT_TRUE(indexed.save(QString::fromStdString(eight), "BMP"));
+    ASSERT_TRUE(indexed.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(full), "BMP"));
+    QFile cut(QString::fromStdString((dir / "cut.bmp").string()));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    QFile whole(QString::fromStdString(eight));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    cut.write(whole.read(58)); // the header and the first palette entry
+    cut.close();
+    EXPECT_EQ(BmpPaletteColour(eight, 3), 0xFFFF0000u);
+    EXPECT_EQ(BmpPaletteColour(eight, 1), 0xFF0A141Eu);
+    EXPECT_EQ(BmpPaletteColour(eight, 256), std::nullopt);
+    EXPECT_EQ(BmpPaletteColour(eight, -1), std::nullopt);
+    EXPECT_EQ(BmpPaletteColour(full, 0), std::nullopt); // no palette
+    EXPECT_EQ(BmpPaletteColour((dir / "cut.bmp").string(), 3), std::nullopt);
+    EXPECT_EQ(BmpPaletteColour((dir / "missing.bmp").string(), 0), std::nullopt);
+    fs::remove_all(dir);
 }
 
 TEST(NetworkPicture, CommonFormatsWithinTheLimitAreReadAndTheRestRefused) {

@@ -10,7 +10,7 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 }
 
-void Mesh::quad(V3 a, V3 b, V3 c, V3 d, double u0, double v0, double u1, double v1) {
+void Mesh::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, double u0, double v0, double u1, double v1) {
     const int base = static_cast<int>(vertices.size());
     vertices.push_back({a, u0, v1});
     vertices.push_back({b, u1, v1});
@@ -20,7 +20,7 @@ void Mesh::quad(V3 a, V3 b, V3 c, V3 d, double u0, double v0, double u1, double 
     triangles.push_back({base, base + 2, base + 3});
 }
 
-void Mesh::box(V3 n, V3 x, double tile) {
+void Mesh::box(Vec3 n, Vec3 x, double tile) {
     const auto span = [&](double len) { return tile > 0 ? len / tile : 1.0; };
     const double sx = span(x.x - n.x), sy = span(x.y - n.y), sz = span(x.z - n.z);
     // bottom, top
@@ -34,9 +34,9 @@ void Mesh::box(V3 n, V3 x, double tile) {
     quad({x.x, n.y, n.z}, {x.x, x.y, n.z}, {x.x, x.y, x.z}, {x.x, n.y, x.z}, 0, 0, sy, sz);
 }
 
-void Mesh::ramp(V3 n, V3 x, double h0, double h1, double tile) {
+void Mesh::ramp(Vec3 n, Vec3 x, double h0, double h1, double tile) {
     const double sx = (x.x - n.x) / tile, sy = (x.y - n.y) / tile, sz = std::max(h0, h1) / tile;
-    const V3 a{n.x, n.y, n.z + h0}, b{x.x, n.y, n.z + h1}, c{x.x, x.y, n.z + h1}, d{n.x, x.y, n.z + h0};
+    const Vec3 a{n.x, n.y, n.z + h0}, b{x.x, n.y, n.z + h1}, c{x.x, x.y, n.z + h1}, d{n.x, x.y, n.z + h0};
     quad(a, b, c, d, 0, 0, sx, sy);                                                         // slope
     quad({n.x, x.y, n.z}, {x.x, x.y, n.z}, {x.x, n.y, n.z}, {n.x, n.y, n.z}, 0, 0, sx, sy); // bottom
     quad({n.x, n.y, n.z}, {x.x, n.y, n.z}, b, a, 0, 0, sx, sz);                             // sides
@@ -45,25 +45,26 @@ void Mesh::ramp(V3 n, V3 x, double h0, double h1, double tile) {
     if (h0 > 0) quad({n.x, x.y, n.z}, {n.x, n.y, n.z}, a, d, 0, 0, sy, sz);
 }
 
-void Mesh::cylinder(V3 base, double r, double h, int sides, double tile) {
+void Mesh::cylinder(Vec3 base, double r, double h, int sides, double tile) {
     const double around = 2 * Pi * r / tile, up = h / tile;
     for (int i = 0; i < sides; ++i) {
         const double a0 = 2 * Pi * i / sides, a1 = 2 * Pi * (i + 1) / sides;
-        const V3 p0 = base + V3{r * std::cos(a0), r * std::sin(a0), 0};
-        const V3 p1 = base + V3{r * std::cos(a1), r * std::sin(a1), 0};
-        quad(p0, p1, p1 + V3{0, 0, h}, p0 + V3{0, 0, h}, around * i / sides, 0, around * (i + 1) / sides, up);
+        const Vec3 p0 = base + Vec3{r * std::cos(a0), r * std::sin(a0), 0};
+        const Vec3 p1 = base + Vec3{r * std::cos(a1), r * std::sin(a1), 0};
+        quad(p0, p1, p1 + Vec3{0, 0, h}, p0 + Vec3{0, 0, h}, around * i / sides, 0, around * (i + 1) / sides,
+             up);
         // caps as fans: degenerate quads keep one code path
-        const V3 top = base + V3{0, 0, h};
-        quad(top, p0 + V3{0, 0, h}, p1 + V3{0, 0, h}, top, 0.5, 0.5, 0.5 + 0.5 * std::cos(a0),
+        const Vec3 top = base + Vec3{0, 0, h};
+        quad(top, p0 + Vec3{0, 0, h}, p1 + Vec3{0, 0, h}, top, 0.5, 0.5, 0.5 + 0.5 * std::cos(a0),
              0.5 + 0.5 * std::sin(a0));
         quad(base, p1, p0, base, 0.5, 0.5, 0.5 + 0.5 * std::cos(a1), 0.5 + 0.5 * std::sin(a1));
     }
 }
 
-void Mesh::sphere(V3 c, double r, int rings, int sides) {
+void Mesh::sphere(Vec3 c, double r, int rings, int sides) {
     const auto point = [&](int ring, int side) {
         const double t = Pi * ring / rings, p = 2 * Pi * side / sides;
-        return c + V3{r * std::sin(t) * std::cos(p), r * std::sin(t) * std::sin(p), r * std::cos(t)};
+        return c + Vec3{r * std::sin(t) * std::cos(p), r * std::sin(t) * std::sin(p), r * std::cos(t)};
     };
     for (int i = 0; i < rings; ++i)
         for (int j = 0; j < sides; ++j)

@@ -99,7 +99,8 @@ void writeWorld(const fs::path& world) {
          (bitmaps / "label.bmp").string(), "BMP");
 
     std::vector<SceneNode> nodes;
-    const auto add = [&](const std::string& name, const Mesh& mesh, const std::string& texture, V3 at = {}) {
+    const auto add = [&](const std::string& name, const Mesh& mesh, const std::string& texture,
+                         Vec3 at = {}) {
         const std::string file = "meshes/" + name + ".obj";
         mesh.writeObj((world / file).string());
         nodes.push_back({name, file, texture, at, false, at.z > -1000});
@@ -134,17 +135,17 @@ void writeWorld(const fs::path& world) {
     water.cylinder({-2500, 2500, 0}, 860, 128, 32, 400); // just above the basin's rim
     add("water", water, "water.bmp");
     Mesh trunks, crowns;
-    for (V3 t : {V3{-6000, 5500, 0}, V3{-4000, 6500, 0}, V3{6000, -6000, 0}, V3{1500, -6500, 0}}) {
+    for (Vec3 t : {Vec3{-6000, 5500, 0}, Vec3{-4000, 6500, 0}, Vec3{6000, -6000, 0}, Vec3{1500, -6500, 0}}) {
         trunks.cylinder(t, 80, 800, 10, 300);
-        crowns.sphere(t + V3{0, 0, 1150}, 480, 8, 12);
+        crowns.sphere(t + Vec3{0, 0, 1150}, 480, 8, 12);
     }
     add("trunks", trunks, "wood.bmp");
     add("crowns", crowns, "leaves.bmp");
     Mesh benches;
-    for (V3 b : {V3{-1000, -2000, 0}, V3{1000, -2000, 0}, V3{-4200, 2500, 0}}) {
-        benches.box(b + V3{-500, -120, 120}, b + V3{500, 120, 160}, 300);
-        benches.box(b + V3{-480, -100, 0}, b + V3{-420, 100, 120}, 300);
-        benches.box(b + V3{420, -100, 0}, b + V3{480, 100, 120}, 300);
+    for (Vec3 b : {Vec3{-1000, -2000, 0}, Vec3{1000, -2000, 0}, Vec3{-4200, 2500, 0}}) {
+        benches.box(b + Vec3{-500, -120, 120}, b + Vec3{500, 120, 160}, 300);
+        benches.box(b + Vec3{-480, -100, 0}, b + Vec3{-420, 100, 120}, 300);
+        benches.box(b + Vec3{420, -100, 0}, b + Vec3{480, 100, 120}, 300);
     }
     add("benches", benches, "wood.bmp");
     Mesh banner1, banner2;
@@ -156,7 +157,7 @@ void writeWorld(const fs::path& world) {
     add("Banner2", banner2, "banner2.bmp");
 
     // Templates the server's objects are copied from, parked below the world and hidden.
-    const V3 parked{0, 0, -5000};
+    const Vec3 parked{0, 0, -5000};
     Mesh box; // the name tag plate: (4, 4, 1) times this is 1000 x 8 x 62.5, the 16:1 of its picture
     box.box({-125, -1, -31.25}, {125, 1, 31.25}, 0);
     add("box", box, "label.bmp", parked);

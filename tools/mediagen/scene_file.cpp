@@ -8,7 +8,7 @@ namespace tivaro::mediagen {
 
 namespace {
 
-std::string vec(V3 v) {
+std::string vec(Vec3 v) {
     std::ostringstream s;
     s.setf(std::ios::fixed);
     s.precision(6);

@@ -13,13 +13,13 @@ struct SceneNode {
     std::string name;
     std::string mesh;    //!< path relative to the world folder
     std::string texture; //!< file name inside the bitmaps folder
-    V3 position;
+    Vec3 position;
     bool transparent = false; //!< texture colour key (top-left pixel)
     bool visible = true;      //!< templates are hidden; their copies are shown
 };
 
 struct SceneCamera {
-    V3 position, target;
+    Vec3 position, target;
 };
 
 void writeScene(const std::string& path, const std::vector<SceneNode>& nodes, const SceneCamera& camera);

@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
             lastTick = now;
             for (Walker& w : walkers) {
                 if (w.step == 0) continue;
-                engine.object_move(w.body, 1, w.step, 0, 0);
-                engine.object_rotate_z(w.body, w.turn, 1);
+                engine.object_move(w.body, Space::Own, w.step, 0, 0);
+                engine.object_rotate_z(w.body, w.turn, Space::Own);
             }
         }
         if (const int err = engine.engine_render(nullptr, camera)) {
