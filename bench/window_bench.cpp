@@ -10,7 +10,10 @@
 //    (target: at least 0.9x);
 //  - arrivals: 5,000 users announced at once, taken by the window against a client without one, the time
 //    the window stays busy after, and the memory with them and after they left.
-// Arguments name the sections to run (arrivals, chat, fps); none: all.
+//  - idle: the processor share and the frames drawn, not connected and still, with 10 avatars standing,
+//    50 walking, unfocused and hidden, each beside drawing at every refresh (targets: still under 2%,
+//    hidden under 1% and no frame, unfocused a third of focused at most).
+// Arguments name the sections to run (idle, arrivals, chat, fps); none: all.
 
 #include "core_internals.h"
 #include "scene/environment.h"
@@ -99,6 +102,13 @@ double childrenAndSelfCpu() {
         total += (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
     return total;
+}
+
+//! The processor share (1: one core) of this process and the processes below it while during runs.
+double share(const std::function<void()>& during) {
+    const double cpu0 = childrenAndSelfCpu(), t0 = sinceProcessStart();
+    during();
+    return (childrenAndSelfCpu() - cpu0) / (sinceProcessStart() - t0);
 }
 
 //! Proportional set size in MiB of this process and of the processes below it.
@@ -230,6 +240,71 @@ int main(int argc, char** argv) {
         pssMiB());
     std::fflush(stdout);
 
+    // ---- a window that costs nothing when nobody looks ---------------------------------------------------
+    // Ten seconds in each state: the processor share of the program and its browser processes, and the
+    // frames drawn; beside the same state with a frame asked for at every refresh, as the window drew
+    // before it drew only on change.
+    if (wanted("idle")) {
+        world::ClientCore& core = window.Core();
+        scene::TEnvironment& env = core.Environment();
+        const auto measure = [&](bool everyRefresh) {
+            QTimer always;
+            QObject::connect(&always, &QTimer::timeout, [&] { core.RedrawWorld(); });
+            if (everyRefresh) always.start(16);
+            const long f0 = env.RenderedFrames();
+            const double cpu = share([] { spinFor(10000); });
+            return std::pair<double, long>{cpu, env.RenderedFrames() - f0};
+        };
+        const auto state = [&](const char* name, const char* target) {
+            spinFor(1000); // what the change started settles
+            const auto [ours, frames] = measure(false);
+            const auto [before, framesBefore] = measure(true);
+            std::printf("idle: %-34s %5.1f%% of a core, %4ld frames in 10 s; drawing at every refresh "
+                        "%5.1f%%, %4ld frames%s\n",
+                        name, 100 * ours, frames, 100 * before, framesBefore, target);
+            std::fflush(stdout);
+            return ours;
+        };
+        window.Disconnect();
+        spinUntil([&] { return !core.Connected(); });
+        state("not connected, still", " (target: under 2%)");
+        window.Reconnect();
+        spinUntil([&] { return core.InWorld(); });
+        const char* wearing[] = {"ana", "bela", "caio", "davi", "zod"};
+        for (int i = 0; i < 50; ++i) {
+            env.AddRemoteUser("parado" + std::to_string(i), {}, {1, 0, 0}, wearing[i % 5], wearing[i % 5],
+                              "user");
+            env.PlaceUser(env.Users().Count() - 1, {-1500.0 + (i % 10) * 300, 1000.0 + (i / 10) * 300, 300},
+                          {1, 0, 0});
+            if (i == 9) state("connected, 10 avatars standing", "");
+        }
+        const int walkers = env.Users().Count();
+        for (int i = walkers - 50; i < walkers; ++i) {
+            env.SetUserStep(i, -20);
+            env.SetUserTurn(i, 3);
+        }
+        const double focused = state("connected, 50 walking", "");
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        spinUntil([&] { return !window.isActiveWindow(); }, 2000);
+        const double unfocused =
+            state(window.isActiveWindow() ? "(could not unfocus the window)" : "50 walking, unfocused",
+                  " (target: a third of focused at most)");
+        std::printf("      unfocused / focused: %.2f\n", focused > 0 ? unfocused / focused : 0.0);
+        window.hide();
+        state("50 walking, hidden", " (target: under 1%, no frame)");
+        window.show();
+        QApplication::setActiveWindow(&window);
+        for (int i = walkers - 50; i < walkers; ++i) {
+            env.SetUserStep(i, 0);
+            env.SetUserTurn(i, 0);
+        }
+        while (env.Users().Count() > walkers - 50)
+            env.RemoveUser(env.Users().Count() - 1);
+    }
+
     // ---- a burst of arrivals ------------------------------------------------------------------------------
     // 5,000 users announced at once (a crowded world's login, or a hostile server): the time the window
     // takes them, how long the event loop then stays busy, and the memory with them and after they left;
@@ -322,11 +397,6 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10000; ++i)
         window.TTY(0, "< Bench para TODOS >: linha " + std::to_string(i));
     spinUntil([&] { return lines() >= before + 10000; }, 120000);
-    const auto share = [&](const std::function<void()>& during) {
-        const double cpu0 = childrenAndSelfCpu(), t0 = sinceProcessStart();
-        during();
-        return (childrenAndSelfCpu() - cpu0) / (sinceProcessStart() - t0);
-    };
     const double quiet = share([] { spinFor(10000); });
     // Ten new lines a second, first unobserved (the share), then with the page asked every 25 ms how many
     // it shows (the delays).

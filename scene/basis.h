@@ -66,9 +66,13 @@ inline double ChaseFraction(double softness, double seconds) {
     return 1.0 - std::pow(keep, seconds / ChaseStep);
 }
 
-//! from moved toward want by the chase fraction.
+//! Nearer than this, a chaser is where it wants to be (and stops asking for frames).
+constexpr double ArrivedWithin = 0.01;
+
+//! from moved toward want by the chase fraction; want itself once within ArrivedWithin.
 inline Vec3 Approach(Vec3 from, Vec3 want, double softness, double seconds) {
-    return from + (want - from) * ChaseFraction(softness, seconds);
+    const Vec3 next = from + (want - from) * ChaseFraction(softness, seconds);
+    return length(want - next) < ArrivedWithin ? want : next;
 }
 
 //! Where an object that chases stands: the chased one's location plus the offset in its own axes.

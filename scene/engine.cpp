@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 // X11's macros would collide with ordinary names below.
 #undef None
 #undef Bool
@@ -119,6 +120,15 @@ struct Engine::Impl {
     bool worldLoaded = false;
     u32 lastAdvance = 0;
     bool manualTime = false;
+    // What is drawn changed since the last frame; the listener hears when it first does.
+    bool dirty = true;
+    std::function<void()> changeListener;
+
+    void touch() {
+        if (dirty) return;
+        dirty = true;
+        if (changeListener) changeListener();
+    }
 
     template <class T> T* get(Handle h) {
         if (!device || h == 0) return nullptr;
@@ -126,6 +136,7 @@ struct Engine::Impl {
         return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
     }
     Handle add(Entry e) {
+        touch();
         const Handle h = next++;
         if (auto* o = std::get_if<ObjectEntry>(&e)) nodeHandles[o->node] = h;
         entries.emplace(h, std::move(e));
@@ -138,6 +149,7 @@ struct Engine::Impl {
         if (auto* b = get<BitmapEntry>(bitmap)) b->shownOn.insert(object);
     }
     void forget(Handle h) {
+        touch();
         if (auto* o = get<ObjectEntry>(h)) {
             nodeHandles.erase(o->node);
             showBitmap(h, *o, 0);
@@ -154,18 +166,42 @@ struct Engine::Impl {
             chasers.erase(h);
     }
 
+    // A placement set again as it was changes nothing that shows, and asks for no frame.
     void apply(ObjectEntry& o) {
-        o.node->setPosition(toIrr(o.location));
-        o.node->setRotation(irrRotation(o.basis));
-        o.node->setScale(core::vector3df(static_cast<f32>(o.scale.x), static_cast<f32>(o.scale.z),
-                                         static_cast<f32>(o.scale.y)));
+        const core::vector3df position = toIrr(o.location), rotation = irrRotation(o.basis),
+                              scale(static_cast<f32>(o.scale.x), static_cast<f32>(o.scale.z),
+                                    static_cast<f32>(o.scale.y));
+        if (position == o.node->getPosition() && rotation == o.node->getRotation() &&
+            scale == o.node->getScale())
+            return;
+        o.node->setPosition(position);
+        o.node->setRotation(rotation);
+        o.node->setScale(scale);
         o.node->updateAbsolutePosition();
+        touch();
     }
     void apply(CameraEntry& c) {
-        c.node->setPosition(toIrr(c.location));
-        c.node->setUpVector(toIrr(c.basis.z));
-        c.node->setTarget(toIrr(c.location + c.basis.facing() * 100.0));
+        const core::vector3df position = toIrr(c.location), up = toIrr(c.basis.z),
+                              target = toIrr(c.location + c.basis.facing() * 100.0);
+        if (position == c.node->getPosition() && up == c.node->getUpVector() && target == c.node->getTarget())
+            return;
+        c.node->setPosition(position);
+        c.node->setUpVector(up);
+        c.node->setTarget(target);
         c.node->updateAbsolutePosition();
+        touch();
+    }
+    //! Whether an avatar's animation is under way: a frame later it shows another pose.
+    bool animating() const {
+        for (const auto& [h, e] : entries) {
+            const auto* o = std::get_if<ObjectEntry>(&e);
+            if (!o || o->node->getType() != isc::ESNT_ANIMATED_MESH || !o->node->isTrulyVisible()) continue;
+            const auto* n = static_cast<const isc::IAnimatedMeshSceneNode*>(o->node);
+            if (n->getAnimationSpeed() != 0 && n->getStartFrame() != n->getEndFrame() &&
+                (n->getLoopMode() || n->getFrameNr() < static_cast<f32>(n->getEndFrame())))
+                return true;
+        }
+        return false;
     }
 
     //! Takes tex out of every material of node and of the nodes below it.
@@ -511,6 +547,7 @@ int Engine::engine_load_world(const std::string& worldFile, const std::string&, 
         break;
     }
     d->worldLoaded = true;
+    d->touch();
     return 1;
 }
 
@@ -524,6 +561,7 @@ void Engine::group_remove_light(Handle) {
     d->smgr->getSceneNodesFromType(isc::ESNT_LIGHT, lights);
     for (u32 i = 0; i < lights.size(); ++i)
         lights[i]->remove();
+    d->touch();
 }
 
 int Engine::engine_is_engine_empty() {
@@ -533,6 +571,7 @@ int Engine::engine_is_engine_empty() {
 int Engine::engine_render(void*, Handle camera) {
     if (!d->device || !d->device->run()) return 1;
     const Impl::OwnGl gl(*d);
+    d->dirty = false; // this frame draws what changed; chasers still on their way ask for the next
     const u32 now = d->device->getTimer()->getTime();
     d->advanceChasers(static_cast<double>(now - d->lastAdvance) / 1000.0);
     d->lastAdvance = now;
@@ -689,7 +728,10 @@ bool Engine::object_get_bounding_box(Handle object, Vec3& min, Vec3& max) {
 }
 
 void Engine::object_set_visible(Handle object, bool visible) {
-    if (auto* o = d->get<ObjectEntry>(object)) o->node->setVisible(visible);
+    auto* o = d->get<ObjectEntry>(object);
+    if (!o || o->node->isVisible() == visible) return;
+    o->node->setVisible(visible);
+    d->touch();
 }
 
 // ---- looks ------------------------------------------------------------------------------------------
@@ -753,6 +795,7 @@ void Engine::bitmap_unload(Handle bitmap) {
             o->bitmap = 0;
         }
     if (b->texture) d->driver->removeTexture(b->texture);
+    if (!b->shownOn.empty()) d->touch();
     d->entries.erase(bitmap);
 }
 
@@ -761,6 +804,7 @@ void Engine::object_set_bitmap(Handle object, Handle bitmap) {
     auto* b = d->get<BitmapEntry>(bitmap);
     if (!o || !b) return;
     d->showBitmap(object, *o, bitmap);
+    d->touch();
     if (!b->texture) return;
     o->node->setMaterialTexture(0, b->texture);
     o->node->setMaterialType(b->keyed ? video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF : video::EMT_SOLID);
@@ -774,6 +818,7 @@ void Engine::object_set_light(Handle object, int red, int green, int blue) {
                           static_cast<u32>(std::clamp(blue, 0, 255)));
     for (u32 i = 0; i < o->node->getMaterialCount(); ++i)
         o->node->getMaterial(i).EmissiveColor = c;
+    d->touch();
 }
 
 void Engine::object_remove_light(Handle object) {
@@ -819,6 +864,7 @@ void Engine::object_set_3D_sequence(Handle object, Handle sequence, int) {
     node->setAnimationSpeed(static_cast<f32>(s->speed * MD2FrameSteps));
     node->setFrameLoop(s->begin, s->end);
     node->setCurrentFrame(static_cast<f32>(s->begin));
+    d->touch();
 }
 
 void Engine::sequence_set_speed(Handle sequence, double framesPerSecond) {
@@ -838,7 +884,7 @@ double Engine::object_get_frame(Handle object) {
 // ---- chasing and cameras ----------------------------------------------------------------------------
 
 void Engine::object_set_chase_type(Handle object, ChaseType type) {
-    if (auto* o = d->get<ObjectEntry>(object)) d->setChaseType(object, o->chase, type);
+    if (auto* o = d->get<ObjectEntry>(object)) d->setChaseType(object, o->chase, type), d->touch();
 }
 
 void Engine::object_set_object_to_chase(Handle object, Handle chased) {
@@ -889,7 +935,7 @@ void Engine::camera_set_object_to_chase(Handle camera, Handle object) {
 }
 
 void Engine::camera_set_chase_type(Handle camera, ChaseType type) {
-    if (auto* c = d->get<CameraEntry>(camera)) d->setChaseType(camera, c->chase, type);
+    if (auto* c = d->get<CameraEntry>(camera)) d->setChaseType(camera, c->chase, type), d->touch();
 }
 
 void Engine::camera_set_chase_distance(Handle camera, double distance) {
@@ -1018,6 +1064,7 @@ void Engine::set_time(std::uint32_t milliseconds) {
         d->lastAdvance = milliseconds;
     }
     timer->setTime(milliseconds);
+    d->touch();
 }
 
 std::uint32_t Engine::time() const {
@@ -1031,6 +1078,19 @@ void Engine::resize(int width, int height) {
     for (auto& [h, e] : d->entries)
         if (auto* c = std::get_if<CameraEntry>(&e))
             c->node->setAspectRatio(static_cast<f32>(width) / static_cast<f32>(height));
+    d->touch();
+}
+
+void Engine::set_change_listener(std::function<void()> listener) {
+    d->changeListener = std::move(listener);
+}
+
+bool Engine::frame_wanted() const {
+    return d->device && (d->dirty || d->animating());
+}
+
+void Engine::request_frame() {
+    if (d->device) d->touch();
 }
 
 void Engine::object_set_face_camera(Handle object, bool face) {

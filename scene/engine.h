@@ -34,6 +34,7 @@
 #include "scene/vec3.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -184,6 +185,14 @@ public:
     void object_set_face_camera(Handle object, bool face);
     //! A non-pickable object is neither picked by the mouse nor an obstacle to movement (a name tag).
     void object_set_pickable(Handle object, bool pickable);
+    //! Called (on this thread) when what is drawn first changes after a frame: a placement, an object,
+    //! a picture, a light, an animation started, the size. A placement set again as it was is no change.
+    void set_change_listener(std::function<void()> listener);
+    //! Whether the next frame would differ from the last: something changed since, a chaser is still on
+    //! its way, or an animation is playing.
+    bool frame_wanted() const;
+    //! The picture must be drawn again though nothing changed (the window was uncovered).
+    void request_frame();
     //! Number of live handles of every kind (for leak checks in tests).
     std::size_t handle_count() const;
 

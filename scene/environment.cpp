@@ -27,7 +27,10 @@ TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHos
     TickTimer_->setInterval(TickInterval_);
     connect(TickTimer_, &QTimer::timeout, this, &TEnvironment::onTick);
     TickTimer_->start();
-    if (host_.renderPump) RenderThread_ = std::make_unique<TRenderThread>(*this, host_.frameRate);
+    if (host_.renderPump) {
+        RenderThread_ = std::make_unique<TRenderThread>(*this, host_.frameRate);
+        engine_.set_change_listener([this] { RenderThread_->Wake(); }); // a still world draws nothing
+    }
     engine_.engine_load_world(WorldFile, ".", BitmapsPath, 0);
     DefaultCamera_ = engine_.camera_get_default_camera();
     CurrentCamera_ = DefaultCamera_;
@@ -46,6 +49,7 @@ TEnvironment::~TEnvironment() {
     delete TickTimer_;
     TickTimer_ = nullptr;
     if (RenderThread_) RenderThread_->Terminate(); // its last frame is drawn while the engine is still open
+    engine_.set_change_listener({});
     RenderThread_.reset();
     LoadedObjects_.reset();
     if (host_.splash) host_.splash->ShowSplash(false);
@@ -332,11 +336,14 @@ void TEnvironment::SyncRenderCamera() {
     engine_.camera_set_direction(RenderCamera_, a.x, a.y, r.z);
 }
 
-void TEnvironment::RenderFrame() {
-    if (engine_.engine_is_engine_empty() != 0) return;
+bool TEnvironment::RenderFrame() {
+    if (engine_.engine_is_engine_empty() != 0) return false;
     SyncRenderCamera(); // every frame too, so that the chasing camera's smoothness shows
-    if (const int error = engine_.engine_render(nullptr, CurrentCamera_); error != 0 && host_.dialogs)
-        host_.dialogs->ShowMessage(QStringLiteral("Erro = %1").arg(error));
+    if (const int error = engine_.engine_render(nullptr, CurrentCamera_); error != 0) {
+        if (host_.dialogs) host_.dialogs->ShowMessage(QStringLiteral("Erro = %1").arg(error));
+        return false;
+    }
+    return engine_.frame_wanted();
 }
 
 long TEnvironment::RenderedFrames() const {
@@ -346,6 +353,10 @@ long TEnvironment::RenderedFrames() const {
 void TEnvironment::SetFrameRate(int frameRate) {
     host_.frameRate = frameRate;
     if (RenderThread_) RenderThread_->SetFrameRate(frameRate);
+}
+
+void TEnvironment::SetShown(bool shown) {
+    if (RenderThread_) RenderThread_->SetShown(shown);
 }
 
 void TEnvironment::SetTickInterval(int Milliseconds) {

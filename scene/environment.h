@@ -109,8 +109,9 @@ public:
     //! One tick: every avatar moves and turns, the render camera follows, every object glides.
     void StepWorld();
     void SyncRenderCamera();
-    //! Draws one frame with the current camera; a render error is shown as "Erro = N".
-    void RenderFrame();
+    //! Draws one frame with the current camera; a render error is shown as "Erro = N". Returns whether
+    //! the next frame would differ (a chaser on its way, an animation playing).
+    bool RenderFrame();
     void SetTickInterval(int Milliseconds);
     void SetStepFactor(double Factor) { StepFactor_ = Factor; }
     int TickInterval() const { return TickInterval_; }
@@ -120,6 +121,11 @@ public:
     long RenderedFrames() const;
     //! At most this many frames a second from now on (0: as many as can be drawn).
     void SetFrameRate(int frameRate);
+    //! Whether anybody can see the world (a minimised, hidden or covered window: no). Frames are drawn
+    //! only while shown, and only when the picture may have changed; the world goes on either way.
+    void SetShown(bool shown);
+    //! Draws the picture again though nothing in it changed (the window was uncovered).
+    void RequestFrame() { engine_.request_frame(); }
 
     Engine& engine() const { return engine_; }
     const MediaDirs& dirs() const { return dirs_; }

@@ -22,6 +22,13 @@ void TRenderThread::run() {
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     while (!terminated_.load()) {
+        {
+            // A still world, or one nobody can see, costs nothing: the pump sleeps until woken.
+            std::unique_lock<std::mutex> lock(mutex_);
+            woken_.wait(lock, [this] { return terminated_.load() || (wanted_ && shown_); });
+            if (terminated_.load()) break;
+            wanted_ = false;
+        }
         // One frame as one call on the user-interface thread. The messages that came meanwhile are
         // dispatched by that thread's own event loop between two calls, never from inside one: a modal
         // dialog or a web view opened by a handler then runs its loop outside the pump's call, frames go
@@ -30,7 +37,8 @@ void TRenderThread::run() {
             &environment_,
             [this] {
                 if (terminated_.load()) return;
-                environment_.RenderFrame();
+                // A chaser on its way or an animation playing asks for the next frame at once.
+                if (environment_.RenderFrame()) Wake();
                 ++frames_;
             },
             Qt::BlockingQueuedConnection);
@@ -47,8 +55,29 @@ void TRenderThread::run() {
     }
 }
 
+void TRenderThread::Wake() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        wanted_ = true;
+    }
+    woken_.notify_one();
+}
+
+void TRenderThread::SetShown(bool shown) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        shown_ = shown;
+        if (shown) wanted_ = true; // what was not drawn meanwhile shows at once
+    }
+    woken_.notify_one();
+}
+
 void TRenderThread::Terminate() {
-    terminated_ = true;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        terminated_ = true;
+    }
+    woken_.notify_one();
     while (!wait(5))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }

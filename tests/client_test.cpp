@@ -581,6 +581,15 @@ TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
     testing_support::writeFile(file, "[tivaro]\r\nhistorico=muitos\r\n");
     EXPECT_EQ(settings.HistoryLimit(), std::nullopt);
     EXPECT_FALSE(settings.AutoReconnect());
+    const std::pair<const char*, int> rates[] = {{"", 20},
+                                                 {"quadros_sem_foco=5", 5},
+                                                 {"quadros_sem_foco=0", 0},
+                                                 {"quadros_sem_foco=-3", 20},
+                                                 {"quadros_sem_foco=rápido", 20}};
+    for (const auto& [line, rate] : rates) {
+        testing_support::writeFile(file, std::string("[tivaro]\r\n") + line + "\r\n");
+        EXPECT_EQ(settings.UnfocusedFrameRate(), rate) << line;
+    }
     const UserSettings blocked(folder); // a folder where the file should be
     EXPECT_FALSE(blocked.SaveIdentity({"Ana", "0", "", "", "0", "", ""}));
     EXPECT_FALSE(blocked.SetIgnored("Bia", true));

@@ -396,45 +396,81 @@ TEST_F(World, ObjectsGlideOnTheTick) {
     EXPECT_EQ(env->Objects().Get(0)->GetLocation().x, 103.5);
 }
 
-TEST(RenderPump, FramesFlowWhileTheLoopRunsAndShutdownServesTheLastRequest) {
+//! A world with the render pump, on the Null driver: frames are counted, not drawn.
+struct Pumped {
     Engine engine{EngineOptions{}};
-    const MediaDirs dirs = MediaDirs::under(mediaCopy());
-    {
+    MediaDirs dirs = MediaDirs::under(mediaCopy());
+    std::unique_ptr<TEnvironment> env;
+    explicit Pumped(int frameRate = 0) {
         EnvironmentHost host;
-        TEnvironment env(engine, dirs, host, (dirs.world / "World.wld").string(),
-                         (dirs.world / "bitmaps").string());
-        EXPECT_EQ(env.RenderedFrames(), 0); // nothing before the event loop runs again
-        ASSERT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > 0; }));
-        const long frames = env.RenderedFrames();
-        ASSERT_TRUE(
-            testing_support::spinUntil([&] { return env.RenderedFrames() > frames + 5; })); // it keeps asking
-        EXPECT_TRUE(env.TickTimer().isActive());
+        host.frameRate = frameRate;
+        env = std::make_unique<TEnvironment>(engine, dirs, host, (dirs.world / "World.wld").string(),
+                                             (dirs.world / "bitmaps").string());
+    }
+    long frames() const { return env->RenderedFrames(); }
+    //! Frames drawn over ms of a running event loop.
+    long framesOver(int ms) const {
+        const long before = frames();
+        testing_support::spinFor(ms);
+        return frames() - before;
+    }
+    //! Somebody standing in the world: their idle animation plays on.
+    void arrive() { env->AddRemoteUser("Bia", {0, 0, 0}, {1, 0, 0}, "bela", "bela", "user"); }
+};
+
+TEST(RenderPump, AStillWorldDrawsNothingAndShutdownServesTheLastRequest) {
+    {
+        Pumped world;
+        EXPECT_EQ(world.frames(), 0); // nothing before the event loop runs again
+        ASSERT_TRUE(testing_support::spinUntil([&] { return world.frames() > 0; })); // the first picture
+        testing_support::spinFor(300);
+        EXPECT_EQ(world.framesOver(1000), 0) << "nothing moves: nothing to draw";
+        world.arrive();
+        EXPECT_GT(world.framesOver(1000), 5) << "an avatar's animation plays";
+        EXPECT_TRUE(world.env->TickTimer().isActive());
         // The destructor stops the pump while serving its pending request; a wait that served none would
         // hang here.
+        world.env.reset();
+        EXPECT_FALSE(world.engine.valid()); // closed last
     }
-    EXPECT_FALSE(engine.valid()); // closed last
+}
+
+TEST(RenderPump, NothingIsDrawnWhileHiddenAndShowingDrawsAtOnce) {
+    Pumped world;
+    world.arrive();
+    ASSERT_TRUE(testing_support::spinUntil([&] { return world.frames() > 5; }));
+    world.env->SetShown(false);
+    testing_support::spinFor(100); // a request under way is served
+    EXPECT_EQ(world.framesOver(1000), 0);
+    EXPECT_TRUE(world.env->TickTimer().isActive()); // the world goes on
+    const long hidden = world.frames();
+    world.env->SetShown(true);
+    EXPECT_TRUE(testing_support::spinUntil([&] { return world.frames() > hidden; }, 1000));
+
+    // A still world that was covered draws its picture again when uncovered.
+    world.env->ClearUsers();
+    testing_support::spinFor(300);
+    const long still = world.frames();
+    world.env->RequestFrame();
+    EXPECT_TRUE(testing_support::spinUntil([&] { return world.frames() == still + 1; }, 1000));
+    testing_support::spinFor(200);
+    EXPECT_EQ(world.frames(), still + 1);
 }
 
 TEST(RenderPump, AFrameRateCapsTheRequests) {
-    Engine engine{EngineOptions{}};
-    const MediaDirs dirs = MediaDirs::under(mediaCopy());
-    EnvironmentHost host;
-    host.frameRate = 20;
-    TEnvironment env(engine, dirs, host, (dirs.world / "World.wld").string(),
-                     (dirs.world / "bitmaps").string());
-    ASSERT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > 0; }));
+    Pumped world(20);
+    world.arrive();
+    ASSERT_TRUE(testing_support::spinUntil([&] { return world.frames() > 0; }));
     QElapsedTimer clock;
     clock.start();
-    const long first = env.RenderedFrames();
-    testing_support::spinUntil([] { return false; }, 1000);
+    const long capped = world.framesOver(1000);
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    const long capped = env.RenderedFrames() - first;
     EXPECT_GT(capped, 0);
     EXPECT_LE(capped, 20 * seconds + 2); // a Null frame takes microseconds: without the cap, thousands
 
-    env.SetFrameRate(0);
-    const long uncappedFrom = env.RenderedFrames();
-    EXPECT_TRUE(testing_support::spinUntil([&] { return env.RenderedFrames() > uncappedFrom + 100; }, 5000));
+    world.env->SetFrameRate(0);
+    const long uncappedFrom = world.frames();
+    EXPECT_TRUE(testing_support::spinUntil([&] { return world.frames() > uncappedFrom + 100; }, 5000));
 }
 
 } // namespace

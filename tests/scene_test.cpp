@@ -14,6 +14,7 @@
 #include <QImage>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -182,6 +183,77 @@ TEST_F(SceneFixture, MovementIsBlockedByWallsAndObjectsButNotByTheMoverOrItsChas
         0);
     EXPECT_EQ(hit, other);
     EXPECT_DOUBLE_EQ(engine.math_get_distance({0, 0, 0}, {3, 4, 12}), 13.0);
+}
+
+TEST_F(SceneFixture, AFrameIsWantedOnlyWhenWhatIsDrawnChanged) {
+    int heard = 0;
+    engine.set_change_listener([&] { ++heard; });
+    const Handle box = engine.object_create("caixa");
+    engine.object_set_location(box, 10, 20, 0);
+    EXPECT_EQ(heard, 1); // once for a burst of changes, until the next frame
+    EXPECT_TRUE(engine.frame_wanted());
+    engine.engine_render(nullptr, 0);
+    EXPECT_FALSE(engine.frame_wanted()); // a still scene
+
+    engine.object_set_location(box, 10, 20, 0); // as it was: no change
+    const Handle cam = engine.camera_get_default_camera();
+    const Vec3 at = engine.camera_get_location(cam), looks = engine.camera_get_direction(cam);
+    engine.camera_set_location(cam, at.x, at.y, at.z);
+    engine.camera_set_direction(cam, looks.x, looks.y, looks.z);
+    engine.object_set_visible(box, true);
+    EXPECT_FALSE(engine.frame_wanted());
+    EXPECT_EQ(heard, 1);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"moved", [&] { engine.object_move(box, Space::World, 1, 0, 0); }},
+        {"turned", [&] { engine.object_rotate_z(box, 10, Space::Own); }},
+        {"hidden", [&] { engine.object_set_visible(box, false); }},
+        {"lit", [&] { engine.object_set_light(box, 0, 0, 150); }},
+        {"the camera moved", [&] { engine.camera_set_location(cam, at.x + 5, at.y, at.z); }},
+        {"resized", [&] { engine.resize(300, 200); }},
+        {"uncovered", [&] { engine.request_frame(); }},
+        {"deleted", [&] { engine.object_delete(box); }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        EXPECT_TRUE(engine.frame_wanted()) << c.what;
+        engine.engine_render(nullptr, 0);
+        EXPECT_FALSE(engine.frame_wanted()) << c.what << ": still afterwards";
+    }
+
+    // A chaser on its way wants frames until it arrives; an animation playing wants them all along.
+    const Handle target = engine.object_create("alvo"), chaser = engine.object_create("rabo");
+    engine.object_set_chase_softness(chaser, 0.8);
+    engine.object_set_object_to_chase(chaser, target);
+    engine.object_set_chase_type(chaser, ChaseType::Follow);
+    engine.object_set_location(target, 500, 0, 0);
+    std::uint32_t now = 1000;
+    engine.set_time(now);
+    int frames = 0;
+    for (; engine.frame_wanted() && frames < 1000; ++frames) {
+        engine.set_time(now += 33);
+        engine.engine_render(nullptr, 0);
+    }
+    EXPECT_GT(frames, 5);
+    EXPECT_LT(frames, 1000) << "the chaser never arrived";
+    EXPECT_EQ(engine.object_get_location(chaser), engine.object_get_location(target));
+
+    const Handle body = engine.object_duplicate(avatarModel(), 0);
+    const Handle stand = engine.sequence_get_using_name(engine.object_get_3D_animation(body), "stand");
+    ASSERT_NE(stand, 0u);
+    engine.object_set_3D_sequence(body, stand, 0);
+    for (int i = 0; i < 20; ++i) {
+        engine.set_time(now += 100);
+        engine.engine_render(nullptr, 0);
+        EXPECT_TRUE(engine.frame_wanted()) << "a cyclic animation plays on";
+    }
+    engine.object_set_visible(body, false);
+    engine.engine_render(nullptr, 0);
+    EXPECT_FALSE(engine.frame_wanted()) << "nobody sees a hidden one play";
 }
 
 TEST_F(SceneFixture, DuplicatesAreIndependentOfTheirTemplateAndOfEachOther) {

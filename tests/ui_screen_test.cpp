@@ -47,6 +47,8 @@ struct PumpRunning : testing::Test {
                                        (dirs.world / "bitmaps").string());
 
     void SetUp() override {
+        // Somebody standing in the world: their animation keeps frames coming (a still one draws none).
+        env->AddRemoteUser("Bia", {}, {1, 0, 0}, "bela", "bela", "user");
         ASSERT_TRUE(spinUntil([&] { return env->RenderedFrames() > 0; }));
     }
 
@@ -247,6 +249,44 @@ struct TinyWebServer {
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()); }
 };
+
+// Nobody looks at a hidden window, and an unfocused one is looked at less.
+TEST(Window, AHiddenWindowDrawsNothingAndAnUnfocusedOneDrawsAtMostTwentyFramesASecond) {
+    const std::filesystem::path program = mediaCopy() / "frames-program";
+    std::filesystem::create_directories(program);
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    scene::EngineOptions engine;
+    engine.driver = scene::Driver::OpenGL;
+    window.Start(engine);
+    scene::TEnvironment& world = window.Core().Environment();
+    world.AddRemoteUser("Bia", {}, {1, 0, 0}, "bela", "bela", "user"); // her idle animation plays on
+    const auto framesOver = [&](int ms) {
+        const long before = world.RenderedFrames();
+        testing_support::spinFor(ms);
+        return world.RenderedFrames() - before;
+    };
+    ASSERT_TRUE(spinUntil([&] { return world.RenderedFrames() > 10; }));
+
+    window.hide();
+    testing_support::spinFor(200);
+    EXPECT_EQ(framesOver(1000), 0);
+    const long hidden = world.RenderedFrames();
+    window.show();
+    EXPECT_TRUE(spinUntil([&] { return world.RenderedFrames() > hidden; }, 500)) << "a frame at once";
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(spinUntil([&] { return !window.isActiveWindow(); }));
+    testing_support::spinFor(200);
+    const long unfocused = framesOver(1000);
+    EXPECT_GT(unfocused, 0);
+    EXPECT_LE(unfocused, 25);
+}
 
 // A window that Qt makes again flashes off the screen, and anything that held its old native window (a
 // test's input, the desktop's placement) loses it.

@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 #include <cmath>
 #include <fstream>
 
@@ -221,11 +222,16 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
         if (WorldHasFocus_) core_->MouseUp(held, x, y);
     });
     connect(pnl_mundo_, &WorldPanel::doubleClicked, this, &MainWindow::showElementMenu);
+    connect(pnl_mundo_, &WorldPanel::exposed, this, [this] { core_->RedrawWorld(); });
     SetWorldFocus(false);
+    updateShown();
+    core_->SetFocused(isActiveWindow());
 }
 
 MainWindow::~MainWindow() {
-    // The client goes first (in its own order), then the chat file is closed.
+    // The client goes first (in its own order), then the chat file is closed. The panel's events, which
+    // the splash's own loop may still deliver meanwhile, no longer reach it.
+    pnl_mundo_->disconnect(this);
     core_.reset();
     chat_.reset();
 }
@@ -801,6 +807,7 @@ QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose) updateShown();
     if (watched == Panel1_ && event->type() == QEvent::Resize && htmBanner_) CenterHTMLBanner();
     // The menus' Ctrl shortcuts act even in a text box (a Ctrl press from the world moves the focus there
     // first): the box does not keep Ctrl+A, Ctrl+C... for its own editing.
@@ -851,8 +858,30 @@ void MainWindow::deleteNameTags() {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) OpenHTMBanner();
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) OpenHTMBanner();
+        if (core_) core_->SetFocused(isActiveWindow());
+    } else if (event->type() == QEvent::WindowStateChange) {
+        updateShown();
+    }
     QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (windowHandle()) windowHandle()->installEventFilter(this); // its exposure (installed once)
+    updateShown();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    updateShown();
+}
+
+void MainWindow::updateShown() {
+    if (!core_) return;
+    const QWindow* window = windowHandle();
+    core_->SetShown(isVisible() && !isMinimized() && window && window->isExposed());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -117,6 +117,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -143,6 +145,8 @@ private:
     void deleteNameTags();
     void setLogoPlaying(bool playing);
     void showLogoFrame(int frame);
+    //! Tells the client whether anybody can see the world (shown, not minimised, exposed).
+    void updateShown();
     //! Nobody selected in "Para": says why nothing was sent (the text stays in its box).
     bool refuseWithoutRecipient();
 

@@ -19,6 +19,8 @@ signals:
     void mouseReleased(int held, int x, int y);
     void doubleClicked(int x, int y);
     void resized(int width, int height);
+    //! Some of it was uncovered: what the engine drew there is gone.
+    void exposed();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -26,7 +28,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent*) override {}
+    void paintEvent(QPaintEvent*) override { emit exposed(); }
 };
 
 } // namespace tivaro::ui

@@ -9,14 +9,21 @@
 #include "world/outdoor_banners.h"
 #include "world/user_settings.h"
 
+#include <algorithm>
+
 namespace tivaro::world {
 
 ClientCore::ClientCore(const Options& options, IClientUi& ui)
     : kernel_(std::make_unique<TKernel>(options, ui, connections_))
     , module_(std::make_unique<TdModule>(*kernel_, ui))
     , banners_(std::make_unique<TOutdoorBanners>(kernel_->Engine(), kernel_->Dirs().boards))
-    , userSettings_(options.userSettings) {
-    if (!userSettings_.empty()) kernel_->SetIgnored(UserSettings(userSettings_).Ignored());
+    , userSettings_(options.userSettings)
+    , screenRate_(options.frameRate) {
+    const UserSettings settings(userSettings_);
+    if (!userSettings_.empty()) kernel_->SetIgnored(settings.Ignored());
+    const int cap =
+        userSettings_.empty() ? UserSettings::DefaultUnfocusedFrameRate : settings.UnfocusedFrameRate();
+    unfocusedRate_ = cap == 0 ? screenRate_ : screenRate_ == 0 ? cap : std::min(cap, screenRate_);
 }
 
 ClientCore::~ClientCore() {
@@ -145,6 +152,20 @@ const scene::TVirtualElement* ClientCore::ElementAt(int x, int y) const {
 
 void ClientCore::Resize(int width, int height) {
     kernel_->Engine().resize(width, height);
+}
+
+// ---- drawing ----------------------------------------------------------------------------------------------
+
+void ClientCore::SetShown(bool shown) {
+    Environment().SetShown(shown);
+}
+
+void ClientCore::SetFocused(bool focused) {
+    Environment().SetFrameRate(focused ? screenRate_ : unfocusedRate_);
+}
+
+void ClientCore::RedrawWorld() {
+    Environment().RequestFrame();
 }
 
 // ---- the ignored users ------------------------------------------------------------------------------------

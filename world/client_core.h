@@ -83,6 +83,16 @@ public:
     //! The world's picture is now that size.
     void Resize(int width, int height);
 
+    // ---- drawing -----------------------------------------------------------------------------------------
+    // A frame is drawn only when the picture may have changed, and never while nobody can see it.
+    //! Whether anybody can see the world (minimised, hidden or covered: no); the world goes on either way.
+    void SetShown(bool shown);
+    //! Whether the window is the active one: focused, frames keep to the screen's rate; not, to the
+    //! user's cap ("quadros_sem_foco" in user.ini, 20 a second unless set; 0: no cap).
+    void SetFocused(bool focused);
+    //! The picture must be drawn again though nothing in it changed (the window was uncovered).
+    void RedrawWorld();
+
     // ---- the ignored users -------------------------------------------------------------------------------
     //! Their chat lines, links and identity requests are dropped; their avatars are still seen. Names as on
     //! the wire, compared trimmed and without regard to letter case; "TODOS" is never ignored. Kept in the
@@ -107,6 +117,8 @@ private:
     std::unique_ptr<TdModule> module_;
     std::unique_ptr<TOutdoorBanners> banners_;
     std::filesystem::path userSettings_;
+    int screenRate_ = 0;    // frames a second, focused (0: no cap)
+    int unfocusedRate_ = 0; // frames a second, not focused (0: no cap)
 };
 
 } // namespace tivaro::world

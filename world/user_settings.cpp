@@ -34,13 +34,24 @@ bool UserSettings::SaveIdentity(const StoredIdentity& identity) const {
     return ini.save(file_);
 }
 
-std::optional<int> UserSettings::HistoryLimit() const {
-    const std::string text = IniFile::load(file_).value(OwnSection, "historico", "");
-    int limit = 0;
+namespace {
+//! The whole text as a number, if it is one.
+std::optional<int> number(const std::string& text) {
+    int value = 0;
     if (text.empty() ||
-        std::from_chars(text.data(), text.data() + text.size(), limit).ptr != text.data() + text.size())
+        std::from_chars(text.data(), text.data() + text.size(), value).ptr != text.data() + text.size())
         return std::nullopt;
-    return limit;
+    return value;
+}
+} // namespace
+
+std::optional<int> UserSettings::HistoryLimit() const {
+    return number(IniFile::load(file_).value(OwnSection, "historico", ""));
+}
+
+int UserSettings::UnfocusedFrameRate() const {
+    const std::optional<int> rate = number(IniFile::load(file_).value(OwnSection, "quadros_sem_foco", ""));
+    return rate && *rate >= 0 ? *rate : DefaultUnfocusedFrameRate;
 }
 
 bool UserSettings::AutoReconnect() const {

@@ -25,6 +25,10 @@ public:
 
     //! How many conversations the history keeps ("historico"), when set to a number.
     std::optional<int> HistoryLimit() const;
+    //! At most this many frames a second while the window is not the active one ("quadros_sem_foco"; 0:
+    //! no cap; missing or not a number: DefaultUnfocusedFrameRate).
+    int UnfocusedFrameRate() const;
+    static constexpr int DefaultUnfocusedFrameRate = 20;
     //! Whether a lost connection is retried by itself ("reconectar=1").
     bool AutoReconnect() const;
 
