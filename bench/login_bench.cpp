@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     const double ms = clock.nsecsElapsed() / 1e6;
     const long after = residentKiB();
-    std::printf("login burst: %d users and %d objects (%d bytes) placed in %.1f ms (target under 200 ms)\n",
+    std::printf("login burst: %d users and %d objects (%d bytes) placed in %.1f ms (target under 100 ms; "
+                "name tags are made as avatars are drawn, and this client draws none)\n",
                 Users, Objects, static_cast<int>(answer.size()), ms);
     std::printf("memory: %ld KiB for the client with an empty world, %ld KiB more with this world (%.1f KiB "
                 "per element)\n",

@@ -10,15 +10,18 @@
 //    (target: at least 0.9x);
 //  - arrivals: 5,000 users announced at once, taken by the window against a client without one, the time
 //    the window stays busy after, and the memory with them and after they left.
+//  - chatday: 100,000 chat lines at 100 a second, the browser processes' memory before and after (target:
+//    within 50 MB);
 //  - idle: the processor share and the frames drawn, not connected and still, with 10 avatars standing,
 //    50 walking, unfocused and hidden, each beside drawing at every refresh (targets: still under 2%,
 //    hidden under 1% and no frame, unfocused a third of focused at most).
-// Arguments name the sections to run (idle, arrivals, chat, fps); none: all.
+// Arguments name the sections to run (idle, arrivals, chatday, chat, fps); none: all but chatday.
 
 #include "core_internals.h"
 #include "scene/environment.h"
 #include "scene/virtual_user.h"
 #include "server/world_server.h"
+#include "ui/browser_processes.h"
 #include "ui/chat_view.h"
 #include "ui/identity_form.h"
 #include "ui/main_window.h"
@@ -39,8 +42,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -65,10 +70,10 @@ double sinceProcessStart() {
     return up - started;
 }
 
-//! The pids of this process and of every process below it (the browser's helpers).
+//! The pids of this process and of every process below it, however deep (the browser's zygotes start
+//! its renderers as their own children).
 std::vector<pid_t> selfAndChildren() {
-    const pid_t self = getpid();
-    std::vector<pid_t> pids{self};
+    std::multimap<pid_t, pid_t> children; // parent -> child
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -79,7 +84,13 @@ std::vector<pid_t> selfAndChildren() {
         std::string state;
         pid_t parent = 0;
         fields >> state >> parent;
-        if (parent == self) pids.push_back(std::stoi(name));
+        children.emplace(parent, std::stoi(name));
+    }
+    std::vector<pid_t> pids{getpid()};
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        const auto [first, last] = children.equal_range(pids[i]);
+        for (auto it = first; it != last; ++it)
+            pids.push_back(it->second);
     }
     return pids;
 }
@@ -111,24 +122,28 @@ double share(const std::function<void()>& during) {
     return (childrenAndSelfCpu() - cpu0) / (sinceProcessStart() - t0);
 }
 
+//! Proportional set size in MiB of one process (0 when it is gone).
+double pssMiBOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    while (in >> key) {
+        if (key == "Pss:") {
+            long kib = 0;
+            in >> kib;
+            return static_cast<double>(kib) / 1024.0;
+        }
+        std::string rest;
+        std::getline(in, rest);
+    }
+    return 0;
+}
+
 //! Proportional set size in MiB of this process and of the processes below it.
 double pssMiB() {
-    long total = 0;
-    for (const pid_t pid : selfAndChildren()) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        std::string key;
-        while (in >> key) {
-            if (key == "Pss:") {
-                long kib = 0;
-                in >> kib;
-                total += kib;
-                break;
-            }
-            std::string rest;
-            std::getline(in, rest);
-        }
-    }
-    return static_cast<double>(total) / 1024.0;
+    double total = 0;
+    for (const pid_t pid : selfAndChildren())
+        total += pssMiBOf(pid);
+    return total;
 }
 
 //! Runs the event loop until done() holds, looking every 5 ms: a loop that sleeps between looks, so the
@@ -153,6 +168,7 @@ void spinFor(int ms) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ui::ShareOneRendererProcess(); // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     qputenv("SDL_AUDIODRIVER", "dummy");
@@ -160,8 +176,9 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules("tivaro.*=false");
     // Sections named on the command line run alone (start-up and memory always run; chat and fps together).
     const QStringList only = QCoreApplication::arguments().mid(1);
-    const auto wanted = [&](const char* section) {
-        return only.isEmpty() || only.contains(QLatin1String(section));
+    const auto wanted = [&](const char* section) { // the day of chat takes long: only when asked for
+        return only.contains(QLatin1String(section)) ||
+               (only.isEmpty() && std::strcmp(section, "chatday") != 0);
     };
     const fs::path program = fs::temp_directory_path() / ("tivaro-window-bench-" + std::to_string(getpid()));
     fs::remove_all(program);
@@ -235,9 +252,10 @@ int main(int argc, char** argv) {
     // ---- memory, connected --------------------------------------------------------------------------------
     spinUntil([&] { return window.Core().InWorld(); });
     spinFor(2000);
-    std::printf(
-        "memory: %.0f MiB for the program and its browser processes, connected (target: under 400 MB)\n",
-        pssMiB());
+    const std::vector<pid_t> processes = selfAndChildren();
+    std::printf("memory: %.0f MiB for the program and its browser processes, connected (target: under 180 "
+                "MiB): the program %.0f, %zu browser processes %.0f\n",
+                pssMiB(), pssMiBOf(getpid()), processes.size() - 1, pssMiB() - pssMiBOf(getpid()));
     std::fflush(stdout);
 
     // ---- a window that costs nothing when nobody looks ---------------------------------------------------
@@ -386,13 +404,48 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
+    if (!wanted("chat") && !wanted("fps") && !wanted("chatday")) return 0;
+    const auto lines = [&] { // the lines the page was given
+        return testing_support::eval(*chat, "+document.body.dataset.tivaroLines||0").toInt();
+    };
+
+    // ---- a day of chat ------------------------------------------------------------------------------------
+    // 100,000 lines at 100 a second (some 17 minutes): the browser processes' memory before and after, the
+    // page keeping only its latest lines.
+    if (wanted("chatday")) {
+        const auto browsers = [] {
+            double total = 0;
+            for (const pid_t pid : selfAndChildren())
+                if (pid != getpid()) total += pssMiBOf(pid);
+            return total;
+        };
+        const double start = browsers();
+        const int given = lines();
+        QElapsedTimer clock;
+        clock.start();
+        QTimer tick;
+        int sent = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            for (int i = 0; i < 10; ++i, ++sent)
+                window.TTY(0, "< Bench para TODOS >: um dia de conversa, linha " + std::to_string(sent));
+        });
+        tick.start(100);
+        spinUntil([&] { return sent >= 100000; }, 1200000);
+        tick.stop();
+        spinUntil([&] { return lines() >= given + sent; }, 60000);
+        spinFor(5000);
+        const double end = browsers();
+        std::printf(
+            "a day of chat: %d lines at 100 a second in %.0f s; the browser processes %.0f MiB before, "
+            "%.0f after: %+.0f MiB (target: within 50 MB)\n",
+            sent, clock.elapsed() / 1000.0, start, end, end - start);
+        std::fflush(stdout);
+    }
+
     // ---- chat at scale ------------------------------------------------------------------------------------
     // The world goes on being drawn: the chat's share is what the same ten seconds cost beyond a quiet
     // baseline.
     if (!wanted("chat") && !wanted("fps")) return 0;
-    const auto lines = [&] {
-        return testing_support::eval(*chat, "document.getElementsByTagName('br').length").toInt();
-    };
     const int before = lines();
     for (int i = 0; i < 10000; ++i)
         window.TTY(0, "< Bench para TODOS >: linha " + std::to_string(i));

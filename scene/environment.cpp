@@ -20,9 +20,6 @@ TEnvironment::TEnvironment(Engine& engine, const MediaDirs& dirs, EnvironmentHos
     if (host_.splash) host_.splash->ShowSplash(true);
     TickInterval_ = 100;
     StepFactor_ = 100.0 / 1000.0;
-    nameTagTimer_ = new QTimer(this);
-    nameTagTimer_->setSingleShot(true);
-    connect(nameTagTimer_, &QTimer::timeout, this, [this] { MakeNameTags(std::chrono::milliseconds(8)); });
     TickTimer_ = new QTimer(this);
     TickTimer_->setInterval(TickInterval_);
     connect(TickTimer_, &QTimer::timeout, this, &TEnvironment::onTick);
@@ -70,7 +67,6 @@ void TEnvironment::AddRemoteUser(const std::string& Name, Vec3 Location, Vec3 Di
     else
         user = std::make_unique<TRemoteUser>(*this, Name, Location, Direction, model, skin, AvatarName);
     Users_.Add(std::move(user));
-    nameTagTimer_->start(0);
 }
 
 void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Direction,
@@ -82,24 +78,22 @@ void TEnvironment::AddLocalUser(const std::string& Name, Vec3 Location, Vec3 Dir
     LocalUser_ = local.get();
     LocalIndex_ = Users_.Add(std::move(local));
     CurrentCamera_ = RenderCamera_;
-    nameTagTimer_->start(0);
 }
 
-void TEnvironment::MakeNameTags(std::chrono::milliseconds budget) {
-    // Arrivals are cheap; drawing and uploading a tag is not, and a crowd (or a hostile server) may
-    // announce thousands at once. The tags follow in slices that leave the window answering.
+bool TEnvironment::MakeNameTags(std::chrono::milliseconds budget) {
+    // Arrivals are cheap; drawing, writing and uploading a tag is not, and a crowd (or a hostile server)
+    // may announce thousands at once. The tags are made as the world is drawn, a slice a frame: a client
+    // that draws nothing (hidden, or without a window) makes none.
     const auto until = budget == std::chrono::milliseconds::max()
                            ? std::chrono::steady_clock::time_point::max()
                            : std::chrono::steady_clock::now() + budget;
     for (int i = 0; i < Users_.Count(); ++i) {
         TVirtualUser* user = Users_.Get(i);
         if (user->NameTagMade()) continue;
-        if (std::chrono::steady_clock::now() >= until) {
-            nameTagTimer_->start(0);
-            return;
-        }
+        if (std::chrono::steady_clock::now() >= until) return false;
         user->MakeNameTag();
     }
+    return true;
 }
 
 void TEnvironment::RemoveUser(int Index) {
@@ -338,12 +332,13 @@ void TEnvironment::SyncRenderCamera() {
 
 bool TEnvironment::RenderFrame() {
     if (engine_.engine_is_engine_empty() != 0) return false;
+    const bool tagsMade = MakeNameTags(NameTagSlice);
     SyncRenderCamera(); // every frame too, so that the chasing camera's smoothness shows
     if (const int error = engine_.engine_render(nullptr, CurrentCamera_); error != 0) {
         if (host_.dialogs) host_.dialogs->ShowMessage(QStringLiteral("Erro = %1").arg(error));
         return false;
     }
-    return engine_.frame_wanted();
+    return engine_.frame_wanted() || !tagsMade;
 }
 
 long TEnvironment::RenderedFrames() const {

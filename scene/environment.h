@@ -63,8 +63,10 @@ public:
     void UserAction(int Index, int Code);
     void SetUserState(int Index, int S);
     int IndexOfUser(const std::string& Name) const;
-    //! Makes the name tags still missing, for at most budget (then the rest come from the event loop).
-    void MakeNameTags(std::chrono::milliseconds budget = std::chrono::milliseconds::max());
+    //! Makes the name tags still missing, for at most budget; whether all are made. Each frame makes some
+    //! (NameTagSlice): the rest follow with the next frames.
+    bool MakeNameTags(std::chrono::milliseconds budget = std::chrono::milliseconds::max());
+    static constexpr std::chrono::milliseconds NameTagSlice{8};
     TVirtualUser* GetUser(int Index) const;
 
     // ---- objects ----------------------------------------------------------------------------------------
@@ -161,7 +163,6 @@ private:
     int TickInterval_ = 100;
     double StepFactor_ = 0.1;
     QTimer* TickTimer_;
-    QTimer* nameTagTimer_; // makes the tags of arrivals a few milliseconds at a time
     std::unique_ptr<TRenderThread> RenderThread_;
 };
 

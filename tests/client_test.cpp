@@ -54,7 +54,7 @@ struct Client {
     bool join(int port) {
         module->ConnectTo("127.0.0.1", port);
         const bool joined = spinUntil([&] { return env().LocalUser() != nullptr; });
-        env().MakeNameTags(); // those the event loop would make next: counts of handles start after them
+        env().MakeNameTags(); // those the next frames would make: counts of handles start after them
         return joined;
     }
     std::vector<std::string> names() const {
@@ -817,9 +817,14 @@ TEST(Kernel, ABurstOfArrivalsAndDeparturesLeavesNothingBehind) {
             NoSocket, EnterUserMsg{0, 0, "visitante" + std::to_string(i) + ":user", i % 2 ? "bela" : "caio"});
     EXPECT_EQ(k.env().Users().Count(), Burst + 1);
     EXPECT_EQ(k.ui.recipients.size(), recipients.size() + Burst);
-    // An arrival makes no tag: they follow from the event loop, a few milliseconds at a time.
+    // An arrival makes no tag: they are made as the world is drawn, a few milliseconds a frame.
+    spinFor(100);
+    EXPECT_FALSE(k.env().GetUser(1)->NameTagMade());
+    EXPECT_TRUE(k.env().RenderFrame()) << "tags are left for the next frames";
+    EXPECT_TRUE(k.env().GetUser(1)->NameTagMade());
     EXPECT_FALSE(k.env().GetUser(Burst)->NameTagMade());
-    ASSERT_TRUE(spinUntil([&] { return k.env().GetUser(Burst)->NameTagMade(); }, 60000));
+    k.env().MakeNameTags(); // the rest, as the frames after would
+    ASSERT_TRUE(k.env().GetUser(Burst)->NameTagMade());
     EXPECT_EQ(tags(), tagFiles + Burst);
     for (int i = Burst; i >= 1; --i) // from the last, and from the front
         k.kernel->HandleExitUser(NoSocket, ExitUserMsg{i % 2 ? i : 1});

@@ -204,6 +204,25 @@ TEST_F(Chat, ALongPageShowsItsEndAndFollowsNewLinesWithoutReloading) {
     EXPECT_EQ(eval("document.getElementsByTagName('br').length").toInt(), 501);
 }
 
+TEST_F(Chat, ThePageKeepsTheLatestLinesAndSaysWhereTheOthersAre) {
+    ASSERT_TRUE(open());
+    const int total = ChatView::KeptLines + 700;
+    for (int i = 0; i < total; ++i)
+        tty(0, i == total - 1 ? "50%2 de %1 no fim" : "linha " + std::to_string(i));
+    ASSERT_TRUE(
+        spinUntil([&] { return eval("+document.body.dataset.tivaroLines").toInt() == total; }, 20000));
+    EXPECT_EQ(eval("document.getElementsByTagName('br').length").toInt(), ChatView::KeptLines);
+    const QString text = eval("document.body.innerText").toString();
+    EXPECT_FALSE(text.contains(QStringLiteral("linha 699\n"))) << "the oldest are folded away";
+    EXPECT_TRUE(text.contains(QStringLiteral("linha 700")));
+    EXPECT_TRUE(text.contains(QStringLiteral("50%2 de %1 no fim"))) << "a line is text, whatever it holds";
+    EXPECT_TRUE(eval("document.getElementById('tivaro-fold').textContent").toString().startsWith("(700 "));
+    // The file keeps every line.
+    std::ifstream kept(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_NE(bytes.find("\nlinha 0 "), std::string::npos);
+}
+
 TEST(ChatFileFormat, HeaderAndLinesAreExactlyAsOtherToolsReadThem) {
     const auto file = mediaCopy() / "HTMLChat" / "exact.html";
     ChatFile chat(file, "/m/GIF");

@@ -6,6 +6,7 @@
 #include "ui/chat_file.h"
 #include "ui/chat_history.h"
 #include "ui/element_menu.h"
+#include "ui/history_window.h"
 #include "ui/identity_form.h"
 #include "ui/link_opener.h"
 #include "ui/main_window.h"
@@ -405,6 +406,20 @@ TEST(History, APageWithChatIsKeptByTimeAndWorldAndTheOldestGoPastTheLimit) {
     std::ifstream newest(pages[0]);
     const std::string text((std::istreambuf_iterator<char>(newest)), {});
     EXPECT_NE(text.find("linha 4"), std::string::npos);
+
+    // The window lists the conversation under way first (all of it: the chat view keeps only its latest
+    // lines), then the kept ones, newest first.
+    HistoryWindow window(history, chat.Path());
+    window.Open();
+    EXPECT_EQ(window.lstPages->count(), 3);
+    chat.CreateHTMLChatFile();
+    window.Open();
+    ASSERT_EQ(window.lstPages->count(), 4);
+    EXPECT_EQ(window.lstPages->item(0)->text(), QStringLiteral("Conversa atual"));
+    EXPECT_EQ(window.lstPages->item(0)->data(Qt::UserRole).toString().toStdString(), chat.Path().string());
+    EXPECT_TRUE(window.lstPages->item(1)->text().endsWith(QStringLiteral("Outro mundo")));
+    window.close();
+    chat.DestroyHTMLFile();
     std::filesystem::remove_all(dir);
 }
 

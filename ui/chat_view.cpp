@@ -90,12 +90,31 @@ void ChatView::flush() {
     // Each batch is a block of its own, in a copy of the page's font: the browser lays out only the new
     // block, where adding to the one long paragraph of the file's lines would lay it all out again. The
     // next batch waits for this one, so lines that come faster than the page takes them gather into one.
+    // The page keeps the latest KeptLines lines: older ones are folded away (a day of chat would take
+    // gigabytes of the browser's memory), and a note at the top says where they are. The page also says
+    // how many lines it was given, for whoever looks (the note's count, the benchmark).
+    const QString note = tr("(%1 linhas anteriores: veja Arquivo → Histórico de conversas)");
+    const auto js = [](const QJsonValue& v) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact))
+            .mid(1)
+            .chopped(1);
+    };
+    // One pass of arg: a line that holds "%2" must stay text.
     page()->runJavaScript(
-        QStringLiteral("(function(lines){var f=document.querySelector('font');if(!f)return;"
-                       "var b=document.createElement('div'),g=f.cloneNode(false);b.appendChild(g);"
-                       "g.insertAdjacentHTML('beforeend',lines.join('\\n')+'\\n');"
-                       "document.body.appendChild(b);window.scrollTo(0,document.body.scrollHeight);})(%1);")
-            .arg(QString::fromUtf8(json)),
+        QStringLiteral(
+            "(function(lines,keep,note){var f=document.querySelector('font');if(!f)return;"
+            "var b=document.createElement('div'),g=f.cloneNode(false);b.appendChild(g);"
+            "g.insertAdjacentHTML('beforeend',lines.join('\\n')+'\\n');"
+            "document.body.appendChild(b);var d=document.body.dataset;"
+            "d.tivaroLines=(+d.tivaroLines||0)+lines.length;"
+            "var brs=document.getElementsByTagName('br'),extra=brs.length-keep;if(extra>0){"
+            "var n=document.getElementById('tivaro-fold');if(!n){n=document.createElement('div');"
+            "n.id='tivaro-fold';n.style.color='gray';document.body.insertBefore(n,document.body.firstChild);}"
+            "var r=document.createRange();r.setStartAfter(n);r.setEndAfter(brs[extra-1]);r.deleteContents();"
+            "d.tivaroFolded=(+d.tivaroFolded||0)+extra;n.textContent=note.split('%'+'1').join(d.tivaroFolded)"
+            ";}"
+            "window.scrollTo(0,document.body.scrollHeight);})(%1,%2,%3);")
+            .arg(QString::fromUtf8(json), QString::number(KeptLines), js(note)),
         QWebEngineScript::ApplicationWorld, inSession([this](const QVariant&) { flush(); }));
 }
 

@@ -24,6 +24,8 @@ public:
     void Append(const std::string& line);
     //! Lines given since Open.
     qsizetype Lines() const { return lines_; }
+    //! The page shows at most this many of the lines appended; the file keeps them all.
+    static constexpr int KeptLines = 2000;
 
 private:
     void flush();

@@ -21,9 +21,10 @@ QString caption(const std::filesystem::path& page) {
 
 } // namespace
 
-HistoryWindow::HistoryWindow(const ChatHistory& history, QWidget* parent)
+HistoryWindow::HistoryWindow(const ChatHistory& history, std::filesystem::path current, QWidget* parent)
     : QDialog(parent)
-    , history_(history) {
+    , history_(history)
+    , current_(std::move(current)) {
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(tr("Histórico de conversas"));
     resize(720, 420);
@@ -42,6 +43,11 @@ HistoryWindow::HistoryWindow(const ChatHistory& history, QWidget* parent)
 
 void HistoryWindow::Open() {
     lstPages->clear();
+    std::error_code ec;
+    if (!current_.empty() && std::filesystem::exists(current_, ec)) {
+        auto* item = new QListWidgetItem(tr("Conversa atual"), lstPages);
+        item->setData(Qt::UserRole, QString::fromStdString(current_.string()));
+    }
     for (const std::filesystem::path& page : history_.Pages()) {
         auto* item = new QListWidgetItem(caption(page), lstPages);
         item->setData(Qt::UserRole, QString::fromStdString(page.string()));

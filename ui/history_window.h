@@ -2,6 +2,7 @@
 // "Histórico de conversas": the kept conversations, newest first, each shown as it was.
 
 #include <QDialog>
+#include <filesystem>
 
 class QListWidget;
 
@@ -13,8 +14,10 @@ class ChatView;
 class HistoryWindow : public QDialog {
     Q_OBJECT
 public:
-    HistoryWindow(const ChatHistory& history, QWidget* parent = nullptr);
-    //! Lists the kept pages again, shows the newest and the window.
+    //! current: the page of the conversation under way, listed first (all of it: the chat view shows only
+    //! its latest lines).
+    HistoryWindow(const ChatHistory& history, std::filesystem::path current, QWidget* parent = nullptr);
+    //! Lists the pages again, shows the newest and the window.
     void Open();
 
     QListWidget* lstPages = nullptr;
@@ -22,6 +25,7 @@ public:
 
 private:
     const ChatHistory& history_;
+    const std::filesystem::path current_;
 };
 
 } // namespace tivaro::ui

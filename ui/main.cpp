@@ -1,6 +1,7 @@
 // tivaro: the desktop client. Where it reads and writes is decided by AppPaths: beside a program whose
 // folder is writable (its media from the current folder or its own), in the user's folders when installed.
 
+#include "ui/browser_processes.h"
 #include "ui/main_window.h"
 #include "ui/translation.h"
 
@@ -68,6 +69,7 @@ int refuse(const QString& why) {
 int main(int argc, char** argv) {
     if (answersItself(argc, argv)) answer(argc, argv);
     chooseXcb();
+    tivaro::ui::ShareOneRendererProcess();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web views share the window's GL
     // The world panel is a native window; its siblings (the browser views) must stay ordinary widgets,
     // composed by Qt, or they cannot be drawn.

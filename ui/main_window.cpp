@@ -170,9 +170,7 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     worlds_ = new world::WorldDirectory(paths_.serverList(), paths_.settings, this);
     frmHTML_ = new TfrmHTML(this);
     fSobre_ = new TfSobre(paths_.media, this);
-    help_ = new HelpWindow(paths_.media, this);
     history_ = std::make_unique<ChatHistory>(paths_.data / "HTMLChat" / "history");
-    historyWindow_ = new HistoryWindow(*history_, this);
     reconnection_ = new world::ReconnectPolicy(this);
     connect(reconnection_, &world::ReconnectPolicy::tryAgain, this, &MainWindow::Reconnect);
     fillHosts();
@@ -365,7 +363,7 @@ void MainWindow::buildMenusAndToolBar() {
     actReconnect_->setShortcut(QKeySequence(Qt::Key_F5));
     actReconnect_->setEnabled(false); // after a connection was lost
     file->addAction(tr("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
-    file->addAction(tr("&Histórico de conversas"), this, [this] { historyWindow_->Open(); });
+    file->addAction(tr("&Histórico de conversas"), this, &MainWindow::openHistory);
     file->addSeparator();
     file->addAction(tr("&Sair"), this, &QWidget::close);
 
@@ -435,7 +433,7 @@ void MainWindow::buildMenusAndToolBar() {
     }
 
     auto* helpMenu = menuBar()->addMenu(tr("Aj&uda"));
-    helpMenu->addAction(tr("&Conteúdo"), this, [this] { help_->Open(); });
+    helpMenu->addAction(tr("&Conteúdo"), this, &MainWindow::openHelp);
     helpMenu->addAction(tr("&Sobre..."), this, [this] {
         fSobre_->exec();
         activateWindow();
@@ -754,6 +752,22 @@ void MainWindow::showIdentityForm() {
         Password_ = identity_->Password();
         Avatar_ = identity_->Avatar();
     }
+}
+
+void MainWindow::openHelp() {
+    if (!help_) {
+        help_ = new HelpWindow(paths_.media, this);
+        help_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    help_->Open();
+}
+
+void MainWindow::openHistory() {
+    if (!historyWindow_) {
+        historyWindow_ = new HistoryWindow(*history_, paths_.chatPage(), this);
+        historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    historyWindow_->Open();
 }
 
 void MainWindow::showElementMenu(int x, int y) {

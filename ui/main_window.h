@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -140,6 +141,8 @@ private:
     void showRecipientMenu(const QPoint& at);
     void showIdentityForm();
     void showElementMenu(int x, int y);
+    void openHelp();
+    void openHistory();
     //! The "&Opções" command whose Ctrl shortcut the key is, if any.
     QAction* menuShortcut(const QKeyEvent& key) const;
     void deleteNameTags();
@@ -185,8 +188,9 @@ private:
     QWebEngineView* htmBanner_ = nullptr;
     TfrmHTML* frmHTML_ = nullptr;
     TfSobre* fSobre_ = nullptr;
-    HelpWindow* help_ = nullptr;
-    HistoryWindow* historyWindow_ = nullptr;
+    // Made when opened and freed when closed: a browser view costs memory while it lives.
+    QPointer<HelpWindow> help_;
+    QPointer<HistoryWindow> historyWindow_;
     QAction* actReconnect_ = nullptr;
     IdentityForm* identity_ = nullptr;
 };

@@ -23,7 +23,7 @@ struct Shot {
 
 //! Frames 1/30 s apart on the engine's clock, so that chasing and animation look as they would live.
 void render(TEnvironment& env, int count) {
-    env.MakeNameTags(); // the window makes them from its event loop, just after the arrivals
+    env.MakeNameTags(); // the window makes them as it draws, a slice a frame
     for (int f = 0; f < count; ++f) {
         env.engine().set_time(env.engine().time() + 33);
         env.RenderFrame();
