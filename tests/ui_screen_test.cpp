@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -305,6 +306,32 @@ TEST(Window, AHiddenWindowDrawsNothingAndAnUnfocusedOneDrawsAtMostTwentyFramesAS
     const long unfocused = framesOver(1000);
     EXPECT_GT(unfocused, 0);
     EXPECT_LE(unfocused, 25);
+}
+
+TEST(Window, TheWorldsPictureIsSavedAsAPngOfThePanelInThePicturesFolder) {
+    const std::filesystem::path program = mediaCopy() / "picture-program", config = program / "config",
+                                pictures = program / "Imagens da Ana";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    window.show();
+    QCoreApplication::processEvents();
+    scene::EngineOptions engine;
+    engine.driver = scene::Driver::OpenGL;
+    window.Start(engine);
+    ASSERT_TRUE(spinUntil([&] { return window.Core().Environment().RenderedFrames() > 0; }));
+    const std::filesystem::path first = window.SaveWorldPicture(), second = window.SaveWorldPicture();
+    qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.parent_path(), pictures / "Tivaro");
+    EXPECT_NE(first, second); // two in one second keep both
+    QImage saved;
+    ASSERT_TRUE(saved.load(QString::fromStdString(first.string()), "PNG"));
+    EXPECT_EQ(saved.size(), window.centralWidget()->size());
+    EXPECT_GT(testing_support::colourCount(saved), 8) << "the world, not a blank";
+    EXPECT_TRUE(
+        window.findChild<QLabel*>("stb_mensagem")->text().contains(QString::fromStdString(second.string())));
 }
 
 // A window that Qt makes again flashes off the screen, and anything that held its old native window (a

@@ -28,6 +28,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -364,6 +366,7 @@ void MainWindow::buildMenusAndToolBar() {
     actReconnect_->setEnabled(false); // after a connection was lost
     file->addAction(tr("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
     file->addAction(tr("&Histórico de conversas"), this, &MainWindow::openHistory);
+    file->addAction(tr("Salvar &imagem do mundo"), this, &MainWindow::SaveWorldPicture);
     file->addSeparator();
     file->addAction(tr("&Sair"), this, &QWidget::close);
 
@@ -522,6 +525,24 @@ bool MainWindow::connectTo(const HostPort& where) {
 void MainWindow::Disconnect() {
     reconnection_->Stop(); // the user's Disconnect ends the automatic retries too
     if (core_) core_->Disconnect();
+}
+
+std::filesystem::path MainWindow::SaveWorldPicture() {
+    if (!core_) return {};
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    const QDir into(folder + QStringLiteral("/Tivaro"));
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    QString name = QStringLiteral("Tivaro %1.png").arg(stamp);
+    for (int n = 2; into.exists(name); ++n) // two in the same second
+        name = QStringLiteral("Tivaro %1 (%2).png").arg(stamp).arg(n);
+    const std::filesystem::path file = into.filePath(name).toStdString();
+    if (!core_->SaveWorldPicture(file)) {
+        stb_mensagem_->setText(tr("Não foi possível salvar a imagem do mundo em %1.").arg(into.path()));
+        return {};
+    }
+    stb_mensagem_->setText(tr("Imagem do mundo salva em %1").arg(QString::fromStdString(file.string())));
+    return file;
 }
 
 // ---- the banner ---------------------------------------------------------------------------

@@ -78,6 +78,9 @@ public:
     void Disconnect();
     //! "&Reconectar" (F5): the last world chosen, with the identity already confirmed.
     void Reconnect();
+    //! "Salvar imagem do mundo": the world as seen now, a PNG in the user's pictures folder ("Tivaro",
+    //! named by the time); the status bar says where. Returns the file, empty when it was not saved.
+    std::filesystem::path SaveWorldPicture();
     //! "Ignorar" / "Deixar de ignorar": that user's lines, links and identity requests are dropped; kept
     //! in user.ini (section "ignorados").
     void SetIgnored(const QString& name, bool ignored);

@@ -168,6 +168,12 @@ void ClientCore::RedrawWorld() {
     Environment().RequestFrame();
 }
 
+bool ClientCore::SaveWorldPicture(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    return kernel_->Engine().save_screenshot(file.string());
+}
+
 // ---- the ignored users ------------------------------------------------------------------------------------
 
 bool ClientCore::SetIgnored(const std::string& name, bool ignored) {

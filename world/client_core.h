@@ -92,6 +92,9 @@ public:
     void SetFocused(bool focused);
     //! The picture must be drawn again though nothing in it changed (the window was uncovered).
     void RedrawWorld();
+    //! Saves the world as it is seen now (PNG, JPEG or BMP by the name's extension), making its folder;
+    //! false when there is nothing drawn (no display) or the file cannot be written.
+    bool SaveWorldPicture(const std::filesystem::path& file);
 
     // ---- the ignored users -------------------------------------------------------------------------------
     //! Their chat lines, links and identity requests are dropped; their avatars are still seen. Names as on

@@ -202,304 +202,319 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="257"/>
+        <location filename="../main_window.cpp" line="259"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="300"/>
+        <location filename="../main_window.cpp" line="302"/>
         <source>Mensagem</source>
         <translation>Message</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="309"/>
+        <location filename="../main_window.cpp" line="311"/>
         <source>&amp;Enviar       </source>
         <translation>&amp;Send       </translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="312"/>
+        <location filename="../main_window.cpp" line="314"/>
         <source>Para</source>
         <translation>To</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="330"/>
+        <location filename="../main_window.cpp" line="332"/>
         <source>&amp;Identidade</source>
         <translation>&amp;Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="360"/>
+        <location filename="../main_window.cpp" line="362"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="361"/>
+        <location filename="../main_window.cpp" line="363"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="365"/>
+        <location filename="../main_window.cpp" line="367"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="366"/>
+        <location filename="../main_window.cpp" line="368"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="368"/>
+        <location filename="../main_window.cpp" line="369"/>
+        <source>Salvar &amp;imagem do mundo</source>
+        <translation>Save world &amp;picture</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="371"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="370"/>
+        <location filename="../main_window.cpp" line="373"/>
         <source>&amp;Opções</source>
         <translation>&amp;Options</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="382"/>
+        <location filename="../main_window.cpp" line="385"/>
         <source>&amp;Identidade Virtual</source>
         <translation>&amp;Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="383"/>
+        <location filename="../main_window.cpp" line="386"/>
         <source>&amp;Alegria</source>
         <translation>&amp;Joy</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="384"/>
+        <location filename="../main_window.cpp" line="387"/>
         <source>&amp;Tristeza</source>
         <translation>&amp;Sadness</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="385"/>
+        <location filename="../main_window.cpp" line="388"/>
         <source>&amp;Raiva</source>
         <translation>&amp;Anger</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="386"/>
+        <location filename="../main_window.cpp" line="389"/>
         <source>&amp;Normal</source>
         <translation>&amp;Normal</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="387"/>
+        <location filename="../main_window.cpp" line="390"/>
         <source>A&amp;cenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="387"/>
+        <location filename="../main_window.cpp" line="390"/>
         <source>&amp;Acenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="388"/>
+        <location filename="../main_window.cpp" line="391"/>
         <source>&amp;Beijar</source>
         <translation>&amp;Kiss</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="389"/>
+        <location filename="../main_window.cpp" line="392"/>
         <source>C&amp;umprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="389"/>
+        <location filename="../main_window.cpp" line="392"/>
         <source>&amp;Cumprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="390"/>
+        <location filename="../main_window.cpp" line="393"/>
         <source>&amp;Dançar</source>
         <translation>&amp;Dance</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="391"/>
+        <location filename="../main_window.cpp" line="394"/>
         <source>&amp;1ª Pessoa</source>
         <translation>&amp;1st Person</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="392"/>
+        <location filename="../main_window.cpp" line="395"/>
         <source>3ª Pessoa Perto</source>
         <translation>3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="392"/>
+        <location filename="../main_window.cpp" line="395"/>
         <source>&amp;3ª Pessoa Perto</source>
         <translation>&amp;3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="393"/>
+        <location filename="../main_window.cpp" line="396"/>
         <source>3ª Pessoa Longe</source>
         <translation>3rd Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="393"/>
+        <location filename="../main_window.cpp" line="396"/>
         <source>3ª &amp;Pessoa Longe</source>
         <translation>3rd &amp;Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="394"/>
+        <location filename="../main_window.cpp" line="397"/>
         <source>&amp;Engordar</source>
         <translation>Get &amp;fatter</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="395"/>
+        <location filename="../main_window.cpp" line="398"/>
         <source>Ema&amp;grecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="395"/>
+        <location filename="../main_window.cpp" line="398"/>
         <source>E&amp;magrecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="396"/>
+        <location filename="../main_window.cpp" line="399"/>
         <source>Cre&amp;scer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="396"/>
+        <location filename="../main_window.cpp" line="399"/>
         <source>&amp;Crescer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="397"/>
+        <location filename="../main_window.cpp" line="400"/>
         <source>Di&amp;minuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="397"/>
+        <location filename="../main_window.cpp" line="400"/>
         <source>&amp;Diminuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="406"/>
+        <location filename="../main_window.cpp" line="409"/>
         <source>Identidade</source>
         <translation>Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="406"/>
+        <location filename="../main_window.cpp" line="409"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="407"/>
+        <location filename="../main_window.cpp" line="410"/>
         <source>Emoção</source>
         <translation>Emotion</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="407"/>
+        <location filename="../main_window.cpp" line="410"/>
         <source>Emoções</source>
         <translation>Emotions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="408"/>
+        <location filename="../main_window.cpp" line="411"/>
         <source>Ação</source>
         <translation>Action</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="408"/>
+        <location filename="../main_window.cpp" line="411"/>
         <source>Ações</source>
         <translation>Actions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="409"/>
+        <location filename="../main_window.cpp" line="412"/>
         <source>Visão</source>
         <translation>View</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="409"/>
+        <location filename="../main_window.cpp" line="412"/>
         <source>Visões</source>
         <translation>Views</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="410"/>
+        <location filename="../main_window.cpp" line="413"/>
         <source>Aparência</source>
         <translation>Looks</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="435"/>
+        <location filename="../main_window.cpp" line="438"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="436"/>
+        <location filename="../main_window.cpp" line="439"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="437"/>
+        <location filename="../main_window.cpp" line="440"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="473"/>
-        <location filename="../main_window.cpp" line="504"/>
+        <location filename="../main_window.cpp" line="476"/>
+        <location filename="../main_window.cpp" line="507"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="553"/>
+        <location filename="../main_window.cpp" line="541"/>
+        <source>Não foi possível salvar a imagem do mundo em %1.</source>
+        <translation>Could not save the world picture in %1.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="544"/>
+        <source>Imagem do mundo salva em %1</source>
+        <translation>World picture saved in %1</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="574"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="557"/>
+        <location filename="../main_window.cpp" line="578"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="565"/>
-        <location filename="../main_window.cpp" line="580"/>
+        <location filename="../main_window.cpp" line="586"/>
+        <location filename="../main_window.cpp" line="601"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="569"/>
+        <location filename="../main_window.cpp" line="590"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="573"/>
+        <location filename="../main_window.cpp" line="594"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="574"/>
+        <location filename="../main_window.cpp" line="595"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="631"/>
+        <location filename="../main_window.cpp" line="652"/>
         <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
         <translation>%1 is no longer in the world: the message was not sent.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="643"/>
+        <location filename="../main_window.cpp" line="664"/>
         <source>%1 não está mais no mundo.</source>
         <translation>%1 is no longer in the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="649"/>
+        <location filename="../main_window.cpp" line="670"/>
         <source>Escolha em &quot;Para&quot; a quem enviar.</source>
         <translation>Choose in &quot;To&quot; whom to send it to.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="650"/>
+        <location filename="../main_window.cpp" line="671"/>
         <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
         <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="671"/>
+        <location filename="../main_window.cpp" line="692"/>
         <source>(%1 saiu)</source>
         <translation>(%1 left)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="739"/>
+        <location filename="../main_window.cpp" line="760"/>
         <source>Deixar de ignorar</source>
         <translation>Stop ignoring</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="739"/>
+        <location filename="../main_window.cpp" line="760"/>
         <source>Ignorar</source>
         <translation>Ignore</translation>
     </message>
