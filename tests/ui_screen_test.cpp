@@ -1,6 +1,7 @@
 // On a display (Xvfb in the test run): what the window will do while the render pump runs. Modal dialogs
 // and web views run event loops of their own; frames must go on under them, and a shutdown from inside
 // one must not wait for itself.
+#include "common/cp1252.h"
 #include "loopback.h"
 #include "media_copy.h"
 #include "scene/environment.h"
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTime>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -132,7 +134,8 @@ struct Chat : testing::Test {
     QVariant eval(const QString& js) { return testing_support::eval(view, js); }
     bool open() {
         bool loaded = false;
-        QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+        QObject listening; // a refused navigation finishes a load too, after this returned
+        QObject::connect(&view, &QWebEngineView::loadFinished, &listening, [&](bool ok) { loaded = ok; });
         view.Open(file);
         return spinUntil([&] { return loaded; }, 20000);
     }
@@ -158,6 +161,47 @@ TEST_F(Chat, LinesArriveInOrderAsTextWithTheirEmotionPicture) {
     ASSERT_TRUE(
         spinUntil([&] { return eval("(document.querySelector('img')||{}).naturalWidth||0").toInt() > 0; }));
     EXPECT_TRUE(eval("document.querySelector('img').src.endsWith('alegre.gif')").toBool());
+}
+
+TEST_F(Chat, WebAddressesInLinesAreLinksAndEachLineKnowsWhenItCame) {
+    ASSERT_TRUE(open());
+    const std::pair<const char*, QStringList> cases[] = {
+        {"veja http://exemplo.com.br/a?b=1&c=2.", {"http://exemplo.com.br/a?b=1&c=2"}},
+        {"www.tivaro.com.br e https://seguro.org/x/", {"http://www.tivaro.com.br/", "https://seguro.org/x/"}},
+        {"javascript:alert(1) ou javascript://www", {}},
+        {"<a href=\"javascript:alert(1)\">http://x.com</a>", {"http://x.com/"}},
+        {"<b onclick=\"alert(1)\">https://y.org</b>", {"https://y.org/"}},
+        {"s\xF3 http:// e www. sem endere\xE7o", {}},
+    };
+    for (const auto& [text, links] : cases)
+        tty(0, text);
+    const QString spans = QStringLiteral("[...document.querySelectorAll('span[data-time]')]");
+    ASSERT_TRUE(spinUntil([&] { return eval(spans + ".length").toInt() == std::ssize(cases); }));
+    for (int i = 0; i < std::ssize(cases); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        const QString line = spans + QStringLiteral("[%1]").arg(i);
+        EXPECT_EQ(
+            eval(QStringLiteral("[...%1.querySelectorAll('a')].map(a => a.href)").arg(line)).toStringList(),
+            cases[i].second);
+        EXPECT_EQ(eval(line + ".innerText").toString().trimmed(), fromWire(cases[i].first))
+            << "text as it was";
+        EXPECT_TRUE(QTime::fromString(eval(line + ".title").toString(), "HH:mm:ss").isValid());
+    }
+    EXPECT_EQ(eval("document.querySelectorAll('b, a[onclick], a[href^=javascript]').length").toInt(), 0);
+
+    // A click asks the window; the page stays.
+    QList<QUrl> clicked;
+    QObject::connect(&view, &ChatView::linkClicked, [&](const QUrl& url) { clicked << url; });
+    eval("document.querySelector('a').click()");
+    ASSERT_TRUE(spinUntil([&] { return clicked.size() == 1; }));
+    EXPECT_EQ(clicked[0], QUrl("http://exemplo.com.br/a?b=1&c=2"));
+    EXPECT_TRUE(eval("location.href").toString().endsWith("chat.html"));
+
+    // The time before each line, on demand.
+    const QString before = QStringLiteral("getComputedStyle(%1[0], '::before').content").arg(spans);
+    EXPECT_EQ(eval(before).toString(), "none");
+    view.SetShowTimes(true);
+    EXPECT_TRUE(spinUntil([&] { return eval(before).toString().contains(':'); }));
 }
 
 TEST(ChatPictures, LoadFromAProgramFolderWithAccentsBlanksAndUrlSigns) {

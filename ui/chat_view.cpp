@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTime>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -15,16 +16,57 @@ namespace tivaro::ui {
 
 namespace {
 
-//! Opens what the program asks for, and nothing else: not the page's own refresh, not a link.
+//! Opens what the program asks for, and nothing else: not the page's own refresh; a link clicked is
+//! handed to the view, which asks the user before the desktop opens it.
 class ChatPage : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    ChatPage(ChatView* view)
+        : QWebEnginePage(view)
+        , view_(view) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl&, NavigationType type, bool) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        if (type == NavigationTypeLinkClicked) emit view_->linkClicked(url);
         return type == NavigationTypeTyped;
     }
+
+private:
+    ChatView* view_;
 };
+
+// Runs in the program's own world, out of reach of the page. Web addresses in the text become links: the
+// text nodes are searched after the browser parsed the escaped lines, so nothing a user wrote is ever read
+// as markup, and a link can only be http or https. Each line given at run time carries its arrival time
+// (a tooltip, or before the line with "Mostrar horário").
+const char* const PageHelpers = R"js(
+window.tivaroLinks = function (root) {
+  var start = /\b(?:https?:\/\/|www\.)/i, re = /\b(?:https?:\/\/|www\.)[^\s<>"'`]+/gi, found = [], t;
+  var w = document.createTreeWalker(root, NodeFilter.SHOW_TEXT, null);
+  while ((t = w.nextNode())) if (!t.parentNode.closest('a') && start.test(t.nodeValue)) found.push(t);
+  found.forEach(function (t) {
+    var s = t.nodeValue, last = 0, m, f = document.createDocumentFragment();
+    re.lastIndex = 0;
+    while ((m = re.exec(s))) {
+      var u = m[0].replace(/[.,;:!?)\]}]+$/, '');
+      if (!/^(?:https?:\/\/|www\.)\w/i.test(u)) continue; // a scheme alone is no address
+      f.appendChild(document.createTextNode(s.slice(last, m.index)));
+      var a = document.createElement('a');
+      a.href = (/^www\./i.test(u) ? 'http://' : '') + u;
+      a.textContent = u;
+      f.appendChild(a);
+      last = re.lastIndex = m.index + u.length;
+    }
+    f.appendChild(document.createTextNode(s.slice(last)));
+    t.parentNode.replaceChild(f, t);
+  });
+};
+(function () {
+  var s = document.createElement('style');
+  s.textContent = 'body.tivaro-times span[data-time]::before{content:attr(data-time) " ";color:gray}';
+  document.head.appendChild(s);
+  tivaroLinks(document.body);
+})();
+)js";
 
 QWebEngineScript script(const QString& name, const QString& source, QWebEngineScript::InjectionPoint when) {
     QWebEngineScript s;
@@ -42,6 +84,8 @@ ChatView::ChatView(QWidget* parent)
     : QWebEngineView(parent) {
     setObjectName(QStringLiteral("htmMessages"));
     setPage(new ChatPage(this));
+    page()->scripts().insert(script(QStringLiteral("tivaro-helpers"), QString::fromLatin1(PageHelpers),
+                                    QWebEngineScript::DocumentReady));
     settings()->setDefaultTextEncoding(QStringLiteral("windows-1252"));
     // The page is at its end when it shows, not where a reader left an earlier one.
     page()->scripts().insert(script(QStringLiteral("tivaro-no-restore"),
@@ -54,6 +98,7 @@ ChatView::ChatView(QWidget* parent)
                               QWebEngineScript::ApplicationWorld, inSession([this](const QVariant& read) {
                                   pending_.remove(0, std::clamp<qsizetype>(read.toInt(), 0, pending_.size()));
                                   loaded_ = true;
+                                  applyShowTimes();
                                   flush();
                               }));
     });
@@ -68,9 +113,20 @@ void ChatView::Open(const std::filesystem::path& file) {
     load(QUrl::fromLocalFile(QString::fromStdString(file.string())));
 }
 
+void ChatView::SetShowTimes(bool show) {
+    showTimes_ = show;
+    if (loaded_) applyShowTimes();
+}
+
+void ChatView::applyShowTimes() {
+    page()->runJavaScript(QStringLiteral("document.body.classList.toggle('tivaro-times', %1)")
+                              .arg(showTimes_ ? QStringLiteral("true") : QStringLiteral("false")),
+                          QWebEngineScript::ApplicationWorld);
+}
+
 void ChatView::Append(const std::string& line) {
     ++lines_;
-    pending_ << fromWire(line);
+    pending_.push_back({QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), fromWire(line)});
     if (!loaded_ || busy_) return;
     // Lines that come together go to the page together: one script and one layout for a burst.
     busy_ = true;
@@ -84,8 +140,10 @@ void ChatView::flush() {
     busy_ = !pending_.isEmpty();
     if (!busy_) return;
     lastFlush_.start();
-    const QByteArray json =
-        QJsonDocument(QJsonArray::fromStringList(pending_)).toJson(QJsonDocument::Compact);
+    QJsonArray lines;
+    for (const Pending& p : std::as_const(pending_))
+        lines.append(QJsonArray{p.time, p.line});
+    const QByteArray json = QJsonDocument(lines).toJson(QJsonDocument::Compact);
     pending_.clear();
     // Each batch is a block of its own, in a copy of the page's font: the browser lays out only the new
     // block, where adding to the one long paragraph of the file's lines would lay it all out again. The
@@ -104,7 +162,8 @@ void ChatView::flush() {
         QStringLiteral(
             "(function(lines,keep,note){var f=document.querySelector('font');if(!f)return;"
             "var b=document.createElement('div'),g=f.cloneNode(false);b.appendChild(g);"
-            "g.insertAdjacentHTML('beforeend',lines.join('\\n')+'\\n');"
+            "g.insertAdjacentHTML('beforeend',lines.map(function(l){return '<span title=\\''+l[0]+'\\' "
+            "data-time=\\''+l[0]+'\\'>'+l[1]+'</span>';}).join('\\n')+'\\n');tivaroLinks(g);"
             "document.body.appendChild(b);var d=document.body.dataset;"
             "d.tivaroLines=(+d.tivaroLines||0)+lines.length;"
             "var brs=document.getElementsByTagName('br'),extra=brs.length-keep;if(extra>0){"

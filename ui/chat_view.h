@@ -2,10 +2,12 @@
 // htmMessages: the chat page shown in a real browser engine. The file keeps its header, which asks a
 // browser to reload it every second (other tools read it so); this view loads it once and then follows
 // it line by line, so a long chat costs nothing per second and a new line shows at once, at the end of
-// the page.
+// the page. Web addresses in the lines are links (the view's own; the file keeps its lines), and each line
+// knows when it came.
 
 #include <QElapsedTimer>
-#include <QStringList>
+#include <QList>
+#include <QUrl>
 #include <QWebEngineView>
 #include <filesystem>
 #include <memory>
@@ -26,12 +28,23 @@ public:
     qsizetype Lines() const { return lines_; }
     //! The page shows at most this many of the lines appended; the file keeps them all.
     static constexpr int KeptLines = 2000;
+    //! Shows each line's arrival time before it (it is always the line's tooltip).
+    void SetShowTimes(bool show);
+
+signals:
+    //! A link in a line was clicked; nothing is opened here.
+    void linkClicked(const QUrl& url);
 
 private:
     void flush();
+    void applyShowTimes();
 
     qsizetype lines_ = 0; // given since Open
-    QStringList pending_; // not yet in the page; until it has loaded, every line since Open
+    struct Pending {
+        QString time, line;
+    };
+    QList<Pending> pending_; // not yet in the page; until it has loaded, every line since Open
+    bool showTimes_ = false;
     bool loaded_ = false;
     bool busy_ = false;                        // a flush scheduled, or running in the page
     static constexpr qint64 MinFlushGap = 200; // milliseconds

@@ -288,6 +288,11 @@ QWidget* MainWindow::buildOptionsPanel() {
     column->setSpacing(0);
     htmMessages_ = new ChatView(options);
     column->addWidget(htmMessages_, 1);
+    // A link in a line is asked about and opened as the links the world offers are.
+    connect(htmMessages_, &ChatView::linkClicked, this, [this](const QUrl& url) {
+        const QString address = url.toString();
+        if (frmHTML_->confirm(tr("Abrir a URL : \n%1 ?").arg(address))) OpenLink(address, frmHTML_->open);
+    });
 
     auto* message = new QWidget(options);
     message->setObjectName(QStringLiteral("pnl_mensagem"));
