@@ -322,6 +322,77 @@ TEST_F(EndToEnd, AnIgnoredUserIsSeenButNotHeard) {
     EXPECT_TRUE(ana.ui.boxes.empty());
 }
 
+TEST_F(EndToEnd, PrivateLinesGoToTheirConversationAndADepartedPersonRefusesTheSend) {
+    Client ana("Ana"), bia("Bia"), caio("Caio");
+    for (Client* c : {&ana, &bia, &caio})
+        ASSERT_TRUE(c->join(port));
+    ASSERT_TRUE(spinUntil([&] { return ana.connections.Count() == 4 && bia.connections.Count() == 4; }));
+    EXPECT_TRUE(bia.core.SendText("Ana", "oi Ana"));
+    EXPECT_TRUE(caio.core.SendText("TODOS", "oi todos"));
+    ASSERT_TRUE(spinUntil([&] { return ana.ui.chat.size() == 2; }));
+    const Conversations::Conversation* withBia = ana.core.Conversations().Find("bia");
+    ASSERT_NE(withBia, nullptr);
+    EXPECT_EQ(ana.core.Conversations().All().size(), 1u) << "a public line is no conversation";
+    EXPECT_EQ(withBia->person, "Bia");
+    EXPECT_EQ(withBia->unread, 1);
+
+    // The reply, typed in the conversation, reaches Bia alone and privately.
+    EXPECT_TRUE(ana.core.SendPrivately(" Bia ", "oi Bia"));          // as the Send command: the name as it is
+    ASSERT_TRUE(spinUntil([&] { return bia.ui.chat.size() == 3; })); // her echo, Caio's line, the reply
+    EXPECT_EQ(bia.ui.chat[2].second, "< Ana para Bia >: oi Bia");
+    withBia = ana.core.Conversations().Find("Bia");
+    ASSERT_EQ(withBia->entries.size(), 2u);
+    EXPECT_TRUE(withBia->entries[1].line.own);
+    EXPECT_EQ(withBia->entries[1].line.text, "oi Bia");
+    ana.core.MarkConversationRead("Bia");
+    EXPECT_EQ(ana.core.Conversations().Unread(), 0);
+    EXPECT_EQ(bia.core.Conversations().Find("Ana")->entries.size(), 2u);
+    spinFor(200);
+    EXPECT_EQ(caio.ui.chat.size(), 1u) << "Caio heard his own line and nothing private";
+
+    // Bia leaves: a line to her is not sent, and her conversation says so.
+    bia.module->UserLeaves();
+    ASSERT_TRUE(spinUntil([&] { return ana.connections.Count() == 3; }));
+    const std::size_t caioHeard = caio.ui.chat.size();
+    EXPECT_FALSE(ana.core.SendPrivately("Bia", "ainda a\xED?"));
+    withBia = ana.core.Conversations().Find("Bia");
+    ASSERT_EQ(withBia->entries.size(), 3u);
+    EXPECT_TRUE(withBia->entries[2].undelivered);
+    spinFor(200);
+    EXPECT_EQ(caio.ui.chat.size(), caioHeard) << "never to somebody else in her place";
+}
+
+TEST_F(EndToEnd, ContactsAreAnnouncedWhenTheyArriveAndLeaveAndKeptInTheSettings) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-contacts-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    TKernel::Options options = headless();
+    options.userSettings = folder / "user.ini";
+    RecordedUi ui;
+    ui.nickname = "Ana";
+    ClientCore ana(options, ui);
+    EXPECT_TRUE(ana.SetContact(" bia ", true));
+    EXPECT_TRUE(ana.SetContact("Caio", true));
+    EXPECT_TRUE(ana.SetContact("CAIO", false));
+    EXPECT_FALSE(ana.SetContact("TODOS", true));
+    EXPECT_EQ(UserSettings(options.userSettings).Contacts(), std::vector<std::string>{"bia"});
+    EXPECT_EQ(ClientCore(options, ui).Contacts(), std::vector<std::string>{"bia"}) << "read back";
+
+    ana.ConnectTo("127.0.0.1", port);
+    ASSERT_TRUE(spinUntil([&] { return ana.InWorld(); }));
+    Client bia("Bia"), caio("Caio");
+    ASSERT_TRUE(bia.join(port));
+    ASSERT_TRUE(caio.join(port));
+    ASSERT_TRUE(spinUntil([&] { return ana.ConnectionList().Count() == 4; }));
+    EXPECT_EQ(ui.contacts, (std::vector<std::pair<std::string, bool>>{{"Bia", true}}));
+    EXPECT_EQ(ana.ContactsHere(), std::vector<std::string>{"Bia"});
+    bia.module->UserLeaves();
+    ASSERT_TRUE(spinUntil([&] { return ui.contacts.size() == 2; }));
+    EXPECT_EQ(ui.contacts[1], (std::pair<std::string, bool>{"Bia", false}));
+    EXPECT_TRUE(ana.ContactsHere().empty());
+    fs::remove_all(folder);
+}
+
 TEST_F(EndToEnd, TheConnectionReportsItsStatesAndAMoveRaisesNoAlarm) {
     using S = TdModule::State;
     Client bia("Bia");
@@ -594,6 +665,52 @@ TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
     EXPECT_FALSE(blocked.SaveIdentity({"Ana", "0", "", "", "0", "", ""}));
     EXPECT_FALSE(blocked.SetIgnored("Bia", true));
     fs::remove_all(folder);
+}
+
+TEST(UserSettings, PreferencesFallBackToTheirDefaultsAndAreReadBackAsSaved) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-preferences-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "user.ini";
+    testing_support::writeFile(file, "[tivaro]\r\nvolume_sons=300\r\nsons=talvez\r\nidioma=fr\r\n"
+                                     "tamanho_texto=10\r\n[contatos]\r\nBia=1\r\n");
+    const UserSettings settings(file);
+    EXPECT_EQ(settings.ReadPreferences(), UserSettings::Preferences{}) << "out of range: the defaults";
+    UserSettings::Preferences chosen;
+    chosen.sounds = false;
+    chosen.soundVolume = 35;
+    chosen.musicVolume = 0;
+    chosen.notifications = false;
+    chosen.unfocusedFrameRate = 0;
+    chosen.language = "en";
+    chosen.chatTextSize = 150;
+    chosen.showTimes = true;
+    ASSERT_TRUE(settings.SavePreferences(chosen));
+    EXPECT_EQ(settings.ReadPreferences(), chosen);
+    EXPECT_EQ(settings.UnfocusedFrameRate(), 0);
+    EXPECT_EQ(settings.Contacts(), std::vector<std::string>{"Bia"}) << "the other sections stay";
+    EXPECT_FALSE(UserSettings(folder).SavePreferences(chosen));
+    fs::remove_all(folder);
+}
+
+TEST(Conversations, OnePerPersonWhateverTheCaseBoundedAndPublicLinesStayOut) {
+    Conversations talks;
+    EXPECT_EQ(talks.Add(ChatLine{"Bia", "TODOS", false, 8, "oi", false}), "");
+    EXPECT_EQ(talks.Add(ChatLine{"Bia", "Ana", true, 8, "oi", false}), "Bia");
+    EXPECT_EQ(talks.Add(ChatLine{"Ana", " bia", true, 8, "ol\xE1", true}), "Bia");
+    EXPECT_EQ(talks.Add(ChatLine{"Caio", "Ana", true, 8, "e a\xED", false}), "Caio");
+    ASSERT_EQ(talks.All().size(), 2u);
+    EXPECT_EQ(talks.All()[0]->person, "Caio") << "the latest first";
+    EXPECT_EQ(talks.Find("BIA")->unread, 1) << "the user's own line is not unread";
+    EXPECT_EQ(talks.Unread(), 2);
+    for (std::size_t i = 0; i < Conversations::KeptLines + 50; ++i)
+        talks.Add(ChatLine{"Caio", "Ana", true, 8, std::to_string(i), false});
+    EXPECT_EQ(talks.Find("caio")->entries.size(), Conversations::KeptLines);
+    EXPECT_EQ(talks.Find("caio")->entries.back().line.text, std::to_string(Conversations::KeptLines + 49));
+    for (std::size_t i = 0; i < Conversations::KeptConversations + 5; ++i)
+        talks.Add(ChatLine{"u" + std::to_string(i), "Ana", true, 8, "oi", false});
+    EXPECT_EQ(talks.All().size(), Conversations::KeptConversations);
+    EXPECT_EQ(talks.Find("Bia"), nullptr) << "the longest silent went";
 }
 
 TEST(WorldDirectory, AChoiceLeadsToItsWorldThenToTheTypedHostOnTheDefaultPort) {

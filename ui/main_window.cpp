@@ -9,6 +9,7 @@
 #include "ui/chat_file.h"
 #include "ui/chat_history.h"
 #include "ui/chat_view.h"
+#include "ui/conversations_window.h"
 #include "ui/element_menu.h"
 #include "ui/help_window.h"
 #include "ui/history_window.h"
@@ -371,6 +372,11 @@ void MainWindow::buildMenusAndToolBar() {
     actReconnect_->setEnabled(false); // after a connection was lost
     file->addAction(tr("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
     file->addAction(tr("&Histórico de conversas"), this, &MainWindow::openHistory);
+    file->addAction(tr("&Conversas privadas"), QKeySequence(QStringLiteral("Ctrl+P")), this,
+                    [this] { OpenConversation(QString()); });
+    contactsMenu_ = file->addMenu(tr("Con&tatos"));
+    contactsMenu_->setObjectName(QStringLiteral("mnuContatos"));
+    connect(contactsMenu_, &QMenu::aboutToShow, this, &MainWindow::fillContactsMenu);
     file->addAction(tr("Salvar &imagem do mundo"), this, &MainWindow::SaveWorldPicture);
     file->addSeparator();
     file->addAction(tr("&Sair"), this, &QWidget::close);
@@ -742,6 +748,22 @@ void MainWindow::Chat(const world::ChatLine& line) {
                          words.size() < text.size() ? words + QStringLiteral("...") : words);
     }
     TTY(line.emotion, line.Formatted());
+    if (line.privately) {
+        const QString person = fromWire(line.own ? line.addressee : line.sender);
+        // Somebody's private line opens their conversation, without taking the keyboard from the user.
+        if (!line.own && (!conversations_ || !conversations_->isVisible())) {
+            makeConversations();
+            conversations_->setAttribute(Qt::WA_ShowWithoutActivating);
+            conversations_->show();
+        }
+        showConversation(person);
+    }
+}
+
+void MainWindow::ContactPresence(const std::string& name, bool arrived) {
+    const QString text = (arrived ? tr("%1 entrou no mundo.") : tr("%1 saiu do mundo.")).arg(fromWire(name));
+    stb_mensagem_->setText(text);
+    if (Notifications_) prompts_->Notify(tr("Contatos"), text);
 }
 
 // ---- the user's own settings (user.ini) --------------------------------------------------------------
@@ -761,9 +783,13 @@ void MainWindow::showRecipientMenu(const QPoint& at) {
     const QString name = lbxConnect_->currentText();
     if (name.isEmpty() || name == QLatin1String(Everybody) || toWire(name) == Nickname_) return;
     const bool ignored = core_->IsIgnored(toWire(name));
+    const bool contact = core_->IsContact(toWire(name));
     QMenu menu(this);
     menu.addAction(ignored ? tr("Deixar de ignorar") : tr("Ignorar"), this,
                    [this, name, ignored] { SetIgnored(name, !ignored); });
+    menu.addAction(contact ? tr("Remover dos contatos") : tr("Adicionar aos contatos"), this,
+                   [this, name, contact] { SetContact(name, !contact); });
+    menu.addAction(tr("Conversa privada"), this, [this, name] { OpenConversation(name); });
     menu.exec(lbxConnect_->mapToGlobal(at));
 }
 
@@ -786,6 +812,66 @@ void MainWindow::openHelp() {
         help_->setAttribute(Qt::WA_DeleteOnClose);
     }
     help_->Open();
+}
+
+void MainWindow::SetContact(const QString& name, bool contact) {
+    if (!core_->SetContact(toWire(name), contact))
+        qCInfo(lcUi) << "contact" << name << "holds for this run only: user.ini cannot keep it";
+}
+
+void MainWindow::fillContactsMenu() {
+    contactsMenu_->clear();
+    const std::vector<std::string> here = core_->ContactsHere();
+    for (const std::string& name : core_->Contacts()) {
+        const auto present = std::find_if(here.begin(), here.end(), [&](const std::string& h) {
+            return QString::compare(fromWire(h), fromWire(name), Qt::CaseInsensitive) == 0;
+        });
+        if (present != here.end()) {
+            const QString shown = fromWire(*present);
+            contactsMenu_->addAction(tr("%1 (no mundo)").arg(shown), this,
+                                     [this, shown] { OpenConversation(shown); });
+        } else {
+            contactsMenu_->addAction(tr("%1 (fora do mundo)").arg(fromWire(name)))->setEnabled(false);
+        }
+    }
+    if (core_->Contacts().empty())
+        contactsMenu_->addAction(tr("Nenhum contato: use o menu da lista \"Para\""))->setEnabled(false);
+}
+
+void MainWindow::makeConversations() {
+    if (conversations_) return;
+    conversations_ = new ConversationsWindow(this);
+    conversations_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(conversations_, &ConversationsWindow::send, this,
+            [this](const QString& person, const QString& text) {
+                if (!core_->SendPrivately(toWire(person), toWire(text)))
+                    showConversation(person); // says it was not sent
+            });
+    connect(conversations_, &ConversationsWindow::read, this,
+            [this](const QString& person) { core_->MarkConversationRead(toWire(person)); });
+    for (const world::Conversations::Conversation* c : core_->Conversations().All())
+        conversations_->Show(*c);
+}
+
+void MainWindow::showConversation(const QString& person) {
+    if (!conversations_) return;
+    if (const auto* c = core_->Conversations().Find(toWire(person))) conversations_->Show(*c);
+}
+
+void MainWindow::OpenConversation(const QString& person) {
+    makeConversations();
+    if (!person.isEmpty() && !core_->Conversations().Find(toWire(person))) {
+        // A conversation the user starts: an empty tab to type in.
+        world::Conversations::Conversation fresh;
+        fresh.person = toWire(person);
+        fresh.last = world::Conversations::Clock::now();
+        conversations_->Show(fresh);
+    }
+    if (!person.isEmpty()) conversations_->Select(person);
+    conversations_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    conversations_->show();
+    conversations_->raise();
+    conversations_->activateWindow();
 }
 
 void MainWindow::openHistory() {

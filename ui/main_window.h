@@ -35,6 +35,7 @@ namespace tivaro::ui {
 class ChatFile;
 class ChatHistory;
 class ChatView;
+class ConversationsWindow;
 class HelpWindow;
 class HistoryWindow;
 class IdentityForm;
@@ -84,6 +85,12 @@ public:
     //! "Ignorar" / "Deixar de ignorar": that user's lines, links and identity requests are dropped; kept
     //! in user.ini (section "ignorados").
     void SetIgnored(const QString& name, bool ignored);
+    //! "Adicionar aos contatos" / "Remover dos contatos": their arrivals and departures are announced; kept
+    //! in user.ini (section "contatos").
+    void SetContact(const QString& name, bool contact);
+    //! "Conversas privadas": the conversations window, at person's tab (one is made to type in); empty:
+    //! as it was.
+    void OpenConversation(const QString& person);
     //! Whether a line from sender should ask for the user's attention.
     static bool ShouldAlert(bool windowActive, bool privately, const QString& text, const QString& nickname);
 
@@ -111,6 +118,8 @@ public:
     void ShowMessageBox(const QString& caption, const QString& text) override;
     //! Shows the line, and asks for the user's attention when somebody else's line calls for it.
     void Chat(const world::ChatLine& line) override;
+    //! Says so in the status bar and, unless the user turned them off, in a desktop notification.
+    void ContactPresence(const std::string& name, bool arrived) override;
 
     void EnableControls(bool enabled);
     bool WorldHasFocus() const { return WorldHasFocus_; }
@@ -146,6 +155,10 @@ private:
     void showElementMenu(int x, int y);
     void openHelp();
     void openHistory();
+    void fillContactsMenu();
+    void makeConversations();
+    //! The person's conversation as the core has it now, if the conversations window is open.
+    void showConversation(const QString& person);
     //! The "&Opções" command whose Ctrl shortcut the key is, if any.
     QAction* menuShortcut(const QKeyEvent& key) const;
     void deleteNameTags();
@@ -194,6 +207,9 @@ private:
     // Made when opened and freed when closed: a browser view costs memory while it lives.
     QPointer<HelpWindow> help_;
     QPointer<HistoryWindow> historyWindow_;
+    QPointer<ConversationsWindow> conversations_;
+    QMenu* contactsMenu_ = nullptr;
+    bool Notifications_ = true; // the user's preference
     QAction* actReconnect_ = nullptr;
     IdentityForm* identity_ = nullptr;
 };

@@ -20,7 +20,14 @@ ClientCore::ClientCore(const Options& options, IClientUi& ui)
     , userSettings_(options.userSettings)
     , screenRate_(options.frameRate) {
     const UserSettings settings(userSettings_);
-    if (!userSettings_.empty()) kernel_->SetIgnored(settings.Ignored());
+    if (!userSettings_.empty()) {
+        kernel_->SetIgnored(settings.Ignored());
+        contacts_ = settings.Contacts();
+    }
+    kernel_->SetListener({[this](const ChatLine& line) { conversations_.Add(line); },
+                          [this, &ui](const std::string& name, bool arrived) {
+                              if (IsContact(name)) ui.ContactPresence(name, arrived);
+                          }});
     const int cap =
         userSettings_.empty() ? UserSettings::DefaultUnfocusedFrameRate : settings.UnfocusedFrameRate();
     unfocusedRate_ = cap == 0 ? screenRate_ : screenRate_ == 0 ? cap : std::min(cap, screenRate_);
@@ -83,9 +90,24 @@ bool ClientCore::SendText(const std::string& recipient, const std::string& text)
         destiny = *index + 1;
     }
     kernel_->SendMessage(LocalIndex(), destiny, text);
-    const int emotion = InWorld() ? Environment().LocalUser()->LastAction() : NeutralEmotion;
-    ui.Chat(ChatLine{TrimmedText(ui.Nickname()), to, destiny != 0, emotion, text, true});
+    const ChatLine echo{TrimmedText(ui.Nickname()), to, destiny != 0, emotion(), text, true};
+    conversations_.Add(echo);
+    ui.Chat(echo);
     return true;
+}
+
+bool ClientCore::SendPrivately(const std::string& person, const std::string& text) {
+    const std::string to(TrimText(person));
+    if (to.empty() || to == Everybody) return false;
+    if (SendText(to, text)) return true;
+    if (to != TrimText(kernel_->Ui().Nickname()))
+        conversations_.AddUndelivered(
+            to, ChatLine{TrimmedText(kernel_->Ui().Nickname()), to, true, emotion(), text, true});
+    return false;
+}
+
+int ClientCore::emotion() const {
+    return InWorld() ? Environment().LocalUser()->LastAction() : NeutralEmotion;
 }
 
 void ClientCore::DoAction(ActionCode code) {
@@ -193,6 +215,38 @@ bool ClientCore::IsIgnored(const std::string& name) const {
 
 const std::vector<std::string>& ClientCore::Ignored() const {
     return kernel_->Ignored();
+}
+
+// ---- contacts ---------------------------------------------------------------------------------------------
+
+namespace {
+bool holds(const std::vector<std::string>& names, std::string_view name) {
+    const std::string_view wanted = TrimText(name);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wanted); });
+}
+} // namespace
+
+bool ClientCore::SetContact(const std::string& name, bool contact) {
+    const std::string wire = TrimmedText(name);
+    if (wire.empty() || wire == Everybody) return false;
+    std::erase_if(contacts_, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
+    if (contact) contacts_.push_back(wire);
+    return !userSettings_.empty() && UserSettings(userSettings_).SetContact(wire, contact);
+}
+
+bool ClientCore::IsContact(const std::string& name) const {
+    return holds(contacts_, name);
+}
+
+std::vector<std::string> ClientCore::ContactsHere() const {
+    std::vector<std::string> here;
+    const std::string self(TrimText(kernel_->Ui().Nickname()));
+    for (int i = 0; i < connections_.Count(); ++i) {
+        const std::string name = TrimmedText(connections_.Get(i)->Name);
+        if (name != self && IsContact(name)) here.push_back(name);
+    }
+    return here;
 }
 
 // ---- what the client holds --------------------------------------------------------------------------------

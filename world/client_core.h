@@ -8,6 +8,7 @@
 #include "world/client_options.h"
 #include "world/client_ui.h"
 #include "world/connection_list.h"
+#include "world/conversations.h"
 
 #include <memory>
 #include <string>
@@ -62,6 +63,10 @@ public:
     //! An action command: applied to the local avatar at once and sent; the appearance changes (thinner,
     //! fatter, grow, shrink) then switch to the far view. Nothing when not in the world.
     void DoAction(ActionCode code);
+    //! The Send command to one person, from their conversation: the line goes privately, and into the
+    //! conversation. When the person is no longer in the world nothing is sent and the conversation keeps
+    //! the line as not delivered; false then.
+    bool SendPrivately(const std::string& person, const std::string& text);
     //! The identity request: Gen "IR" to that user. "TODOS", oneself's absence or a name not present send
     //! nothing (never everybody); returns whether it was sent.
     bool RequestIdentity(const std::string& name);
@@ -104,6 +109,19 @@ public:
     bool IsIgnored(const std::string& name) const;
     const std::vector<std::string>& Ignored() const;
 
+    // ---- private conversations and contacts ---------------------------------------------------------------
+    //! Every private line, sent or received, in a conversation per person (pointers into it hold until the
+    //! next line).
+    const world::Conversations& Conversations() const { return conversations_; }
+    void MarkConversationRead(const std::string& person) { conversations_.MarkRead(person); }
+    //! People whose arrivals and departures the window announces (IClientUi::ContactPresence). Names as for
+    //! ignoring; kept in the user's settings ([contatos]); false when it holds for this run only.
+    bool SetContact(const std::string& name, bool contact);
+    bool IsContact(const std::string& name) const;
+    const std::vector<std::string>& Contacts() const { return contacts_; }
+    //! The contacts in the world now, as their avatars are named.
+    std::vector<std::string> ContactsHere() const;
+
     // ---- what the client holds ---------------------------------------------------------------------------
     const scene::MediaDirs& Dirs() const;
     //! The scene: the users and objects as they are drawn.
@@ -114,12 +132,16 @@ public:
 
 private:
     friend struct CoreInternals; // the tests and benchmarks that feed the kernel messages by hand
+    //! The local avatar's last action: the picture of the user's own lines.
+    int emotion() const;
 
     TConnectionList connections_;
     std::unique_ptr<TKernel> kernel_;
     std::unique_ptr<TdModule> module_;
     std::unique_ptr<TOutdoorBanners> banners_;
     std::filesystem::path userSettings_;
+    world::Conversations conversations_;
+    std::vector<std::string> contacts_;
     int screenRate_ = 0;    // frames a second, focused (0: no cap)
     int unfocusedRate_ = 0; // frames a second, not focused (0: no cap)
 };

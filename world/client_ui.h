@@ -42,6 +42,8 @@ public:
     virtual void TTY(int emotion, const std::string& line) = 0;
     //! A chat line, received or the user's own echo; the page shows line.Formatted() (TTY).
     virtual void Chat(const ChatLine& line) = 0;
+    //! One of the user's contacts arrived in the world (or left it) while the user was there.
+    virtual void ContactPresence(const std::string& name, bool arrived) = 0;
     //! Offers links (title, address pairs).
     virtual void PlayListHtml(const StringList& items) = 0;
     virtual void ShowMessageBox(const QString& caption, const QString& text) = 0;

@@ -266,7 +266,10 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
         ui_.SelectRecipient(1);
         todosRow_ = 1;
     }
-    if (local) notice(Notice::Connected);
+    if (local)
+        notice(Notice::Connected);
+    else if (environment_->LocalUser() && listener_.presence)
+        listener_.presence(TrimmedText(name), true);
 }
 
 void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
@@ -275,6 +278,8 @@ void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
 
 void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     if (!present('U', m.UserNum, "ExitUser")) return;
+    if (listener_.presence && m.UserNum != environment_->LocalIndex())
+        listener_.presence(TrimmedText(connections_.Get(m.UserNum)->Name), false);
     // By position, never by name: two names may differ only in letter case.
     ui_.RemoveRecipient(RecipientRow(m.UserNum));
     if (m.UserNum < todosRow_) --todosRow_; // the first user went: "TODOS" heads the list
@@ -383,7 +388,9 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
         m.Destiny == 0 ? std::string(Everybody) : connections_.Get(m.Destiny - 1)->Name;
     const int emotion = m.Number == -1 ? NeutralEmotion : environment_->GetUser(m.Number)->LastAction();
     sounds_.PlayWave("novamsg.wav");
-    ui_.Chat(ChatLine{TrimmedText(sender), TrimmedText(addressee), m.Destiny != 0, emotion, m.Msg, false});
+    const ChatLine line{TrimmedText(sender), TrimmedText(addressee), m.Destiny != 0, emotion, m.Msg, false};
+    if (listener_.chat) listener_.chat(line);
+    ui_.Chat(line);
 }
 
 void TKernel::HandleSound(Socket, const SoundMsg& m) {

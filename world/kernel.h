@@ -35,6 +35,13 @@ public:
     //! Where the kernel's connection notice (Connected, when the world takes the user in) goes: the
     //! connection manager's one channel. Unset, straight to the window.
     void SetNoticeChannel(std::function<void(Notice)> channel) { notice_ = std::move(channel); }
+    //! What the client keeps besides the window: each chat line received (before the window shows it),
+    //! and each other user who arrives or leaves while the local user is in the world (trimmed name).
+    struct Listener {
+        std::function<void(const ChatLine&)> chat;
+        std::function<void(const std::string& name, bool arrived)> presence;
+    };
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
     //! Binds the world, chat, sound and link events to this kernel's handlers.
     void Bind(MessageEvents& events);
 
@@ -128,6 +135,7 @@ private:
     SoundPlayer sounds_;
     TProtocol* codec_ = nullptr;
     std::function<void(Notice)> notice_;
+    Listener listener_;
     std::vector<std::string> Ignored_;
     int todosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
     bool trimPending_ = false;

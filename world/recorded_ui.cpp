@@ -34,6 +34,11 @@ void RecordedUi::TTY(int emotion, const std::string& line) {
     say(QStringLiteral("chat: ") + fromWire(line));
 }
 
+void RecordedUi::ContactPresence(const std::string& name, bool arrived) {
+    keep(contacts, std::pair(name, arrived));
+    say((arrived ? QStringLiteral("contact arrived: ") : QStringLiteral("contact left: ")) + fromWire(name));
+}
+
 void RecordedUi::PlayListHtml(const StringList& items) {
     keep(links, items);
     QStringList shown;

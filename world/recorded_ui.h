@@ -27,6 +27,7 @@ public:
     std::vector<std::pair<int, bool>> notices;      //!< (kind as its number, expected)
     std::vector<std::pair<QString, QString>> boxes; //!< (caption, text)
     std::vector<StringList> links;
+    std::vector<std::pair<std::string, bool>> contacts; //!< (name, arrived)
     //! Called for every line worth printing (the headless client logs them).
     std::function<void(const QString&)> log;
     //! Called for every connection notice (the headless client's reconnection follows them).
@@ -45,6 +46,7 @@ public:
     void SetWorldFocus(bool focused) override { worldFocused = focused; }
     void TTY(int emotion, const std::string& line) override;
     void Chat(const ChatLine& line) override { TTY(line.emotion, line.Formatted()); }
+    void ContactPresence(const std::string& name, bool arrived) override;
     void PlayListHtml(const StringList& items) override;
     void ShowMessageBox(const QString& caption, const QString& text) override;
 

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* IdentitySection = "userinfo";
 constexpr const char* OwnSection = "tivaro";
 constexpr const char* IgnoredSection = "ignorados";
+constexpr const char* ContactsSection = "contatos";
 } // namespace
 
 UserSettings::UserSettings(std::filesystem::path file)
@@ -58,18 +59,74 @@ bool UserSettings::AutoReconnect() const {
     return IniFile::load(file_).value(OwnSection, "reconectar", "0") == "1";
 }
 
-std::vector<std::string> UserSettings::Ignored() const {
+UserSettings::Preferences UserSettings::ReadPreferences() const {
+    const IniFile ini = IniFile::load(file_);
+    const auto flag = [&](const char* key, bool otherwise) {
+        const std::string v = ini.value(OwnSection, key, "");
+        return v == "1" ? true : v == "0" ? false : otherwise;
+    };
+    const auto within = [&](const char* key, int low, int high, int otherwise) {
+        const std::optional<int> v = number(ini.value(OwnSection, key, ""));
+        return v && *v >= low && *v <= high ? *v : otherwise;
+    };
+    Preferences p;
+    p.sounds = flag("sons", p.sounds);
+    p.soundVolume = within("volume_sons", 0, 100, p.soundVolume);
+    p.music = flag("musica", p.music);
+    p.musicVolume = within("volume_musica", 0, 100, p.musicVolume);
+    p.notifications = flag("notificacoes", p.notifications);
+    p.unfocusedFrameRate = UnfocusedFrameRate();
+    if (const std::string language = ini.value(OwnSection, "idioma", "");
+        language == "pt" || language == "en")
+        p.language = language;
+    p.chatTextSize = within("tamanho_texto", 50, 300, p.chatTextSize);
+    p.showTimes = flag("mostrar_horario", p.showTimes);
+    return p;
+}
+
+bool UserSettings::SavePreferences(const Preferences& p) const {
+    IniFile ini = IniFile::load(file_);
+    const auto set = [&](const char* key, const std::string& value) { ini.setValue(OwnSection, key, value); };
+    set("sons", p.sounds ? "1" : "0");
+    set("volume_sons", std::to_string(p.soundVolume));
+    set("musica", p.music ? "1" : "0");
+    set("volume_musica", std::to_string(p.musicVolume));
+    set("notificacoes", p.notifications ? "1" : "0");
+    set("quadros_sem_foco", std::to_string(p.unfocusedFrameRate));
+    set("idioma", p.language);
+    set("tamanho_texto", std::to_string(p.chatTextSize));
+    set("mostrar_horario", p.showTimes ? "1" : "0");
+    return ini.save(file_);
+}
+
+std::vector<std::string> UserSettings::names(const char* section) const {
     std::vector<std::string> names;
-    for (auto& [name, on] : IniFile::load(file_).section(IgnoredSection))
+    for (auto& [name, on] : IniFile::load(file_).section(section))
         if (on == "1") names.push_back(std::move(name));
     return names;
 }
 
-bool UserSettings::SetIgnored(const std::string& name, bool ignored) const {
+bool UserSettings::setName(const char* section, const std::string& name, bool on) const {
     if (name.empty() || name.find_first_of("=[];") != std::string::npos) return false;
     IniFile ini = IniFile::load(file_);
-    ini.setValue(IgnoredSection, name, ignored ? "1" : "0");
+    ini.setValue(section, name, on ? "1" : "0");
     return ini.save(file_);
+}
+
+std::vector<std::string> UserSettings::Ignored() const {
+    return names(IgnoredSection);
+}
+
+bool UserSettings::SetIgnored(const std::string& name, bool ignored) const {
+    return setName(IgnoredSection, name, ignored);
+}
+
+std::vector<std::string> UserSettings::Contacts() const {
+    return names(ContactsSection);
+}
+
+bool UserSettings::SetContact(const std::string& name, bool contact) const {
+    return setName(ContactsSection, name, contact);
 }
 
 } // namespace tivaro::world

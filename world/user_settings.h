@@ -1,6 +1,7 @@
 #pragma once
 // "user.ini", the user's own file, owned here and nowhere else: the virtual identity ([userinfo]), the
-// client's own settings ([tivaro]) and the ignored users ([ignorados]). Read afresh at each question, and
+// client's own settings and preferences ([tivaro]), the ignored users ([ignorados]) and the contacts
+// ([contatos]). Read afresh at each question, and
 // written byte for byte through the INI file, keeping every other byte; a write that fails says so.
 
 #include <filesystem>
@@ -32,13 +33,36 @@ public:
     //! Whether a lost connection is retried by itself ("reconectar=1").
     bool AutoReconnect() const;
 
+    //! What the user chose in "Preferências"; a value missing or out of range reads as its default.
+    struct Preferences {
+        bool sounds = true;                                 //!< "sons": the sound effects
+        int soundVolume = 100;                              //!< "volume_sons", 0 to 100
+        bool music = true;                                  //!< "musica"
+        int musicVolume = 100;                              //!< "volume_musica", 0 to 100
+        bool notifications = true;                          //!< "notificacoes": the desktop's notifications
+        int unfocusedFrameRate = DefaultUnfocusedFrameRate; //!< "quadros_sem_foco"
+        std::string language;                               //!< "idioma": "" (the desktop's), "pt" or "en"
+        int chatTextSize = 100; //!< "tamanho_texto": the chat's text, in percent (50 to 300)
+        bool showTimes = false; //!< "mostrar_horario": each chat line's time before it
+        bool operator==(const Preferences&) const = default;
+    };
+    Preferences ReadPreferences() const;
+    //! False when the file could not be written.
+    bool SavePreferences(const Preferences& preferences) const;
+
     //! The ignored users' names, as stored, in file order (one pass: the list may be long).
     std::vector<std::string> Ignored() const;
     //! Records a user as ignored or not. False when not kept: the name cannot be a key ("=", "[", "]",
     //! ";") or the file could not be written.
     bool SetIgnored(const std::string& name, bool ignored) const;
+    //! The contacts, as Ignored and SetIgnored keep the ignored.
+    std::vector<std::string> Contacts() const;
+    bool SetContact(const std::string& name, bool contact) const;
 
 private:
+    std::vector<std::string> names(const char* section) const;
+    bool setName(const char* section, const std::string& name, bool on) const;
+
     std::filesystem::path file_;
 };
 

@@ -1,0 +1,124 @@
+#include "ui/conversations_window.h"
+
+#include "common/cp1252.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace tivaro::ui {
+
+namespace {
+QString timeOf(world::Conversations::Clock::time_point when) {
+    return QDateTime::fromSecsSinceEpoch(
+               std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count())
+        .toString(QStringLiteral("HH:mm"));
+}
+} // namespace
+
+ConversationsWindow::ConversationsWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmConversas"));
+    setWindowTitle(tr("Conversas"));
+    resize(460, 360);
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("tabConversas"));
+    tabs_->setAccessibleName(tr("Conversas privadas"));
+    layout->addWidget(tabs_);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { markFrontRead(); });
+}
+
+int ConversationsWindow::tabOf(const QString& person) const {
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (tabs_->widget(i)->property("person").toString().compare(person, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
+    const QString person = fromWire(c.person);
+    int index = tabOf(person);
+    if (index < 0) {
+        auto* page = new QWidget(tabs_);
+        page->setProperty("person", person);
+        auto* column = new QVBoxLayout(page);
+        auto* lines = new QTextBrowser(page);
+        lines->setObjectName(QStringLiteral("txtConversa"));
+        lines->setAccessibleName(tr("Conversa com %1").arg(person));
+        lines->setOpenLinks(false);
+        column->addWidget(lines, 1);
+        auto* row = new QHBoxLayout;
+        auto* box = new QLineEdit(page);
+        box->setObjectName(QStringLiteral("edtConversa"));
+        box->setAccessibleName(tr("Mensagem para %1").arg(person));
+        box->setMaxLength(255);
+        auto* button = new QPushButton(tr("&Enviar"), page);
+        button->setAccessibleName(tr("Enviar para %1").arg(person));
+        row->addWidget(box, 1);
+        row->addWidget(button);
+        column->addLayout(row);
+        const auto submit = [this, box, person] {
+            if (box->text().trimmed().isEmpty()) return;
+            emit send(person, box->text());
+            box->clear();
+        };
+        connect(box, &QLineEdit::returnPressed, this, submit);
+        connect(button, &QPushButton::clicked, this, submit);
+        index = tabs_->addTab(page, person);
+    }
+    QWidget* page = tabs_->widget(index);
+    auto* lines = page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"));
+    QString html;
+    for (const world::Conversations::Entry& e : c.entries) {
+        const QString who = fromWire(e.line.sender).toHtmlEscaped();
+        const QString text = fromWire(e.line.text).toHtmlEscaped();
+        html +=
+            QStringLiteral("<p><span style='color:gray'>%1</span> <b>%2</b>: %3%4</p>")
+                .arg(timeOf(e.when), who, text,
+                     e.undelivered
+                         ? QStringLiteral(" <i style='color:gray'>(%1)</i>")
+                               .arg(tr("não enviada: %1 não está mais no mundo").arg(person.toHtmlEscaped()))
+                         : QString());
+    }
+    lines->setHtml(html);
+    lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
+    tabs_->setTabText(index, c.unread > 0 ? QStringLiteral("%1 (%2)").arg(person).arg(c.unread) : person);
+    tabs_->setTabToolTip(index, tr("Última linha às %1").arg(timeOf(c.last)));
+    if (index == tabs_->currentIndex()) markFrontRead();
+}
+
+void ConversationsWindow::Select(const QString& person) {
+    if (const int index = tabOf(person); index >= 0) tabs_->setCurrentIndex(index);
+}
+
+QString ConversationsWindow::Current() const {
+    const QWidget* page = tabs_->currentWidget();
+    return page ? page->property("person").toString() : QString();
+}
+
+void ConversationsWindow::markFrontRead() {
+    // Read: the tab is in front in a window the user is looking at.
+    if (!isVisible() || !isActiveWindow() || tabs_->currentIndex() < 0) return;
+    const QString person = Current();
+    tabs_->setTabText(tabs_->currentIndex(), person);
+    emit read(person);
+}
+
+void ConversationsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) markFrontRead();
+}
+
+void ConversationsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    markFrontRead();
+}
+
+} // namespace tivaro::ui

@@ -1,0 +1,58 @@
+#pragma once
+// Private conversations kept apart: every private line, sent or received, also goes to the conversation
+// with that person, so that it does not drown in the public chat. One conversation a person (names compared
+// trimmed and without regard to letter case, as on the wire), each with its unread count and the time of
+// its last line. Bounded: a peer who never stops talking costs a fixed amount.
+
+#include "world/chat_line.h"
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tivaro::world {
+
+class Conversations {
+public:
+    using Clock = std::chrono::system_clock;
+
+    struct Entry {
+        Clock::time_point when;
+        ChatLine line;
+        //! The user's line that was not sent: the person had left.
+        bool undelivered = false;
+    };
+    struct Conversation {
+        std::string person; //!< as first seen, trimmed
+        std::deque<Entry> entries;
+        int unread = 0; //!< lines from the person not yet seen
+        Clock::time_point last;
+    };
+    static constexpr std::size_t KeptLines = 1000;        // a conversation's latest lines
+    static constexpr std::size_t KeptConversations = 200; // the most recently active
+
+    //! A chat line: a private one is added to the conversation with the other person and its name
+    //! returned; a public one is ignored (empty name). A line received counts as unread.
+    std::string Add(const ChatLine& line, Clock::time_point when = Clock::now());
+    //! The user's line to person that was not sent (they had left).
+    void AddUndelivered(const std::string& person, const ChatLine& line,
+                        Clock::time_point when = Clock::now());
+    //! The user has seen the conversation.
+    void MarkRead(const std::string& person);
+
+    //! The conversation with person, or none.
+    const Conversation* Find(const std::string& person) const;
+    //! Most recently active first.
+    std::vector<const Conversation*> All() const;
+    int Unread() const;
+
+private:
+    Conversation& with(const std::string& person, Clock::time_point when);
+    void append(Conversation& c, Entry entry);
+
+    std::deque<Conversation> list_; // most recently active at the front
+};
+
+} // namespace tivaro::world
