@@ -123,6 +123,7 @@ public:
     long RenderedFrames() const;
     //! At most this many frames a second from now on (0: as many as can be drawn).
     void SetFrameRate(int frameRate);
+    int FrameRate() const { return host_.frameRate; }
     //! Whether anybody can see the world (a minimised, hidden or covered window: no). Frames are drawn
     //! only while shown, and only when the picture may have changed; the world goes on either way.
     void SetShown(bool shown);

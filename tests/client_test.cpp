@@ -18,6 +18,7 @@
 
 #include <QImage>
 #include <QTcpServer>
+#include <SDL2/SDL_mixer.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -786,6 +787,35 @@ TEST(ClientCore, IgnoringHoldsForTheRunWithoutASettingsFileAndNeverTakesEverybod
     EXPECT_EQ(core.Ignored(), std::vector<std::string>{"Bia"});
     core.SetIgnored("BIA", false);
     EXPECT_TRUE(core.Ignored().empty());
+}
+
+TEST(ClientCore, PreferencesReachTheMixerAndTheFrameCapAtOnce) {
+    TKernel::Options options = headless();
+    options.frameRate = 60;
+    RecordedUi ui;
+    ClientCore core(options, ui);
+    SoundPlayer& sounds = CoreInternals::Kernel(core).Sounds();
+    UserSettings::Preferences p;
+    p.soundVolume = 50;
+    p.musicVolume = 25;
+    p.unfocusedFrameRate = 5;
+    core.ApplyPreferences(p);
+    sounds.PlayWave("novamsg.wav");
+    if (!sounds.audible()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    core.SetFocused(false);
+    EXPECT_EQ(core.Environment().FrameRate(), 5);
+    p.sounds = false;
+    p.unfocusedFrameRate = 0; // no cap: the screen's rate
+    core.ApplyPreferences(p);
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(core.Environment().FrameRate(), 60);
+    sounds.PlayWave("Coringa");
+    EXPECT_FALSE(Mix_Playing(0)) << "silenced sounds are not played";
+    core.SetFocused(true);
+    EXPECT_EQ(core.Environment().FrameRate(), 60);
 }
 
 // ---- the kernel alone --------------------------------------------------------------------------------

@@ -5,13 +5,16 @@
 #include "media_copy.h"
 #include "scene/user_local.h"
 #include "server/world_server.h"
+#include "ui/conversations_window.h"
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
 #include "ui/main_window.h"
+#include "ui/preferences_dialog.h"
 #include "ui/translation.h"
 #include "ui/url_chooser.h"
 #include "world/outdoor_banners.h"
 #include "world/reconnect_policy.h"
+#include "world/recorded_ui.h"
 #include "world/world_directory.h"
 
 #include <QApplication>
@@ -23,7 +26,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWebEngineView>
@@ -107,6 +112,19 @@ struct Window : testing::Test, WindowPrompts {
     bool inWorld() {
         return spinUntil([&] { return module().state() == S::InWorld; });
     }
+    //! Somebody else in the same world, headless.
+    struct Peer {
+        world::RecordedUi ui;
+        std::unique_ptr<world::ClientCore> core;
+        Peer(const std::string& nick, int port) {
+            ui.nickname = nick;
+            world::ClientOptions options;
+            options.baseDir = mediaCopy();
+            options.renderPump = false;
+            core = std::make_unique<world::ClientCore>(options, ui);
+            core->ConnectTo("127.0.0.1", port);
+        }
+    };
 };
 
 TEST_F(Window, TheNoticesShowTheirTextsAndOnlyAnUnaskedEndRaisesAnAlarm) {
@@ -492,6 +510,76 @@ TEST(Keys, QtKeysBecomeTheWorldsCodes) {
                                          {Qt::Key_Space, 32}, {Qt::Key_MediaPlay, 0}};
     for (const auto& [qt, vk] : cases)
         EXPECT_EQ(VirtualKey(qt), vk) << qt;
+}
+
+} // namespace
+} // namespace tivaro::ui
+
+namespace tivaro::ui {
+namespace {
+
+TEST_F(Window, APrivateLineOpensItsConversationAndAReplyTypedThereGoesPrivately) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    window->SetContact("bia", true);
+    Peer bia("Bia", port);
+    ASSERT_TRUE(spinUntil([&] { return bia.core->InWorld() && lbxConnect()->findText("Bia") >= 0; }));
+    EXPECT_EQ(notified, (std::vector<std::pair<QString, QString>>{{"Contatos", "Bia entrou no mundo."}}));
+    ASSERT_TRUE(spinUntil([&] { return bia.core->SendText("Ana", "oi Ana"); }));
+    auto* talks = window->findChild<ConversationsWindow*>("frmConversas");
+    ASSERT_TRUE(spinUntil([&] { return (talks = window->findChild<ConversationsWindow*>("frmConversas")); }));
+    EXPECT_TRUE(talks->isVisible());
+    auto* tabs = talks->findChild<QTabWidget*>("tabConversas");
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_TRUE(tabs->tabText(0).startsWith("Bia")); // "(1)" while unread, unless the window is in front
+    EXPECT_TRUE(tabs->widget(0)->findChild<QTextBrowser*>()->toPlainText().contains("oi Ana"));
+
+    auto* box = tabs->widget(0)->findChild<QLineEdit*>("edtConversa");
+    box->setText(QString::fromUtf8("oi Bia, tudo bem?"));
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return bia.ui.chat.size() == 2; }));
+    EXPECT_EQ(bia.ui.chat[1].second, "< Ana para Bia >: oi Bia, tudo bem?");
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_TRUE(tabs->widget(0)->findChild<QTextBrowser*>()->toPlainText().contains("oi Bia, tudo bem?"));
+
+    // Bia leaves: the conversation says the next line was not sent.
+    bia.core->Disconnect();
+    ASSERT_TRUE(spinUntil([&] { return lbxConnect()->findText("Bia") < 0; }));
+    EXPECT_EQ(notified.back(), (std::pair<QString, QString>{"Contatos", "Bia saiu do mundo."}));
+    box->setText("ainda a\u00ed?");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(tabs->widget(0)->findChild<QTextBrowser*>()->toPlainText().contains(
+        QString::fromUtf8("não enviada: Bia não está mais no mundo")));
+}
+
+TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
+    open("");
+    world::UserSettings::Preferences p;
+    p.sounds = false;
+    p.musicVolume = 40;
+    p.notifications = false;
+    p.unfocusedFrameRate = 7;
+    p.language = "en";
+    p.chatTextSize = 150;
+    p.showTimes = true;
+    PreferencesDialog dialog(p);
+    EXPECT_EQ(dialog.Chosen(), p) << "the dialog shows what it was given";
+    ASSERT_TRUE(window->ApplyPreferences(p));
+    EXPECT_DOUBLE_EQ(part<QWebEngineView>("htmMessages")->zoomFactor(), 1.5);
+    window->Core().SetFocused(false);
+    EXPECT_EQ(window->Core().Environment().FrameRate(), 7);
+    window->ContactPresence("Bia", true);
+    EXPECT_TRUE(notified.empty()) << "notifications are off";
+    EXPECT_EQ(stb_mensagem()->text(), "Bia entrou no mundo.");
+    EXPECT_EQ(world::UserSettings(program / "user.ini").ReadPreferences(), p);
+    EXPECT_EQ(LocaleFor("en").language(), QLocale::English);
+    EXPECT_EQ(LocaleFor("").name(), QLocale::system().name());
+
+    // A new window starts with them.
+    window.reset();
+    open("");
+    EXPECT_DOUBLE_EQ(part<QWebEngineView>("htmMessages")->zoomFactor(), 1.5);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/browser_processes.h"
 #include "ui/main_window.h"
 #include "ui/translation.h"
+#include "world/user_settings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
                                   "Reinstale o programa ou rode-o de uma pasta que tenha a pasta "
                                   "Media.")
                           .arg(QString::fromStdString(paths.media.string())));
+    // The language the user chose in the preferences, over the desktop's.
+    if (const std::string language = tivaro::world::UserSettings(paths.userIni()).ReadPreferences().language;
+        !language.empty())
+        tivaro::ui::InstallTranslation(app, tivaro::ui::LocaleFor(language));
     tivaro::scene::EngineOptions engine;
     engine.driver = qEnvironmentVariable("TIVARO_DRIVER") == QLatin1String("software")
                         ? tivaro::scene::Driver::Software

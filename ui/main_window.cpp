@@ -17,6 +17,7 @@
 #include "ui/key_codes.h"
 #include "ui/link_opener.h"
 #include "ui/log.h"
+#include "ui/preferences_dialog.h"
 #include "ui/splash_window.h"
 #include "ui/url_chooser.h"
 #include "ui/world_panel.h"
@@ -114,6 +115,10 @@ void WindowPrompts::ShowBox(QWidget* window, const QString& caption, const QStri
 
 bool WindowPrompts::AskIdentity(IdentityForm& form) {
     return form.exec() == QDialog::Accepted;
+}
+
+bool WindowPrompts::AskPreferences(PreferencesDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void WindowPrompts::Notify(const QString& title, const QString& text) {
@@ -445,6 +450,8 @@ void MainWindow::buildMenusAndToolBar() {
         tools->addWidget(button);
         toolButtons_.push_back(button);
     }
+    mnuOpcoes_->addSeparator();
+    mnuOpcoes_->addAction(tr("&Preferências..."), this, &MainWindow::EditPreferences);
 
     auto* helpMenu = menuBar()->addMenu(tr("Aj&uda"));
     helpMenu->addAction(tr("&Conteúdo"), this, &MainWindow::openHelp);
@@ -744,8 +751,9 @@ void MainWindow::Chat(const world::ChatLine& line) {
     if (!line.own && ShouldAlert(isActiveWindow(), line.privately, text, fromWire(Nickname_))) {
         QApplication::alert(this);
         const QString words = text.section(QLatin1Char(' '), 0, 11);
-        prompts_->Notify(fromWire(line.sender),
-                         words.size() < text.size() ? words + QStringLiteral("...") : words);
+        if (Notifications_)
+            prompts_->Notify(fromWire(line.sender),
+                             words.size() < text.size() ? words + QStringLiteral("...") : words);
     }
     TTY(line.emotion, line.Formatted());
     if (line.privately) {
@@ -772,6 +780,34 @@ void MainWindow::readUserSettings() {
     const world::UserSettings settings(paths_.userIni());
     history_->SetLimit(settings.HistoryLimit().value_or(ChatHistory::DefaultLimit));
     reconnection_->SetAutomatic(settings.AutoReconnect()); // the ignored users are the core's to read
+    applyWindowPreferences(settings.ReadPreferences());
+}
+
+void MainWindow::applyWindowPreferences(const world::UserSettings::Preferences& p) {
+    Notifications_ = p.notifications;
+    htmMessages_->setZoomFactor(p.chatTextSize / 100.0);
+    htmMessages_->SetShowTimes(p.showTimes);
+}
+
+void MainWindow::EditPreferences() {
+    const world::UserSettings settings(paths_.userIni());
+    PreferencesDialog dialog(settings.ReadPreferences(), this);
+    if (prompts_->AskPreferences(dialog)) ApplyPreferences(dialog.Chosen());
+}
+
+bool MainWindow::ApplyPreferences(const world::UserSettings::Preferences& p) {
+    const world::UserSettings settings(paths_.userIni());
+    const bool languageChanged = settings.ReadPreferences().language != p.language;
+    if (core_) core_->ApplyPreferences(p);
+    applyWindowPreferences(p);
+    const bool kept = settings.SavePreferences(p);
+    if (!kept)
+        stb_mensagem_->setText(
+            tr("As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.")
+                .arg(QString::fromStdString(paths_.userIni().string())));
+    else if (languageChanged)
+        stb_mensagem_->setText(tr("O idioma escolhido vale a partir da próxima abertura do Tivaro."));
+    return kept;
 }
 
 void MainWindow::SetIgnored(const QString& name, bool ignored) {

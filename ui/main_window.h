@@ -38,6 +38,7 @@ class ChatView;
 class ConversationsWindow;
 class HelpWindow;
 class HistoryWindow;
+class PreferencesDialog;
 class IdentityForm;
 class SplashWindow;
 class TfSobre;
@@ -52,6 +53,8 @@ public:
     virtual void ShowBox(QWidget* window, const QString& caption, const QString& text);
     //! The identity form, asked before a world is joined; true when confirmed.
     virtual bool AskIdentity(IdentityForm& form);
+    //! The preferences dialog; true when confirmed.
+    virtual bool AskPreferences(PreferencesDialog& dialog);
     //! A desktop notification, where the desktop offers them.
     virtual void Notify(const QString& title, const QString& text);
 };
@@ -91,6 +94,11 @@ public:
     //! "Conversas privadas": the conversations window, at person's tab (one is made to type in); empty:
     //! as it was.
     void OpenConversation(const QString& person);
+    //! "Preferências...": asks, then applies and keeps what the user chose.
+    void EditPreferences();
+    //! Applies the preferences at once (the language from the next start) and keeps them in user.ini;
+    //! false when the file could not keep them (they hold for this run).
+    bool ApplyPreferences(const world::UserSettings::Preferences& preferences);
     //! Whether a line from sender should ask for the user's attention.
     static bool ShouldAlert(bool windowActive, bool privately, const QString& text, const QString& nickname);
 
@@ -210,6 +218,8 @@ private:
     QPointer<ConversationsWindow> conversations_;
     QMenu* contactsMenu_ = nullptr;
     bool Notifications_ = true; // the user's preference
+    //! The preferences that are the window's own (the chat's text, notifications).
+    void applyWindowPreferences(const world::UserSettings::Preferences& preferences);
     QAction* actReconnect_ = nullptr;
     IdentityForm* identity_ = nullptr;
 };

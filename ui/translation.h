@@ -4,13 +4,17 @@
 // translated.
 
 #include <QLocale>
+#include <string>
 
 class QCoreApplication;
 class QTranslator;
 
 namespace tivaro::ui {
 
-//! Installs the translation that fits locale, if there is one (owned by app); null when none fits.
+//! Installs the translation that fits locale, in place of one installed before, if there is one (owned by
+//! app); null when none fits (the Portuguese source texts show).
 QTranslator* InstallTranslation(QCoreApplication& app, const QLocale& locale = QLocale::system());
+//! The locale of the user's language choice ("pt", "en"; anything else: the desktop's).
+QLocale LocaleFor(const std::string& language);
 
 } // namespace tivaro::ui

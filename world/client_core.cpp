@@ -28,9 +28,14 @@ ClientCore::ClientCore(const Options& options, IClientUi& ui)
                           [this, &ui](const std::string& name, bool arrived) {
                               if (IsContact(name)) ui.ContactPresence(name, arrived);
                           }});
-    const int cap =
-        userSettings_.empty() ? UserSettings::DefaultUnfocusedFrameRate : settings.UnfocusedFrameRate();
+    ApplyPreferences(userSettings_.empty() ? UserSettings::Preferences{} : settings.ReadPreferences());
+}
+
+void ClientCore::ApplyPreferences(const UserSettings::Preferences& p) {
+    kernel_->Sounds().SetVolumes(p.sounds ? p.soundVolume : 0, p.music ? p.musicVolume : 0);
+    const int cap = p.unfocusedFrameRate;
     unfocusedRate_ = cap == 0 ? screenRate_ : screenRate_ == 0 ? cap : std::min(cap, screenRate_);
+    if (!focused_) Environment().SetFrameRate(unfocusedRate_);
 }
 
 ClientCore::~ClientCore() {
@@ -183,6 +188,7 @@ void ClientCore::SetShown(bool shown) {
 }
 
 void ClientCore::SetFocused(bool focused) {
+    focused_ = focused;
     Environment().SetFrameRate(focused ? screenRate_ : unfocusedRate_);
 }
 

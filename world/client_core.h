@@ -9,6 +9,7 @@
 #include "world/client_ui.h"
 #include "world/connection_list.h"
 #include "world/conversations.h"
+#include "world/user_settings.h"
 
 #include <memory>
 #include <string>
@@ -95,6 +96,9 @@ public:
     //! Whether the window is the active one: focused, frames keep to the screen's rate; not, to the
     //! user's cap ("quadros_sem_foco" in user.ini, 20 a second unless set; 0: no cap).
     void SetFocused(bool focused);
+    //! The user's preferences that are the client's: the sounds' and the music's loudness (off: silent)
+    //! and the unfocused frame cap. Read from the user's settings when the client is made.
+    void ApplyPreferences(const UserSettings::Preferences& preferences);
     //! The picture must be drawn again though nothing in it changed (the window was uncovered).
     void RedrawWorld();
     //! Saves the world as it is seen now (PNG, JPEG or BMP by the name's extension), making its folder;
@@ -144,6 +148,7 @@ private:
     std::vector<std::string> contacts_;
     int screenRate_ = 0;    // frames a second, focused (0: no cap)
     int unfocusedRate_ = 0; // frames a second, not focused (0: no cap)
+    bool focused_ = true;
 };
 
 } // namespace tivaro::world

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
+#include <algorithm>
 #include <cstdlib>
 
 namespace tivaro::world {
@@ -42,7 +43,21 @@ bool SoundPlayer::ensureOpen() {
     }
     Mix_AllocateChannels(1);
     open_ = true;
+    applyVolumes();
     return true;
+}
+
+void SoundPlayer::SetVolumes(int wavePercent, int musicPercent) {
+    waveVolume_ = std::clamp(wavePercent, 0, 100);
+    musicVolume_ = std::clamp(musicPercent, 0, 100);
+    if (open_) applyVolumes();
+}
+
+void SoundPlayer::applyVolumes() {
+    Mix_Volume(WaveChannel, MIX_MAX_VOLUME * waveVolume_ / 100);
+    Mix_VolumeMusic(MIX_MAX_VOLUME * musicVolume_ / 100);
+    if (waveVolume_ == 0) Mix_HaltChannel(WaveChannel);
+    if (musicVolume_ == 0) Mix_HaltMusic();
 }
 
 std::filesystem::path SoundPlayer::choose(const char* folder, const std::string& name) const {
@@ -60,7 +75,7 @@ std::filesystem::path SoundPlayer::choose(const char* folder, const std::string&
 
 void SoundPlayer::PlayWave(const std::string& Name) {
     lastWave_ = choose("Wav", Name);
-    if (!ensureOpen()) return;
+    if (waveVolume_ == 0 || !ensureOpen()) return;
     Mix_HaltChannel(WaveChannel);
     if (wave_) Mix_FreeChunk(wave_), wave_ = nullptr;
     wave_ = Mix_LoadWAV(lastWave_.string().c_str());
@@ -69,7 +84,7 @@ void SoundPlayer::PlayWave(const std::string& Name) {
 
 void SoundPlayer::PlayMidi(const std::string& Name) {
     lastMidi_ = choose("Mid", Name);
-    if (!ensureOpen()) return;
+    if (musicVolume_ == 0 || !ensureOpen()) return;
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_), music_ = nullptr;
     music_ = Mix_LoadMUS(lastMidi_.string().c_str());

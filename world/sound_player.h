@@ -23,6 +23,10 @@ public:
     //! Plays a MIDI tune once, in the same way ("Mid", "Mid/Coringa").
     void PlayMidi(const std::string& Name);
 
+    //! The loudness of the waves and of the tunes, 0 (silent: nothing is even loaded) to 100, as the user
+    //! chose in the preferences; applied to the mixer at once.
+    void SetVolumes(int wavePercent, int musicPercent);
+
     //! The file last chosen for each kind (empty before any); what was heard depends on the device.
     const std::filesystem::path& lastWave() const { return lastWave_; }
     const std::filesystem::path& lastMidi() const { return lastMidi_; }
@@ -31,11 +35,13 @@ public:
 private:
     std::filesystem::path choose(const char* folder, const std::string& name) const;
     bool ensureOpen();
+    void applyVolumes();
 
     std::filesystem::path soundDir_;
     std::filesystem::path lastWave_, lastMidi_;
     bool triedOpen_ = false;
     bool open_ = false;
+    int waveVolume_ = 100, musicVolume_ = 100; // percent
     Mix_Chunk* wave_ = nullptr;
     Mix_Music* music_ = nullptr;
 };

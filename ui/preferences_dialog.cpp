@@ -1,0 +1,88 @@
+#include "ui/preferences_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
+
+namespace tivaro::ui {
+
+namespace {
+const char* const Languages[] = {"", "pt", "en"}; // as kept in user.ini, in the list's order
+
+QSpinBox* spin(QWidget* parent, const char* name, int low, int high, int value, const QString& suffix) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    return box;
+}
+} // namespace
+
+PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("frmPreferencias"));
+    setWindowTitle(tr("Preferências"));
+    auto* form = new QFormLayout(this);
+
+    sounds_ = new QCheckBox(tr("&Efeitos sonoros"), this);
+    sounds_->setObjectName(QStringLiteral("chkSons"));
+    sounds_->setChecked(current.sounds);
+    soundVolume_ = spin(this, "spnVolumeSons", 0, 100, current.soundVolume, QStringLiteral(" %"));
+    form->addRow(sounds_, soundVolume_);
+    music_ = new QCheckBox(tr("&Música"), this);
+    music_->setObjectName(QStringLiteral("chkMusica"));
+    music_->setChecked(current.music);
+    musicVolume_ = spin(this, "spnVolumeMusica", 0, 100, current.musicVolume, QStringLiteral(" %"));
+    form->addRow(music_, musicVolume_);
+    notifications_ = new QCheckBox(tr("&Notificações da área de trabalho"), this);
+    notifications_->setObjectName(QStringLiteral("chkNotificacoes"));
+    notifications_->setChecked(current.notifications);
+    form->addRow(notifications_);
+    unfocusedRate_ = spin(this, "spnQuadrosSemFoco", 0, 240, current.unfocusedFrameRate, QString());
+    unfocusedRate_->setSpecialValueText(tr("sem limite"));
+    form->addRow(tr("&Quadros por segundo em segundo plano:"), unfocusedRate_);
+    language_ = new QComboBox(this);
+    language_->setObjectName(QStringLiteral("cmbIdioma"));
+    language_->addItems({tr("Automático"), QStringLiteral("Português"), QStringLiteral("English")});
+    for (int i = 0; i < 3; ++i)
+        if (current.language == Languages[i]) language_->setCurrentIndex(i);
+    form->addRow(tr("&Idioma (na próxima abertura):"), language_);
+    textSize_ = spin(this, "spnTamanhoTexto", 50, 300, current.chatTextSize, QStringLiteral(" %"));
+    textSize_->setSingleStep(10);
+    form->addRow(tr("&Tamanho do texto da conversa:"), textSize_);
+    showTimes_ = new QCheckBox(tr("Mostrar &horário das linhas"), this);
+    showTimes_->setObjectName(QStringLiteral("chkMostrarHorario"));
+    showTimes_->setChecked(current.showTimes);
+    form->addRow(showTimes_);
+    // A box without a caption of its own is named by what it sets.
+    soundVolume_->setAccessibleName(tr("Volume dos efeitos sonoros"));
+    musicVolume_->setAccessibleName(tr("Volume da música"));
+    connect(sounds_, &QCheckBox::toggled, soundVolume_, &QWidget::setEnabled);
+    connect(music_, &QCheckBox::toggled, musicVolume_, &QWidget::setEnabled);
+    soundVolume_->setEnabled(current.sounds);
+    musicVolume_->setEnabled(current.music);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+PreferencesDialog::Preferences PreferencesDialog::Chosen() const {
+    Preferences p;
+    p.sounds = sounds_->isChecked();
+    p.soundVolume = soundVolume_->value();
+    p.music = music_->isChecked();
+    p.musicVolume = musicVolume_->value();
+    p.notifications = notifications_->isChecked();
+    p.unfocusedFrameRate = unfocusedRate_->value();
+    p.language = Languages[std::clamp(language_->currentIndex(), 0, 2)];
+    p.chatTextSize = textSize_->value();
+    p.showTimes = showTimes_->isChecked();
+    return p;
+}
+
+} // namespace tivaro::ui

@@ -1,0 +1,35 @@
+#pragma once
+// "Preferências": sounds, music, notifications, the frame cap in the background, the language and the chat's
+// text. The window applies and keeps what the user confirms.
+
+#include "world/user_settings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+namespace tivaro::ui {
+
+class PreferencesDialog : public QDialog {
+    Q_OBJECT
+public:
+    using Preferences = world::UserSettings::Preferences;
+    explicit PreferencesDialog(const Preferences& current, QWidget* parent = nullptr);
+    //! What the controls say now.
+    Preferences Chosen() const;
+
+private:
+    QCheckBox* sounds_ = nullptr;
+    QSpinBox* soundVolume_ = nullptr;
+    QCheckBox* music_ = nullptr;
+    QSpinBox* musicVolume_ = nullptr;
+    QCheckBox* notifications_ = nullptr;
+    QSpinBox* unfocusedRate_ = nullptr;
+    QComboBox* language_ = nullptr;
+    QSpinBox* textSize_ = nullptr;
+    QCheckBox* showTimes_ = nullptr;
+};
+
+} // namespace tivaro::ui
