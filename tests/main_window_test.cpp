@@ -17,6 +17,7 @@
 #include "world/recorded_ui.h"
 #include "world/world_directory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -580,6 +581,62 @@ TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     window.reset();
     open("");
     EXPECT_DOUBLE_EQ(part<QWebEngineView>("htmMessages")->zoomFactor(), 1.5);
+}
+
+} // namespace
+} // namespace tivaro::ui
+
+namespace tivaro::ui {
+namespace {
+
+//! The interactive elements under root, as a screen reader finds them, that have no name to read. (Qt's
+//! accessible objects carry no type information UndefinedBehaviorSanitizer can check their calls by.)
+__attribute__((no_sanitize("vptr"))) QStringList unnamedControls(QAccessibleInterface* root) {
+    using R = QAccessible::Role;
+    static const QList<R> interactive{
+        R::PushButton, R::CheckBox,   R::RadioButton,    R::ComboBox, R::SpinBox, R::EditableText, R::Slider,
+        R::PageTab,    R::ButtonMenu, R::ButtonDropDown, R::MenuItem, R::List,    R::Link};
+    QStringList unnamed;
+    if (!root) return unnamed;
+    const QAccessible::State state = root->state();
+    if (state.invisible) return unnamed;
+    const bool editable = root->role() == R::EditableText || root->role() == R::ComboBox;
+    if (interactive.contains(root->role()) && !root->text(QAccessible::Name).trimmed().size() &&
+        !(root->role() == R::MenuItem && state.invisible)) {
+        const QObject* o = root->object();
+        unnamed << QStringLiteral("%1 %2 (%3)")
+                       .arg(QString::number(int(root->role()), 16), o ? o->objectName() : QString(),
+                            o ? QString::fromLatin1(o->metaObject()->className()) : QString());
+    }
+    if (editable && root->role() == R::ComboBox) return unnamed; // its list is named by the box
+    for (int i = 0; i < root->childCount(); ++i)
+        unnamed += unnamedControls(root->child(i));
+    return unnamed;
+}
+
+TEST_F(Window, EveryControlHasANameAScreenReaderCanRead) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    window->show();
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    const auto unnamed = [](QWidget* w) {
+        return unnamedControls(QAccessible::queryAccessibleInterface(w)).join('\n').toStdString();
+    };
+    EXPECT_EQ(unnamed(window.get()), "");
+    IdentityForm& form = identityForm();
+    form.show();
+    EXPECT_EQ(unnamed(&form), "");
+    form.hide();
+    window->OpenConversation("Zod");
+    auto* talks = window->findChild<ConversationsWindow*>("frmConversas");
+    ASSERT_NE(talks, nullptr);
+    EXPECT_EQ(unnamed(talks), "");
+    PreferencesDialog preferences({}, window.get());
+    preferences.show();
+    EXPECT_EQ(unnamed(&preferences), "");
+    // The pictures that stand for captions say what they are.
+    for (const char* button : {"tbnId", "tbnEmotion", "tbnAction", "tbnView", "tbnAppearence"})
+        EXPECT_FALSE(part<QToolButton>(button)->accessibleDescription().isEmpty()) << button;
 }
 
 } // namespace

@@ -188,6 +188,8 @@ TEST_F(Chat, WebAddressesInLinesAreLinksAndEachLineKnowsWhenItCame) {
         EXPECT_TRUE(QTime::fromString(eval(line + ".title").toString(), "HH:mm:ss").isValid());
     }
     EXPECT_EQ(eval("document.querySelectorAll('b, a[onclick], a[href^=javascript]').length").toInt(), 0);
+    EXPECT_EQ(eval("document.body.getAttribute('aria-live')").toString(), "polite")
+        << "read out as they come";
 
     // A click asks the window; the page stays.
     QList<QUrl> clicked;

@@ -61,6 +61,9 @@ window.tivaroLinks = function (root) {
   });
 };
 (function () {
+  // New lines are read out by a screen reader, as in a chat log.
+  document.body.setAttribute('role', 'log');
+  document.body.setAttribute('aria-live', 'polite');
   var s = document.createElement('style');
   s.textContent = 'body.tivaro-times span[data-time]::before{content:attr(data-time) " ";color:gray}';
   document.head.appendChild(s);
@@ -83,6 +86,7 @@ QWebEngineScript script(const QString& name, const QString& source, QWebEngineSc
 ChatView::ChatView(QWidget* parent)
     : QWebEngineView(parent) {
     setObjectName(QStringLiteral("htmMessages"));
+    setAccessibleName(tr("Conversa"));
     setPage(new ChatPage(this));
     page()->scripts().insert(script(QStringLiteral("tivaro-helpers"), QString::fromLatin1(PageHelpers),
                                     QWebEngineScript::DocumentReady));

@@ -76,14 +76,10 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
         w->setGeometry(x, y, width, height);
     };
 
-    label(tr("Personagem*"), 9, 6);
-    label(tr("Apelido*"), 117, 6);
-    label(tr("Sexo"), 218, 6);
-    label(tr("Nascimento"), 304, 6);
-    label(tr("Idade"), 400, 6);
-    label(tr("País"), 117, 50);
-    label(tr("Estado/Local"), 275, 50);
-    label(tr("Comentário"), 117, 94);
+    QLabel* captions[] = {label(tr("Personagem*"), 9, 6),     label(tr("Apelido*"), 117, 6),
+                          label(tr("Sexo"), 218, 6),          label(tr("Nascimento"), 304, 6),
+                          label(tr("Idade"), 400, 6),         label(tr("País"), 117, 50),
+                          label(tr("Estado/Local"), 275, 50), label(tr("Comentário"), 117, 94)};
     QLabel* note = label(tr("* Preenchimento    Obrigatório"), 9, 162);
     note->setWordWrap(true);
     note->setGeometry(9, 158, 105, 36); // wider than the original's 81 x 26: our font is larger
@@ -143,6 +139,13 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     sbt_cancel->setFlat(true);
     sbt_cancel->setAutoDefault(false);
     place(sbt_cancel, 337, 169, 89, 31);
+
+    // Each caption names its field, for a screen reader as for the eye.
+    QWidget* captioned[] = {cbxAvatar, edtLogin,   cmbSex,   dtp_aniv,
+                            edtAge,    cmbCountry, edtPlace, edtDescription};
+    for (std::size_t i = 0; i < std::size(captions); ++i)
+        captions[i]->setBuddy(captioned[i]);
+    edtSelectedAvatar->setAccessibleName(tr("Personagem escolhido"));
 
     QWidget* order[] = {cbxAvatar, edtLogin,          cmbSex,        edtAge, cmbCountry, edtPlace,
                         dtp_aniv,  edtSelectedAvatar, edtDescription};

@@ -149,6 +149,10 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     // room the window is given), and the panels above and below it hang from the window directly.
     pnl_mundo_ = new WorldPanel(this);
     pnl_mundo_->setMinimumSize(200, 100);
+    pnl_mundo_->setAccessibleName(tr("Mundo"));
+    pnl_mundo_->setAccessibleDescription(
+        tr("As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a "
+           "mensagem."));
     setCentralWidget(pnl_mundo_);
     const auto band = [this](QWidget* content, Qt::ToolBarArea area) {
         auto* bar = new QToolBar(this);
@@ -277,6 +281,8 @@ QWidget* MainWindow::buildTopPanel() {
     row->addLayout(bands, 1);
     logo_ = new QLabel(top);
     logo_->setObjectName(QStringLiteral("Animate1"));
+    logo_->setAccessibleName(QStringLiteral("Tivaro"));
+    logo_->setAccessibleDescription(tr("O logotipo do Tivaro; gira enquanto o mundo se conecta."));
     logo_->setFixedSize(59, 60);
     logo_->setAlignment(Qt::AlignCenter);
     row->addWidget(logo_);
@@ -310,8 +316,10 @@ QWidget* MainWindow::buildOptionsPanel() {
     auto* grid = new QGridLayout(message);
     grid->setContentsMargins(4, 2, 2, 2);
     grid->setVerticalSpacing(2);
-    grid->addWidget(new QLabel(tr("Mensagem"), message), 0, 0);
+    auto* messageCaption = new QLabel(tr("Mensagem"), message);
+    grid->addWidget(messageCaption, 0, 0);
     cmbMessages_ = new QComboBox(message);
+    messageCaption->setBuddy(cmbMessages_); // names the box for a screen reader
     cmbMessages_->setObjectName(QStringLiteral("cmbMessages"));
     cmbMessages_->setEditable(true);
     cmbMessages_->setInsertPolicy(QComboBox::NoInsert);
@@ -329,6 +337,9 @@ QWidget* MainWindow::buildOptionsPanel() {
     grid->addWidget(to, 1, 0, Qt::AlignRight);
     lbxConnect_ = new QComboBox(message);
     lbxConnect_->setObjectName(QStringLiteral("lbxConnect"));
+    to->setBuddy(lbxConnect_);
+    lbxConnect_->setAccessibleDescription(
+        tr("A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada."));
     lbxConnect_->setEditable(false);
     // Thousands of users, or a long nickname, must neither widen the window nor cost a measure each.
     lbxConnect_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -433,6 +444,9 @@ void MainWindow::buildMenusAndToolBar() {
         button->setObjectName(QString::fromLatin1(buttons[g].name));
         button->setIcon(icon(buttons[g].picture));
         button->setToolTip(tr(buttons[g].hint));
+        button->setAccessibleName(tr(buttons[g].hint));
+        button->setAccessibleDescription(g == 0 ? tr("Abre a identidade virtual")
+                                                : tr("Abre o menu de %1").arg(tr(buttons[g].hint).toLower()));
         button->setText(tr(buttons[g].caption));
         button->setFixedSize(40, 30);
         QMenu* dropDown = g == 0 ? nullptr : new QMenu(button);
@@ -880,11 +894,12 @@ void MainWindow::makeConversations() {
     conversations_->setAttribute(Qt::WA_DeleteOnClose);
     connect(conversations_, &ConversationsWindow::send, this,
             [this](const QString& person, const QString& text) {
-                if (!core_->SendPrivately(toWire(person), toWire(text)))
+                if (core_ && !core_->SendPrivately(toWire(person), toWire(text)))
                     showConversation(person); // says it was not sent
             });
-    connect(conversations_, &ConversationsWindow::read, this,
-            [this](const QString& person) { core_->MarkConversationRead(toWire(person)); });
+    connect(conversations_, &ConversationsWindow::read, this, [this](const QString& person) {
+        if (core_) core_->MarkConversationRead(toWire(person)); // not while the window goes
+    });
     for (const world::Conversations::Conversation* c : core_->Conversations().All())
         conversations_->Show(*c);
 }
