@@ -72,6 +72,8 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
         connect(box, &QLineEdit::returnPressed, this, submit);
         connect(button, &QPushButton::clicked, this, submit);
         index = tabs_->addTab(page, person);
+        page->setFocusProxy(box); // the tab in front takes what the user types
+        if (tabs_->count() == 1) box->setFocus();
     }
     QWidget* page = tabs_->widget(index);
     auto* lines = page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"));
@@ -95,7 +97,10 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
 }
 
 void ConversationsWindow::Select(const QString& person) {
-    if (const int index = tabOf(person); index >= 0) tabs_->setCurrentIndex(index);
+    if (const int index = tabOf(person); index >= 0) {
+        tabs_->setCurrentIndex(index);
+        tabs_->currentWidget()->setFocus();
+    }
 }
 
 QString ConversationsWindow::Current() const {

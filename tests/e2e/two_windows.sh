@@ -149,6 +149,32 @@ xdotool type --delay 40 "so para voce"
 xdotool key Return
 wait_for "$work/bia/HTMLChat/chat.html" "Ana para Bia &gt;: so para voce" 10 || fail "B did not get A's private line"
 
+# A's private line opened its conversation in B's program; B answers there, and the answer reaches A alone.
+talks=""
+for _ in $(seq 50); do
+  for w in $(xdotool search --onlyvisible --pid "$b" --name '^Conversas$' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Conversas" ] && talks=$w # not a view inside it
+  done
+  [ -n "$talks" ] && break
+  sleep 0.2
+done
+[ -n "$talks" ] || fail "A's private line did not open its conversation in B's program"
+for _ in $(seq 25); do
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$talks" ] && break
+  xdotool windowraise "$talks" 2>/dev/null || true
+  xdotool windowfocus "$talks" 2>/dev/null || true
+  sleep 0.2
+done
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$talks" ] || fail "B's conversation does not take the keyboard"
+xdotool mousemove --window "$talks" 180 327 click 1 # its message box
+sleep 0.3
+xdotool type --delay 40 "oi Ana, so para voce"
+xdotool key Return
+wait_for "$work/ana/HTMLChat/chat.html" "Bia para Ana &gt;: oi Ana, so para voce" 10 || fail "A did not get B's answer from the conversation"
+xdotool windowraise "$talks" # A's conversation has opened over it, at the same place
+sleep 0.5
+import -window "$talks" "$out/conversations-b.png"
+
 # A asks for B's identity: the box shows B's values.
 click "$a" 430 482 # "&Identidade", with Bia selected
 box=""
