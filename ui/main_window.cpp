@@ -835,11 +835,11 @@ void MainWindow::showRecipientMenu(const QPoint& at) {
     const bool ignored = core_->IsIgnored(toWire(name));
     const bool contact = core_->IsContact(toWire(name));
     QMenu menu(this);
-    menu.addAction(ignored ? tr("Deixar de ignorar") : tr("Ignorar"), this,
+    menu.addAction(ignored ? tr("&Deixar de ignorar") : tr("&Ignorar"), this,
                    [this, name, ignored] { SetIgnored(name, !ignored); });
-    menu.addAction(contact ? tr("Remover dos contatos") : tr("Adicionar aos contatos"), this,
+    menu.addAction(contact ? tr("&Remover dos contatos") : tr("&Adicionar aos contatos"), this,
                    [this, name, contact] { SetContact(name, !contact); });
-    menu.addAction(tr("Conversa privada"), this, [this, name] { OpenConversation(name); });
+    menu.addAction(tr("&Conversa privada"), this, [this, name] { OpenConversation(name); });
     menu.exec(lbxConnect_->mapToGlobal(at));
 }
 

@@ -61,12 +61,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../main.cpp" line="81"/>
+        <location filename="../main.cpp" line="82"/>
         <source>O Tivaro não roda como administrador (root) com a proteção do navegador ligada. Rode-o como um usuário comum ou, sabendo o que faz, com QTWEBENGINE_DISABLE_SANDBOX=1.</source>
         <translation>Tivaro does not run as the administrator (root) with the browser&apos;s protection on. Run it as an ordinary user or, if you know what you are doing, with QTWEBENGINE_DISABLE_SANDBOX=1.</translation>
     </message>
     <message>
-        <location filename="../main.cpp" line="90"/>
+        <location filename="../main.cpp" line="91"/>
         <source>A pasta Media do Tivaro não foi encontrada (procurada em %1). Reinstale o programa ou rode-o de uma pasta que tenha a pasta Media.</source>
         <translation>Tivaro&apos;s Media folder was not found (looked for in %1). Reinstall the program or run it from a folder that holds the Media folder.</translation>
     </message>
@@ -74,9 +74,57 @@
 <context>
     <name>tivaro::ui::ChatView</name>
     <message>
-        <location filename="../chat_view.cpp" line="96"/>
+        <location filename="../chat_view.cpp" line="89"/>
+        <source>Conversa</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <location filename="../chat_view.cpp" line="158"/>
         <source>(%1 linhas anteriores: veja Arquivo → Histórico de conversas)</source>
         <translation>(%1 earlier lines: see File → Chat history)</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::ConversationsWindow</name>
+    <message>
+        <location filename="../conversations_window.cpp" line="28"/>
+        <source>Conversas</source>
+        <translation>Conversations</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="33"/>
+        <source>Conversas privadas</source>
+        <translation>Private conversations</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="54"/>
+        <source>Conversa com %1</source>
+        <translation>Conversation with %1</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="60"/>
+        <source>Mensagem para %1</source>
+        <translation>Message to %1</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="62"/>
+        <source>&amp;Enviar</source>
+        <translation>&amp;Send</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="63"/>
+        <source>Enviar para %1</source>
+        <translation>Send to %1</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="89"/>
+        <source>não enviada: %1 não está mais no mundo</source>
+        <translation>not sent: %1 is no longer in the world</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="95"/>
+        <source>Última linha às %1</source>
+        <translation>Last line at %1</translation>
     </message>
 </context>
 <context>
@@ -119,82 +167,87 @@
         <translation>Character*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="80"/>
+        <location filename="../identity_form.cpp" line="79"/>
         <source>Apelido*</source>
         <translation>Nickname*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="81"/>
+        <location filename="../identity_form.cpp" line="80"/>
         <source>Sexo</source>
         <translation>Sex</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="82"/>
+        <location filename="../identity_form.cpp" line="80"/>
         <source>Nascimento</source>
         <translation>Birth date</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="83"/>
+        <location filename="../identity_form.cpp" line="81"/>
         <source>Idade</source>
         <translation>Age</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="84"/>
+        <location filename="../identity_form.cpp" line="81"/>
         <source>País</source>
         <translation>Country</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="85"/>
+        <location filename="../identity_form.cpp" line="82"/>
         <source>Estado/Local</source>
         <translation>State/Place</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="86"/>
+        <location filename="../identity_form.cpp" line="82"/>
         <source>Comentário</source>
         <translation>Comment</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="87"/>
+        <location filename="../identity_form.cpp" line="83"/>
         <source>* Preenchimento    Obrigatório</source>
         <translation>* Required    fields</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="110"/>
+        <location filename="../identity_form.cpp" line="106"/>
         <source>Masculino</source>
         <translation>Male</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="110"/>
+        <location filename="../identity_form.cpp" line="106"/>
         <source>Feminino</source>
         <translation>Female</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="126"/>
+        <location filename="../identity_form.cpp" line="122"/>
         <source>Brasil</source>
         <translation>Brazil</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="126"/>
+        <location filename="../identity_form.cpp" line="122"/>
         <source>Outro</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="136"/>
+        <location filename="../identity_form.cpp" line="132"/>
         <source>&amp;Confirmar</source>
         <translation>&amp;Confirm</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="141"/>
+        <location filename="../identity_form.cpp" line="137"/>
         <source>C&amp;ancelar</source>
         <translation>C&amp;ancel</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="231"/>
+        <location filename="../identity_form.cpp" line="148"/>
+        <source>Personagem escolhido</source>
+        <translation>Chosen character</translation>
+    </message>
+    <message>
+        <location filename="../identity_form.cpp" line="234"/>
         <source>Informações não preenchidas corretamente!</source>
         <translation>Some fields are not filled in correctly!</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="242"/>
+        <location filename="../identity_form.cpp" line="245"/>
         <source>A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, preencha-a de novo.</source>
         <translation>The identity holds for this session, but it could not be saved in %1: fill it in again next time.</translation>
     </message>
@@ -202,321 +255,487 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="259"/>
+        <location filename="../main_window.cpp" line="152"/>
+        <location filename="../main_window.cpp" line="269"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="302"/>
+        <location filename="../main_window.cpp" line="154"/>
+        <source>As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a mensagem.</source>
+        <translation>The arrows walk and turn; Page Up, Page Down and End move the camera; other keys type the message.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="285"/>
+        <source>O logotipo do Tivaro; gira enquanto o mundo se conecta.</source>
+        <translation>The Tivaro logo; it turns while the world connects.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="306"/>
+        <source>Abrir a URL : 
+%1 ?</source>
+        <translation>Open the URL: 
+%1 ?</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="319"/>
         <source>Mensagem</source>
         <translation>Message</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="311"/>
+        <location filename="../main_window.cpp" line="330"/>
         <source>&amp;Enviar       </source>
         <translation>&amp;Send       </translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="314"/>
+        <location filename="../main_window.cpp" line="333"/>
         <source>Para</source>
         <translation>To</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="332"/>
+        <location filename="../main_window.cpp" line="342"/>
+        <source>A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada.</source>
+        <translation>Whom the message goes to. The menu key opens: ignore, contacts, private conversation.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="354"/>
         <source>&amp;Identidade</source>
         <translation>&amp;Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="362"/>
+        <location filename="../main_window.cpp" line="384"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="363"/>
+        <location filename="../main_window.cpp" line="385"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="367"/>
+        <location filename="../main_window.cpp" line="389"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="368"/>
+        <location filename="../main_window.cpp" line="390"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="369"/>
+        <location filename="../main_window.cpp" line="391"/>
+        <source>&amp;Conversas privadas</source>
+        <translation>Private &amp;conversations</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="393"/>
+        <source>Con&amp;tatos</source>
+        <translation>Con&amp;tacts</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="396"/>
         <source>Salvar &amp;imagem do mundo</source>
         <translation>Save world &amp;picture</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="371"/>
+        <location filename="../main_window.cpp" line="398"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="373"/>
+        <location filename="../main_window.cpp" line="400"/>
         <source>&amp;Opções</source>
         <translation>&amp;Options</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="385"/>
+        <location filename="../main_window.cpp" line="412"/>
         <source>&amp;Identidade Virtual</source>
         <translation>&amp;Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="386"/>
+        <location filename="../main_window.cpp" line="413"/>
         <source>&amp;Alegria</source>
         <translation>&amp;Joy</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="387"/>
+        <location filename="../main_window.cpp" line="414"/>
         <source>&amp;Tristeza</source>
         <translation>&amp;Sadness</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="388"/>
+        <location filename="../main_window.cpp" line="415"/>
         <source>&amp;Raiva</source>
         <translation>&amp;Anger</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="389"/>
+        <location filename="../main_window.cpp" line="416"/>
         <source>&amp;Normal</source>
         <translation>&amp;Normal</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="390"/>
+        <location filename="../main_window.cpp" line="417"/>
         <source>A&amp;cenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="390"/>
+        <location filename="../main_window.cpp" line="417"/>
         <source>&amp;Acenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="391"/>
+        <location filename="../main_window.cpp" line="418"/>
         <source>&amp;Beijar</source>
         <translation>&amp;Kiss</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="392"/>
+        <location filename="../main_window.cpp" line="419"/>
         <source>C&amp;umprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="392"/>
+        <location filename="../main_window.cpp" line="419"/>
         <source>&amp;Cumprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="393"/>
+        <location filename="../main_window.cpp" line="420"/>
         <source>&amp;Dançar</source>
         <translation>&amp;Dance</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="394"/>
+        <location filename="../main_window.cpp" line="421"/>
         <source>&amp;1ª Pessoa</source>
         <translation>&amp;1st Person</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="395"/>
+        <location filename="../main_window.cpp" line="422"/>
         <source>3ª Pessoa Perto</source>
         <translation>3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="395"/>
+        <location filename="../main_window.cpp" line="422"/>
         <source>&amp;3ª Pessoa Perto</source>
         <translation>&amp;3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="396"/>
+        <location filename="../main_window.cpp" line="423"/>
         <source>3ª Pessoa Longe</source>
         <translation>3rd Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="396"/>
+        <location filename="../main_window.cpp" line="423"/>
         <source>3ª &amp;Pessoa Longe</source>
         <translation>3rd &amp;Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="397"/>
+        <location filename="../main_window.cpp" line="424"/>
         <source>&amp;Engordar</source>
         <translation>Get &amp;fatter</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="398"/>
+        <location filename="../main_window.cpp" line="425"/>
         <source>Ema&amp;grecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="398"/>
+        <location filename="../main_window.cpp" line="425"/>
         <source>E&amp;magrecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="399"/>
+        <location filename="../main_window.cpp" line="426"/>
         <source>Cre&amp;scer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="399"/>
+        <location filename="../main_window.cpp" line="426"/>
         <source>&amp;Crescer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="400"/>
+        <location filename="../main_window.cpp" line="427"/>
         <source>Di&amp;minuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="400"/>
+        <location filename="../main_window.cpp" line="427"/>
         <source>&amp;Diminuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="409"/>
+        <location filename="../main_window.cpp" line="436"/>
         <source>Identidade</source>
         <translation>Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="409"/>
+        <location filename="../main_window.cpp" line="436"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="410"/>
+        <location filename="../main_window.cpp" line="437"/>
         <source>Emoção</source>
         <translation>Emotion</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="410"/>
+        <location filename="../main_window.cpp" line="437"/>
         <source>Emoções</source>
         <translation>Emotions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="411"/>
+        <location filename="../main_window.cpp" line="438"/>
         <source>Ação</source>
         <translation>Action</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="411"/>
+        <location filename="../main_window.cpp" line="438"/>
         <source>Ações</source>
         <translation>Actions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="412"/>
+        <location filename="../main_window.cpp" line="439"/>
         <source>Visão</source>
         <translation>View</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="412"/>
+        <location filename="../main_window.cpp" line="439"/>
         <source>Visões</source>
         <translation>Views</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="413"/>
+        <location filename="../main_window.cpp" line="440"/>
         <source>Aparência</source>
         <translation>Looks</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="438"/>
+        <location filename="../main_window.cpp" line="448"/>
+        <source>Abre a identidade virtual</source>
+        <translation>Opens the virtual identity</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="449"/>
+        <source>Abre o menu de %1</source>
+        <translation>Opens the menu of %1</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="468"/>
+        <source>&amp;Preferências...</source>
+        <translation>&amp;Preferences...</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="470"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="439"/>
+        <location filename="../main_window.cpp" line="471"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="440"/>
+        <location filename="../main_window.cpp" line="472"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="476"/>
-        <location filename="../main_window.cpp" line="507"/>
+        <location filename="../main_window.cpp" line="508"/>
+        <location filename="../main_window.cpp" line="539"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="541"/>
+        <location filename="../main_window.cpp" line="573"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="544"/>
+        <location filename="../main_window.cpp" line="576"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="574"/>
+        <location filename="../main_window.cpp" line="606"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="578"/>
+        <location filename="../main_window.cpp" line="610"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="586"/>
-        <location filename="../main_window.cpp" line="601"/>
+        <location filename="../main_window.cpp" line="618"/>
+        <location filename="../main_window.cpp" line="633"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="590"/>
+        <location filename="../main_window.cpp" line="622"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="594"/>
+        <location filename="../main_window.cpp" line="626"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="595"/>
+        <location filename="../main_window.cpp" line="627"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="652"/>
+        <location filename="../main_window.cpp" line="684"/>
         <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
         <translation>%1 is no longer in the world: the message was not sent.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="664"/>
+        <location filename="../main_window.cpp" line="696"/>
         <source>%1 não está mais no mundo.</source>
         <translation>%1 is no longer in the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="670"/>
+        <location filename="../main_window.cpp" line="702"/>
         <source>Escolha em &quot;Para&quot; a quem enviar.</source>
         <translation>Choose in &quot;To&quot; whom to send it to.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="671"/>
+        <location filename="../main_window.cpp" line="703"/>
         <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
         <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="692"/>
+        <location filename="../main_window.cpp" line="724"/>
         <source>(%1 saiu)</source>
         <translation>(%1 left)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="760"/>
-        <source>Deixar de ignorar</source>
-        <translation>Stop ignoring</translation>
+        <location filename="../main_window.cpp" line="786"/>
+        <source>%1 entrou no mundo.</source>
+        <translation>%1 entered the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="760"/>
-        <source>Ignorar</source>
-        <translation>Ignore</translation>
+        <location filename="../main_window.cpp" line="786"/>
+        <source>%1 saiu do mundo.</source>
+        <translation>%1 left the world.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="788"/>
+        <source>Contatos</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="820"/>
+        <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
+        <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="823"/>
+        <source>O idioma escolhido vale a partir da próxima abertura do Tivaro.</source>
+        <translation>The chosen language applies from the next time Tivaro opens.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="838"/>
+        <source>&amp;Deixar de ignorar</source>
+        <translation>&amp;Stop ignoring</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="838"/>
+        <source>&amp;Ignorar</source>
+        <translation>&amp;Ignore</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="840"/>
+        <source>&amp;Remover dos contatos</source>
+        <translation>&amp;Remove from contacts</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="840"/>
+        <source>&amp;Adicionar aos contatos</source>
+        <translation>&amp;Add to contacts</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="842"/>
+        <source>&amp;Conversa privada</source>
+        <translation>&amp;Private conversation</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="881"/>
+        <source>%1 (no mundo)</source>
+        <translation>%1 (in the world)</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="884"/>
+        <source>%1 (fora do mundo)</source>
+        <translation>%1 (not in the world)</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="888"/>
+        <source>Nenhum contato: use o menu da lista &quot;Para&quot;</source>
+        <translation>No contacts: use the menu of the &quot;To&quot; list</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::PreferencesDialog</name>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="27"/>
+        <source>Preferências</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="30"/>
+        <source>&amp;Efeitos sonoros</source>
+        <translation>Sound &amp;effects</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="35"/>
+        <source>&amp;Música</source>
+        <translation>&amp;Music</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="40"/>
+        <source>&amp;Notificações da área de trabalho</source>
+        <translation>Desktop &amp;notifications</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="45"/>
+        <source>sem limite</source>
+        <translation>no limit</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="46"/>
+        <source>&amp;Quadros por segundo em segundo plano:</source>
+        <translation>&amp;Frames a second in the background:</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="49"/>
+        <source>Automático</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="52"/>
+        <source>&amp;Idioma (na próxima abertura):</source>
+        <translation>&amp;Language (from the next start):</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="55"/>
+        <source>&amp;Tamanho do texto da conversa:</source>
+        <translation>Chat &amp;text size:</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="56"/>
+        <source>Mostrar &amp;horário das linhas</source>
+        <translation>Show each line&apos;s &amp;time</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="61"/>
+        <source>Volume dos efeitos sonoros</source>
+        <translation>Sound effects volume</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="62"/>
+        <source>Volume da música</source>
+        <translation>Music volume</translation>
     </message>
 </context>
 <context>
