@@ -7,6 +7,7 @@
 #include "scene/environment.h"
 #include "ui/about_box.h"
 #include "ui/chat_file.h"
+#include "ui/chat_history.h"
 #include "ui/chat_view.h"
 #include "ui/help_window.h"
 #include "ui/identity_form.h"
@@ -204,6 +205,26 @@ TEST_F(Chat, WebAddressesInLinesAreLinksAndEachLineKnowsWhenItCame) {
     EXPECT_EQ(eval(before).toString(), "none");
     view.SetShowTimes(true);
     EXPECT_TRUE(spinUntil([&] { return eval(before).toString().contains(':'); }));
+}
+
+TEST_F(Chat, LinesReadFromTheFileCarryTheirTimesIntoTheHistory) {
+    for (int i = 0; i < 3; ++i)
+        tty(0, "linha " + std::to_string(i)); // before the page was asked for: read from the file
+    chat.DestroyHTMLFile();
+    ChatHistory history(file.parent_path() / "history");
+    const std::filesystem::path kept = history.Keep(file, "Pra\u00e7a", QDateTime::currentDateTime());
+    ASSERT_FALSE(kept.empty());
+    EXPECT_FALSE(std::filesystem::exists(ChatFile::TimesOf(file))) << "the times went with their page";
+    ASSERT_EQ(ChatFile::ReadTimes(kept, 100).size(), 3u);
+    bool loaded = false;
+    QObject listening;
+    QObject::connect(&view, &QWebEngineView::loadFinished, &listening, [&](bool ok) { loaded = ok; });
+    view.Open(kept);
+    ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
+    const QString spans = QStringLiteral("[...document.querySelectorAll('span[data-time]')]");
+    ASSERT_TRUE(spinUntil([&] { return eval(spans + ".length").toInt() == 3; }));
+    EXPECT_EQ(eval(spans + "[1].innerText").toString().trimmed(), "linha 1");
+    EXPECT_TRUE(QTime::fromString(eval(spans + "[2].title").toString(), "HH:mm:ss").isValid());
 }
 
 TEST(ChatPictures, LoadFromAProgramFolderWithAccentsBlanksAndUrlSigns) {

@@ -401,6 +401,11 @@ TEST(History, APageWithChatIsKeptByTimeAndWorldAndTheOldestGoPastTheLimit) {
     }
     const auto pages = history.Pages();
     ASSERT_EQ(pages.size(), 3u); // the limit
+    std::size_t timeFiles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "history"))
+        timeFiles += entry.path().extension() == ".horas";
+    EXPECT_EQ(timeFiles, 3u) << "each kept page keeps its times, and they go with it";
+    EXPECT_EQ(ChatFile::ReadTimes(pages[0], 10).size(), 1u);
     EXPECT_EQ(pages[0].filename().string(), "2026-12-12_20-04-00-000 Outro mundo.html");
     EXPECT_EQ(pages[2].filename().string(), "2026-12-12_20-02-00-000 Praça.html");
     std::ifstream newest(pages[0]);

@@ -1,5 +1,6 @@
 #include "ui/chat_file.h"
 
+#include <QTime>
 #include <QUrl>
 #include <string>
 #include <system_error>
@@ -29,11 +30,28 @@ void ChatFile::CreateHTMLChatFile() {
     if (!out_) return;
     std::fputs(Header, out_);
     std::fflush(out_);
+    times_ = std::fopen(TimesOf(file_).c_str(), "wb");
 }
 
 void ChatFile::DestroyHTMLFile() {
     if (out_) std::fclose(out_);
-    out_ = nullptr;
+    if (times_) std::fclose(times_);
+    out_ = times_ = nullptr;
+}
+
+std::vector<std::string> ChatFile::ReadTimes(const std::filesystem::path& page, std::size_t limit) {
+    std::vector<std::string> times;
+    std::FILE* in = std::fopen(TimesOf(page).c_str(), "rb");
+    if (!in) return times;
+    char line[16];
+    while (times.size() < limit && std::fgets(line, sizeof line, in)) {
+        std::string t(line);
+        while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+            t.pop_back();
+        times.push_back(t.size() == 8 ? t : std::string()); // "HH:mm:ss", or unknown
+    }
+    std::fclose(in);
+    return times;
 }
 
 std::uintmax_t ChatFile::HeaderSize() {
@@ -98,6 +116,11 @@ bool ChatFile::UpdateHTMLChatFile(int kind, const std::string& text) {
     if (!out_) return false;
     const std::string line = LineFor(kind, text) + "\r\n";
     const bool written = std::fwrite(line.data(), 1, line.size(), out_) == line.size();
+    if (times_ && written) {
+        const QByteArray now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss\n")).toLatin1();
+        std::fputs(now.constData(), times_);
+        std::fflush(times_);
+    }
     return std::fflush(out_) == 0 && written;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The chat page "HTMLChat/chat.html": a header of three lines, then one line per chat line, each flushed at
-// once so that the browser's next look at the file shows it. Text is cp1252 bytes, as on the wire.
+// once so that the browser's next look at the file shows it. Text is cp1252 bytes, as on the wire. Beside
+// it, "chat.html.horas" keeps each line's arrival time ("HH:mm:ss", a line each): the page keeps its form,
+// and the times go with it into the history.
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tivaro::ui {
 
@@ -26,6 +29,13 @@ public:
     //! otherwise), then "<br>"; flushes. False when the write failed (no file, a full disk).
     bool UpdateHTMLChatFile(int kind, const std::string& text);
 
+    //! The file of the times of page's lines.
+    static std::filesystem::path TimesOf(const std::filesystem::path& page) {
+        return page.string() + ".horas";
+    }
+    //! The times of page's lines, as many as were kept (at most limit).
+    static std::vector<std::string> ReadTimes(const std::filesystem::path& page, std::size_t limit);
+
     //! The line UpdateHTMLChatFile writes, without its line break.
     std::string LineFor(int kind, const std::string& text) const;
     //! Bytes of the header: a page no larger holds no chat line.
@@ -40,6 +50,7 @@ public:
 private:
     std::filesystem::path file_, gifDir_;
     std::FILE* out_ = nullptr;
+    std::FILE* times_ = nullptr;
 };
 
 } // namespace tivaro::ui

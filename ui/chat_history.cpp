@@ -19,6 +19,7 @@ fs::path ChatHistory::Keep(const fs::path& page, const QString& world, const QDa
     if (ec) return {};
     if (size <= ChatFile::HeaderSize()) { // nothing was said
         fs::remove(page, ec);
+        fs::remove(ChatFile::TimesOf(page), ec);
         return {};
     }
     // The name sorts by time; the world's name is kept readable but only as a plain file name.
@@ -34,9 +35,12 @@ fs::path ChatHistory::Keep(const fs::path& page, const QString& world, const QDa
         kept = folder_ / (stem.toStdString() + " (" + std::to_string(n) + ").html");
     fs::rename(page, kept, ec);
     if (ec) return {};
+    fs::rename(ChatFile::TimesOf(page), ChatFile::TimesOf(kept), ec); // the times go with their lines
     const std::vector<fs::path> pages = Pages();
-    for (std::size_t i = static_cast<std::size_t>(limit_); i < pages.size(); ++i)
+    for (std::size_t i = static_cast<std::size_t>(limit_); i < pages.size(); ++i) {
         fs::remove(pages[i], ec);
+        fs::remove(ChatFile::TimesOf(pages[i]), ec);
+    }
     return kept;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/chat_view.h"
 
 #include "common/cp1252.h"
+#include "ui/chat_file.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,6 +61,21 @@ window.tivaroLinks = function (root) {
     t.parentNode.replaceChild(f, t);
   });
 };
+// The lines read from the file get their times from beside it (the page's own lines are not marked).
+window.tivaroTimes = function (times) {
+  var f = document.querySelector('font'), n = f && f.firstChild, span = null, i = 0;
+  while (n && i < times.length) {
+    var next = n.nextSibling;
+    if (!span) {
+      span = document.createElement('span');
+      span.title = span.dataset.time = times[i];
+      f.insertBefore(span, n);
+    }
+    span.appendChild(n);
+    if (n.nodeName === 'BR') { span = null; ++i; }
+    n = next;
+  }
+};
 (function () {
   // New lines are read out by a screen reader, as in a chat log.
   document.body.setAttribute('role', 'log');
@@ -100,6 +116,7 @@ ChatView::ChatView(QWidget* parent)
         // The page counts the lines it read from the file; the ones written after that are added now.
         page()->runJavaScript(QStringLiteral("document.getElementsByTagName('br').length"),
                               QWebEngineScript::ApplicationWorld, inSession([this](const QVariant& read) {
+                                  markTimes(read.toInt());
                                   pending_.remove(0, std::clamp<qsizetype>(read.toInt(), 0, pending_.size()));
                                   loaded_ = true;
                                   applyShowTimes();
@@ -108,7 +125,18 @@ ChatView::ChatView(QWidget* parent)
     });
 }
 
+void ChatView::markTimes(int lines) {
+    QJsonArray times;
+    for (const std::string& t : ChatFile::ReadTimes(file_, static_cast<std::size_t>(std::max(lines, 0))))
+        times.append(QString::fromLatin1(t));
+    if (times.isEmpty()) return;
+    page()->runJavaScript(QStringLiteral("tivaroTimes(%1)")
+                              .arg(QString::fromUtf8(QJsonDocument(times).toJson(QJsonDocument::Compact))),
+                          QWebEngineScript::ApplicationWorld);
+}
+
 void ChatView::Open(const std::filesystem::path& file) {
+    file_ = file;
     session_ = std::make_shared<char>();
     lines_ = 0;
     pending_.clear();

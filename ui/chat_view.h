@@ -38,7 +38,10 @@ signals:
 private:
     void flush();
     void applyShowTimes();
+    //! The first lines of the page, as read from the file, get their times from beside it.
+    void markTimes(int lines);
 
+    std::filesystem::path file_;
     qsizetype lines_ = 0; // given since Open
     struct Pending {
         QString time, line;
