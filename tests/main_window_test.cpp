@@ -600,15 +600,15 @@ __attribute__((no_sanitize("vptr"))) QStringList unnamedControls(QAccessibleInte
     if (!root) return unnamed;
     const QAccessible::State state = root->state();
     if (state.invisible) return unnamed;
-    const bool editable = root->role() == R::EditableText || root->role() == R::ComboBox;
     if (interactive.contains(root->role()) && !root->text(QAccessible::Name).trimmed().size() &&
         !(root->role() == R::MenuItem && state.invisible)) {
         const QObject* o = root->object();
-        unnamed << QStringLiteral("%1 %2 (%3)")
+        const QObject* in = o ? o->parent() : nullptr;
+        unnamed << QStringLiteral("%1 %2 (%3 in %4)")
                        .arg(QString::number(int(root->role()), 16), o ? o->objectName() : QString(),
-                            o ? QString::fromLatin1(o->metaObject()->className()) : QString());
+                            o ? QString::fromLatin1(o->metaObject()->className()) : QString(),
+                            in ? in->objectName() : QString());
     }
-    if (editable && root->role() == R::ComboBox) return unnamed; // its list is named by the box
     for (int i = 0; i < root->childCount(); ++i)
         unnamed += unnamedControls(root->child(i));
     return unnamed;
@@ -617,11 +617,12 @@ __attribute__((no_sanitize("vptr"))) QStringList unnamedControls(QAccessibleInte
 TEST_F(Window, EveryControlHasANameAScreenReaderCanRead) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     window->show();
-    choose("Teste");
-    ASSERT_TRUE(inWorld());
     const auto unnamed = [](QWidget* w) {
         return unnamedControls(QAccessible::queryAccessibleInterface(w)).join('\n').toStdString();
     };
+    EXPECT_EQ(unnamed(window.get()), "") << "before a world is chosen (its boxes still empty)";
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
     EXPECT_EQ(unnamed(window.get()), "");
     IdentityForm& form = identityForm();
     form.show();

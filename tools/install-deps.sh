@@ -16,6 +16,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-liberation xdotool imagemagick
   # a Wayland desktop for the start-up test: weston with Xwayland, and Qt's Wayland plugin as desktops have it
   weston xwayland qt6-wayland
+  # the window read as a screen reader reads it: the accessibility bus and its Python client
+  at-spi2-core dbus-daemon python3-pyatspi
   # a real FTP server for the download tests and the demo
   python3-pyftpdlib
   # packages: manual pages, dependencies, validators

@@ -143,8 +143,12 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     // Each caption names its field, for a screen reader as for the eye.
     QWidget* captioned[] = {cbxAvatar, edtLogin,   cmbSex,   dtp_aniv,
                             edtAge,    cmbCountry, edtPlace, edtDescription};
-    for (std::size_t i = 0; i < std::size(captions); ++i)
+    for (std::size_t i = 0; i < std::size(captions); ++i) {
         captions[i]->setBuddy(captioned[i]);
+        // An editable box's own text field is read on its own too.
+        if (auto* box = qobject_cast<QComboBox*>(captioned[i]); box && box->lineEdit())
+            box->lineEdit()->setAccessibleName(captions[i]->text().remove(QLatin1Char('*')));
+    }
     edtSelectedAvatar->setAccessibleName(tr("Personagem escolhido"));
 
     QWidget* order[] = {cbxAvatar, edtLogin,          cmbSex,        edtAge, cmbCountry, edtPlace,

@@ -266,10 +266,14 @@ QWidget* MainWindow::buildTopPanel() {
     tools->setMovable(false);
     bands->addWidget(tools);
     auto* world = new QHBoxLayout;
-    world->addWidget(new QLabel(tr("Mundo"), top));
+    auto* worldCaption = new QLabel(tr("Mundo"), top);
+    world->addWidget(worldCaption);
     cmbWorld_ = new QComboBox(top);
     cmbWorld_->setObjectName(QStringLiteral("cmbWorld"));
     cmbWorld_->setEditable(true);
+    worldCaption->setBuddy(cmbWorld_);
+    cmbWorld_->lineEdit()->setAccessibleName(tr("Mundo")); // the box's own text field, read on its own
+    tools->setAccessibleName(tr("Barra de ferramentas"));
     cmbWorld_->setInsertPolicy(QComboBox::NoInsert);
     // Its place in the layout is fixed: a long world name (or a junk list) must not widen the window.
     cmbWorld_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -322,6 +326,7 @@ QWidget* MainWindow::buildOptionsPanel() {
     messageCaption->setBuddy(cmbMessages_); // names the box for a screen reader
     cmbMessages_->setObjectName(QStringLiteral("cmbMessages"));
     cmbMessages_->setEditable(true);
+    cmbMessages_->lineEdit()->setAccessibleName(tr("Mensagem"));
     cmbMessages_->setInsertPolicy(QComboBox::NoInsert);
     cmbMessages_->setEnabled(false);
     cmbMessages_->installEventFilter(this);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The window as a screen reader reads it: the desktop's accessibility bus (AT-SPI) on a private session
+# bus, the program started with its accessibility on, and its tree read over the bus. Run inside an X
+# server (tools/with-xvfb.sh). Argument: BUILD_DIR. Exit 77 (skipped) where AT-SPI is missing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+launcher=/usr/libexec/at-spi-bus-launcher
+if ! command -v dbus-run-session >/dev/null || [ ! -x "$launcher" ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+  echo "skipped: AT-SPI (at-spi2-core, dbus-daemon, python3-pyatspi) is not installed"
+  exit 77
+fi
+if [ -z "${TIVARO_IN_SESSION:-}" ]; then
+  TIVARO_IN_SESSION=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+export LC_ALL=C.UTF-8 # the program's own captions: its source language
+unset LANGUAGE
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+"$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
+pids+=($!)
+# Each program folder its own: user.ini and the chat page stay here.
+mkdir -p "$work/program"
+cp "$build/tivaro" "$work/program/tivaro"
+printf 'http://127.0.0.1/\r\n127.0.0.1\r\nTeste\r\n127.0.0.1\r\n2000\r\n' >"$work/program/servers.dat"
+(cd "$build" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$work/program/tivaro") >"$work/tivaro.log" 2>&1 &
+pids+=($!)
+if ! /usr/bin/python3 "$here/read_tree.py" tivaro Tivaro \
+  "menu item:Arquivo" "menu item:Opções" "menu item:Ajuda" "combo box:Mundo" "text:Mundo" \
+  "combo box:Mensagem" "text:Mensagem" "combo box:Para" "push button:Identidade Virtual" \
+  "push button:Emoções" "filler:Conversa" "filler:Mundo" "image:Tivaro"; then
+  grep -v '^ \*\|^$' "$work/tivaro.log" | tail -n 8
+  exit 1
+fi
+echo "atspi: 1 passed, 0 failed"
