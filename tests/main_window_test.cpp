@@ -548,6 +548,14 @@ TEST_F(Window, APrivateLineOpensItsConversationAndAReplyTypedThereGoesPrivately)
     bia.core->Disconnect();
     ASSERT_TRUE(spinUntil([&] { return lbxConnect()->findText("Bia") < 0; }));
     EXPECT_EQ(notified.back(), (std::pair<QString, QString>{"Contatos", "Bia saiu do mundo."}));
+    // A server that makes her come and go again and again does not flood the desktop.
+    const std::size_t before = notified.size();
+    for (int i = 0; i < 20; ++i) {
+        window->ContactPresence("Bia", true);
+        window->ContactPresence("Bia", false);
+    }
+    EXPECT_EQ(notified.size(), before) << "one arrival and one departure a half minute";
+    EXPECT_EQ(stb_mensagem()->text(), "Bia saiu do mundo.");
     box->setText("ainda a\u00ed?");
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(tabs->widget(0)->findChild<QTextBrowser*>()->toPlainText().contains(

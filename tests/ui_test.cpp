@@ -5,6 +5,7 @@
 #include "ui/about_box.h"
 #include "ui/chat_file.h"
 #include "ui/chat_history.h"
+#include "ui/conversations_window.h"
 #include "ui/element_menu.h"
 #include "ui/history_window.h"
 #include "ui/identity_form.h"
@@ -21,7 +22,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -446,6 +450,33 @@ TEST(Alert, OnlyAnInactiveWindowAsksAndOnlyForAPrivateLineOrItsName) {
                   c.alert)
             << c.text;
     EXPECT_FALSE(MainWindow::ShouldAlert(false, false, QStringLiteral("oi"), QString())); // no name yet
+}
+
+} // namespace
+} // namespace tivaro::ui
+
+namespace tivaro::ui {
+namespace {
+
+TEST(ConversationsWindow, APeerWhoNeverStopsCostsABoundedViewAndTabsStayBounded) {
+    world::Conversations talks;
+    ConversationsWindow window;
+    auto* tabs = window.findChild<QTabWidget*>("tabConversas");
+    const std::size_t lines = world::Conversations::KeptLines * 5 / 2;
+    for (std::size_t i = 0; i < lines; ++i)
+        window.Show(
+            *talks.Find(talks.Add(world::ChatLine{"Bia", "Ana", true, 8, "<b>" + std::to_string(i), false})));
+    auto* view = tabs->widget(0)->findChild<QTextBrowser*>("txtConversa");
+    EXPECT_LE(view->document()->blockCount(), 2 * static_cast<int>(world::Conversations::KeptLines));
+    EXPECT_TRUE(view->toPlainText().endsWith("Bia: <b>" + QString::number(lines - 1)))
+        << "as text, the latest last";
+    EXPECT_FALSE(view->toPlainText().contains("Bia: <b>0\n")) << "the oldest let go";
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Bia (%1)").arg(world::Conversations::KeptLines));
+
+    for (std::size_t i = 0; i < world::Conversations::KeptConversations + 20; ++i)
+        window.Show(
+            *talks.Find(talks.Add(world::ChatLine{"u" + std::to_string(i), "Ana", true, 8, "oi", false})));
+    EXPECT_EQ(tabs->count(), static_cast<int>(world::Conversations::KeptConversations));
 }
 
 } // namespace

@@ -72,24 +72,41 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
         connect(box, &QLineEdit::returnPressed, this, submit);
         connect(button, &QPushButton::clicked, this, submit);
         index = tabs_->addTab(page, person);
+        // As many tabs as the conversations kept: the oldest tab not in front goes.
+        if (tabs_->count() > static_cast<int>(world::Conversations::KeptConversations)) {
+            QWidget* oldest = tabs_->widget(tabs_->currentIndex() == 0 ? 1 : 0);
+            tabs_->removeTab(tabs_->indexOf(oldest));
+            oldest->deleteLater();
+            index = tabs_->indexOf(page);
+        }
         page->setFocusProxy(box); // the tab in front takes what the user types
         if (tabs_->count() == 1) box->setFocus();
     }
     QWidget* page = tabs_->widget(index);
     auto* lines = page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"));
-    QString html;
-    for (const world::Conversations::Entry& e : c.entries) {
+    const auto paragraph = [&](const world::Conversations::Entry& e) {
         const QString who = fromWire(e.line.sender).toHtmlEscaped();
         const QString text = fromWire(e.line.text).toHtmlEscaped();
-        html +=
-            QStringLiteral("<p><span style='color:gray'>%1</span> <b>%2</b>: %3%4</p>")
-                .arg(timeOf(e.when), who, text,
-                     e.undelivered
-                         ? QStringLiteral(" <i style='color:gray'>(%1)</i>")
-                               .arg(tr("não enviada: %1 não está mais no mundo").arg(person.toHtmlEscaped()))
-                         : QString());
+        const QString note = tr("não enviada: %1 não está mais no mundo").arg(person.toHtmlEscaped());
+        return QStringLiteral("<p><span style='color:gray'>%1</span> <b>%2</b>: %3%4</p>")
+            .arg(timeOf(e.when), who, text,
+                 e.undelivered ? QStringLiteral(" <i style='color:gray'>(%1)</i>").arg(note) : QString());
+    };
+    // New lines are added to what is shown; the whole is written again only when lines were let go (a
+    // conversation that never stops costs a line's work a line).
+    const std::size_t shown = page->property("shown").value<std::size_t>();
+    const std::size_t fresh = c.total - std::min(shown, c.total);
+    const std::size_t blocks = static_cast<std::size_t>(lines->document()->blockCount());
+    if (shown > 0 && fresh <= c.entries.size() && blocks + fresh <= 2 * world::Conversations::KeptLines) {
+        for (std::size_t i = c.entries.size() - fresh; i < c.entries.size(); ++i)
+            lines->append(paragraph(c.entries[i]));
+    } else {
+        QString html;
+        for (const world::Conversations::Entry& e : c.entries)
+            html += paragraph(e);
+        lines->setHtml(html);
     }
-    lines->setHtml(html);
+    page->setProperty("shown", QVariant::fromValue(c.total));
     lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
     tabs_->setTabText(index, c.unread > 0 ? QStringLiteral("%1 (%2)").arg(person).arg(c.unread) : person);
     tabs_->setTabToolTip(index, tr("Última linha às %1").arg(timeOf(c.last)));

@@ -139,6 +139,7 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     , prompts_(prompts ? prompts : &ownPrompts_) {
     setWindowTitle(QStringLiteral("Tivaro"));
     setObjectName(QStringLiteral("TfMain"));
+    noticeClock_.start();
     resize(476, 581);
     // Navy behind the panels; the menu, the bands and the status bar keep the desktop's colours.
     setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(Navy.name()));
@@ -767,7 +768,9 @@ bool MainWindow::ShouldAlert(bool windowActive, bool privately, const QString& t
 
 void MainWindow::Chat(const world::ChatLine& line) {
     const QString text = fromWire(line.text);
-    if (!line.own && ShouldAlert(isActiveWindow(), line.privately, text, fromWire(Nickname_))) {
+    // Any of the program's windows in front (a conversation, the help) means the user is here.
+    if (!line.own &&
+        ShouldAlert(QApplication::activeWindow() != nullptr, line.privately, text, fromWire(Nickname_))) {
         QApplication::alert(this);
         const QString words = text.section(QLatin1Char(' '), 0, 11);
         if (Notifications_)
@@ -790,7 +793,14 @@ void MainWindow::Chat(const world::ChatLine& line) {
 void MainWindow::ContactPresence(const std::string& name, bool arrived) {
     const QString text = (arrived ? tr("%1 entrou no mundo.") : tr("%1 saiu do mundo.")).arg(fromWire(name));
     stb_mensagem_->setText(text);
-    if (Notifications_) prompts_->Notify(tr("Contatos"), text);
+    // One arrival and one departure of a contact every half minute: a server that makes somebody come and
+    // go again and again must not flood the desktop.
+    const QString key = (arrived ? QStringLiteral("+") : QStringLiteral("-")) + fromWire(name).toCaseFolded();
+    const qint64 now = noticeClock_.elapsed();
+    const auto last = contactNoticeAt_.constFind(key);
+    if (!Notifications_ || (last != contactNoticeAt_.cend() && now - *last < ContactNoticeGap)) return;
+    contactNoticeAt_.insert(key, now);
+    prompts_->Notify(tr("Contatos"), text);
 }
 
 // ---- the user's own settings (user.ini) --------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "world/client_core.h"
 #include "world/client_ui.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -218,6 +220,9 @@ private:
     QPointer<ConversationsWindow> conversations_;
     QMenu* contactsMenu_ = nullptr;
     bool Notifications_ = true; // the user's preference
+    QElapsedTimer noticeClock_;
+    QHash<QString, qint64> contactNoticeAt_; // the last notification of each contact, on noticeClock_
+    static constexpr qint64 ContactNoticeGap = 30000;
     //! The preferences that are the window's own (the chat's text, notifications).
     void applyWindowPreferences(const world::UserSettings::Preferences& preferences);
     QAction* actReconnect_ = nullptr;

@@ -30,6 +30,7 @@ Conversations::Conversation& Conversations::with(const std::string& person, Cloc
 
 void Conversations::append(Conversation& c, Entry entry) {
     c.entries.push_back(std::move(entry));
+    ++c.total;
     if (c.entries.size() > KeptLines) c.entries.pop_front();
 }
 

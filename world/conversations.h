@@ -29,6 +29,7 @@ public:
         std::deque<Entry> entries;
         int unread = 0; //!< lines from the person not yet seen
         Clock::time_point last;
+        std::size_t total = 0; //!< lines ever added, the ones no longer kept counted too
     };
     static constexpr std::size_t KeptLines = 1000;        // a conversation's latest lines
     static constexpr std::size_t KeptConversations = 200; // the most recently active
