@@ -578,12 +578,29 @@ TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     EXPECT_DOUBLE_EQ(part<QWebEngineView>("htmMessages")->zoomFactor(), 1.5);
     window->Core().SetFocused(false);
     EXPECT_EQ(window->Core().Environment().FrameRate(), 7);
+    EXPECT_EQ(world::UserSettings(program / "user.ini").ReadPreferences(), p);
+    EXPECT_EQ(LocaleFor("").name(), QLocale::system().name());
+
+    // The language changes at once, in every window, keeping what the menus had enabled.
+    const auto menus = [&] {
+        QCoreApplication::processEvents(); // the change of language is posted to every widget
+        QStringList texts;
+        for (QAction* a : window->menuBar()->actions())
+            texts << a->text();
+        return texts;
+    };
+    EXPECT_EQ(menus(), (QStringList{"&File", "&Options", "&Help"}));
+    EXPECT_EQ(part<QPushButton>("btnSendMessage")->text(), QStringLiteral("&Send       "));
+    EXPECT_EQ(identityForm().windowTitle(), QStringLiteral("Virtual Identity"));
+    EXPECT_FALSE(part<QMenu>("mnuOpcoes")->isEnabled()) << "not connected: the options wait";
+    EXPECT_EQ(part<QToolButton>("tbnEmotion")->toolTip(), QStringLiteral("Emotions"));
+    p.language = "pt";
+    ASSERT_TRUE(window->ApplyPreferences(p));
+    EXPECT_EQ(menus(), (QStringList{"&Arquivo", QString::fromUtf8("&Opções"), "Aj&uda"}));
+    EXPECT_EQ(identityForm().windowTitle(), QStringLiteral("Identidade Virtual"));
     window->ContactPresence("Bia", true);
     EXPECT_TRUE(notified.empty()) << "notifications are off";
     EXPECT_EQ(stb_mensagem()->text(), "Bia entrou no mundo.");
-    EXPECT_EQ(world::UserSettings(program / "user.ini").ReadPreferences(), p);
-    EXPECT_EQ(LocaleFor("en").language(), QLocale::English);
-    EXPECT_EQ(LocaleFor("").name(), QLocale::system().name());
 
     // A new window starts with them.
     window.reset();

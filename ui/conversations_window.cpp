@@ -25,13 +25,12 @@ QString timeOf(world::Conversations::Clock::time_point when) {
 ConversationsWindow::ConversationsWindow(QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmConversas"));
-    setWindowTitle(tr("Conversas"));
     resize(460, 360);
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabConversas"));
-    tabs_->setAccessibleName(tr("Conversas privadas"));
     layout->addWidget(tabs_);
+    retranslate();
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { markFrontRead(); });
 }
 
@@ -51,16 +50,16 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
         auto* column = new QVBoxLayout(page);
         auto* lines = new QTextBrowser(page);
         lines->setObjectName(QStringLiteral("txtConversa"));
-        lines->setAccessibleName(tr("Conversa com %1").arg(person));
+
         lines->setOpenLinks(false);
         column->addWidget(lines, 1);
         auto* row = new QHBoxLayout;
         auto* box = new QLineEdit(page);
         box->setObjectName(QStringLiteral("edtConversa"));
-        box->setAccessibleName(tr("Mensagem para %1").arg(person));
+
         box->setMaxLength(255);
-        auto* button = new QPushButton(tr("&Enviar"), page);
-        button->setAccessibleName(tr("Enviar para %1").arg(person));
+        auto* button = new QPushButton(page);
+        button->setObjectName(QStringLiteral("btnConversa"));
         row->addWidget(box, 1);
         row->addWidget(button);
         column->addLayout(row);
@@ -72,6 +71,7 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
         connect(box, &QLineEdit::returnPressed, this, submit);
         connect(button, &QPushButton::clicked, this, submit);
         index = tabs_->addTab(page, person);
+        retranslate(page);
         // As many tabs as the conversations kept: the oldest tab not in front goes.
         if (tabs_->count() > static_cast<int>(world::Conversations::KeptConversations)) {
             QWidget* oldest = tabs_->widget(tabs_->currentIndex() == 0 ? 1 : 0);
@@ -133,9 +133,28 @@ void ConversationsWindow::markFrontRead() {
     emit read(person);
 }
 
+void ConversationsWindow::retranslate() {
+    setWindowTitle(tr("Conversas"));
+    tabs_->setAccessibleName(tr("Conversas privadas"));
+    for (int i = 0; i < tabs_->count(); ++i)
+        retranslate(tabs_->widget(i));
+}
+
+void ConversationsWindow::retranslate(QWidget* page) {
+    const QString person = page->property("person").toString();
+    page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"))
+        ->setAccessibleName(tr("Conversa com %1").arg(person));
+    page->findChild<QLineEdit*>(QStringLiteral("edtConversa"))
+        ->setAccessibleName(tr("Mensagem para %1").arg(person));
+    auto* button = page->findChild<QPushButton*>(QStringLiteral("btnConversa"));
+    button->setText(tr("&Enviar"));
+    button->setAccessibleName(tr("Enviar para %1").arg(person));
+}
+
 void ConversationsWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) markFrontRead();
+    if (event->type() == QEvent::LanguageChange) retranslate();
 }
 
 void ConversationsWindow::showEvent(QShowEvent* event) {

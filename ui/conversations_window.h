@@ -34,6 +34,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    //! The texts, in the language now chosen: the window's and each tab's.
+    void retranslate();
+    void retranslate(QWidget* page);
     int tabOf(const QString& person) const;
     void markFrontRead();
 

@@ -60,15 +60,14 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , avatarDir_(std::move(avatarDir))
     , userIni_(std::move(userIni)) {
-    setWindowTitle(tr("Identidade Virtual"));
     setFixedSize(438, 201);
     QFont f = font();
     f.setPixelSize(10); // the original's small dialog font: every field shows its text whole
     setFont(f);
     warn = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tivaro"), text); };
 
-    const auto label = [this](const QString& text, int x, int y) {
-        auto* l = new QLabel(text, this);
+    const auto label = [this](int x, int y) {
+        auto* l = new QLabel(this);
         l->move(x, y);
         return l;
     };
@@ -76,13 +75,11 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
         w->setGeometry(x, y, width, height);
     };
 
-    QLabel* captions[] = {label(tr("Personagem*"), 9, 6),     label(tr("Apelido*"), 117, 6),
-                          label(tr("Sexo"), 218, 6),          label(tr("Nascimento"), 304, 6),
-                          label(tr("Idade"), 400, 6),         label(tr("País"), 117, 50),
-                          label(tr("Estado/Local"), 275, 50), label(tr("Comentário"), 117, 94)};
-    QLabel* note = label(tr("* Preenchimento    Obrigatório"), 9, 162);
-    note->setWordWrap(true);
-    note->setGeometry(9, 158, 105, 36); // wider than the original's 81 x 26: our font is larger
+    captions_ = {label(9, 6),   label(117, 6),  label(218, 6),  label(304, 6),
+                 label(400, 6), label(117, 50), label(275, 50), label(117, 94)};
+    note_ = label(9, 162);
+    note_->setWordWrap(true);
+    note_->setGeometry(9, 158, 105, 36); // wider than the original's 81 x 26: our font is larger
 
     cbxAvatar = new QComboBox(this);
     cbxAvatar->setObjectName(QStringLiteral("cbxAvatar"));
@@ -103,7 +100,7 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     cmbSex->setObjectName(QStringLiteral("cmbSex"));
     cmbSex->setEditable(true);
     cmbSex->setInsertPolicy(QComboBox::NoInsert);
-    cmbSex->addItems({tr("Masculino"), tr("Feminino")});
+    cmbSex->addItems({QString(), QString()});
     place(cmbSex, 218, 20, 84, 21);
     dtp_aniv = new QDateEdit(DefaultBirth, this);
     dtp_aniv->setObjectName(QStringLiteral("dtp_aniv"));
@@ -119,7 +116,7 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     cmbCountry->setObjectName(QStringLiteral("cmbCountry"));
     cmbCountry->setEditable(true);
     cmbCountry->setInsertPolicy(QComboBox::NoInsert);
-    cmbCountry->addItems({tr("Brasil"), tr("Outro")});
+    cmbCountry->addItems({QString(), QString()});
     place(cmbCountry, 117, 66, 153, 21);
     edtPlace = new QLineEdit(this);
     edtPlace->setObjectName(QStringLiteral("edtPlace"));
@@ -129,12 +126,12 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     edtDescription->setObjectName(QStringLiteral("edtDescription"));
     edtDescription->setMaxLength(100);
     place(edtDescription, 116, 113, 313, 21);
-    sbt_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), tr("&Confirmar"), this);
+    sbt_ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), this);
     sbt_ok->setObjectName(QStringLiteral("sbt_ok"));
     sbt_ok->setFlat(true);
     sbt_ok->setDefault(true);
     place(sbt_ok, 248, 169, 89, 31);
-    sbt_cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("C&ancelar"), this);
+    sbt_cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QString(), this);
     sbt_cancel->setObjectName(QStringLiteral("sbt_cancel"));
     sbt_cancel->setFlat(true);
     sbt_cancel->setAutoDefault(false);
@@ -143,13 +140,9 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     // Each caption names its field, for a screen reader as for the eye.
     QWidget* captioned[] = {cbxAvatar, edtLogin,   cmbSex,   dtp_aniv,
                             edtAge,    cmbCountry, edtPlace, edtDescription};
-    for (std::size_t i = 0; i < std::size(captions); ++i) {
-        captions[i]->setBuddy(captioned[i]);
-        // An editable box's own text field is read on its own too.
-        if (auto* box = qobject_cast<QComboBox*>(captioned[i]); box && box->lineEdit())
-            box->lineEdit()->setAccessibleName(captions[i]->text().remove(QLatin1Char('*')));
-    }
-    edtSelectedAvatar->setAccessibleName(tr("Personagem escolhido"));
+    for (std::size_t i = 0; i < captions_.size(); ++i)
+        captions_[i]->setBuddy(captioned[i]);
+    retranslate();
 
     QWidget* order[] = {cbxAvatar, edtLogin,          cmbSex,        edtAge, cmbCountry, edtPlace,
                         dtp_aniv,  edtSelectedAvatar, edtDescription};
@@ -169,6 +162,31 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     connect(sbt_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     fillAvatars();
+}
+
+void IdentityForm::retranslate() {
+    setWindowTitle(tr("Identidade Virtual"));
+    const QString captions[] = {tr("Personagem*"), tr("Apelido*"), tr("Sexo"),         tr("Nascimento"),
+                                tr("Idade"),       tr("País"),     tr("Estado/Local"), tr("Comentário")};
+    for (std::size_t i = 0; i < captions_.size(); ++i) {
+        captions_[i]->setText(captions[i]);
+        // An editable box's own text field is read on its own too.
+        if (auto* box = qobject_cast<QComboBox*>(captions_[i]->buddy()); box && box->lineEdit())
+            box->lineEdit()->setAccessibleName(QString(captions[i]).remove(QLatin1Char('*')));
+    }
+    note_->setText(tr("* Preenchimento    Obrigatório"));
+    cmbSex->setItemText(0, tr("Masculino"));
+    cmbSex->setItemText(1, tr("Feminino"));
+    cmbCountry->setItemText(0, tr("Brasil"));
+    cmbCountry->setItemText(1, tr("Outro"));
+    sbt_ok->setText(tr("&Confirmar"));
+    sbt_cancel->setText(tr("C&ancelar"));
+    edtSelectedAvatar->setAccessibleName(tr("Personagem escolhido"));
+}
+
+void IdentityForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QDialog::changeEvent(event);
 }
 
 void IdentityForm::fillAvatars() {

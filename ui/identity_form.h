@@ -7,12 +7,14 @@
 
 #include <QDate>
 #include <QDialog>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -59,12 +61,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    //! The texts, in the language now chosen.
+    void retranslate();
     void fillAvatars();
     void avatarChosen();
     void confirm();
 
+    std::array<QLabel*, 8> captions_{}; // of cbxAvatar, edtLogin, cmbSex, dtp_aniv, edtAge, cmbCountry,
+                                        // edtPlace, edtDescription
+    QLabel* note_ = nullptr;
     std::filesystem::path avatarDir_, userIni_;
     std::string Nickname_, Avatar_;
 };

@@ -19,6 +19,7 @@
 #include "ui/log.h"
 #include "ui/preferences_dialog.h"
 #include "ui/splash_window.h"
+#include "ui/translation.h"
 #include "ui/url_chooser.h"
 #include "ui/world_panel.h"
 #include "world/reconnect_policy.h"
@@ -150,10 +151,6 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     // room the window is given), and the panels above and below it hang from the window directly.
     pnl_mundo_ = new WorldPanel(this);
     pnl_mundo_->setMinimumSize(200, 100);
-    pnl_mundo_->setAccessibleName(tr("Mundo"));
-    pnl_mundo_->setAccessibleDescription(
-        tr("As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a "
-           "mensagem."));
     setCentralWidget(pnl_mundo_);
     const auto band = [this](QWidget* content, Qt::ToolBarArea area) {
         auto* bar = new QToolBar(this);
@@ -177,6 +174,7 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     statusBar()->addWidget(stb_mensagem_, 1);
     statusBar()->setAutoFillBackground(true);
     buildMenusAndToolBar();
+    retranslate();
 
     // Start-up, in order: the world list, the controls off; then (Start) the kernel with the world, the
     // connection manager, the identity form.
@@ -267,14 +265,12 @@ QWidget* MainWindow::buildTopPanel() {
     tools->setMovable(false);
     bands->addWidget(tools);
     auto* world = new QHBoxLayout;
-    auto* worldCaption = new QLabel(tr("Mundo"), top);
-    world->addWidget(worldCaption);
+    worldCaption_ = new QLabel(top);
+    world->addWidget(worldCaption_);
     cmbWorld_ = new QComboBox(top);
     cmbWorld_->setObjectName(QStringLiteral("cmbWorld"));
     cmbWorld_->setEditable(true);
-    worldCaption->setBuddy(cmbWorld_);
-    cmbWorld_->lineEdit()->setAccessibleName(tr("Mundo")); // the box's own text field, read on its own
-    tools->setAccessibleName(tr("Barra de ferramentas"));
+    worldCaption_->setBuddy(cmbWorld_); // names the box for a screen reader
     cmbWorld_->setInsertPolicy(QComboBox::NoInsert);
     // Its place in the layout is fixed: a long world name (or a junk list) must not widen the window.
     cmbWorld_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -287,7 +283,6 @@ QWidget* MainWindow::buildTopPanel() {
     logo_ = new QLabel(top);
     logo_->setObjectName(QStringLiteral("Animate1"));
     logo_->setAccessibleName(QStringLiteral("Tivaro"));
-    logo_->setAccessibleDescription(tr("O logotipo do Tivaro; gira enquanto o mundo se conecta."));
     logo_->setFixedSize(59, 60);
     logo_->setAlignment(Qt::AlignCenter);
     row->addWidget(logo_);
@@ -321,31 +316,28 @@ QWidget* MainWindow::buildOptionsPanel() {
     auto* grid = new QGridLayout(message);
     grid->setContentsMargins(4, 2, 2, 2);
     grid->setVerticalSpacing(2);
-    auto* messageCaption = new QLabel(tr("Mensagem"), message);
-    grid->addWidget(messageCaption, 0, 0);
+    messageCaption_ = new QLabel(message);
+    grid->addWidget(messageCaption_, 0, 0);
     cmbMessages_ = new QComboBox(message);
-    messageCaption->setBuddy(cmbMessages_); // names the box for a screen reader
+    messageCaption_->setBuddy(cmbMessages_);
     cmbMessages_->setObjectName(QStringLiteral("cmbMessages"));
     cmbMessages_->setEditable(true);
-    cmbMessages_->lineEdit()->setAccessibleName(tr("Mensagem"));
     cmbMessages_->setInsertPolicy(QComboBox::NoInsert);
     cmbMessages_->setEnabled(false);
     cmbMessages_->installEventFilter(this);
     cmbMessages_->lineEdit()->installEventFilter(this);
     grid->addWidget(cmbMessages_, 0, 1);
-    btnSendMessage_ = new QPushButton(tr("&Enviar       "), message);
+    btnSendMessage_ = new QPushButton(message);
     btnSendMessage_->setObjectName(QStringLiteral("btnSendMessage"));
     grid->addWidget(btnSendMessage_, 0, 2);
-    auto* to = new QLabel(tr("Para"), message);
-    QFont small = to->font();
+    toCaption_ = new QLabel(message);
+    QFont small = toCaption_->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    to->setFont(small);
-    grid->addWidget(to, 1, 0, Qt::AlignRight);
+    toCaption_->setFont(small);
+    grid->addWidget(toCaption_, 1, 0, Qt::AlignRight);
     lbxConnect_ = new QComboBox(message);
     lbxConnect_->setObjectName(QStringLiteral("lbxConnect"));
-    to->setBuddy(lbxConnect_);
-    lbxConnect_->setAccessibleDescription(
-        tr("A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada."));
+    toCaption_->setBuddy(lbxConnect_);
     lbxConnect_->setEditable(false);
     // Thousands of users, or a long nickname, must neither widen the window nor cost a measure each.
     lbxConnect_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -357,7 +349,7 @@ QWidget* MainWindow::buildOptionsPanel() {
         if (row >= 0) departed_.clear(); // the user chose again
     });
     grid->addWidget(lbxConnect_, 1, 1);
-    SpeedButton2_ = new QPushButton(tr("&Identidade"), message);
+    SpeedButton2_ = new QPushButton(message);
     SpeedButton2_->setObjectName(QStringLiteral("SpeedButton2"));
     grid->addWidget(SpeedButton2_, 1, 2);
     grid->setColumnStretch(1, 1);
@@ -378,6 +370,41 @@ QWidget* MainWindow::buildOptionsPanel() {
     connect(btnSendMessage_, &QPushButton::clicked, this, &MainWindow::SendText);
     connect(SpeedButton2_, &QPushButton::clicked, this, &MainWindow::RequestIdentity);
     return options;
+}
+
+void MainWindow::retranslate() {
+    worldCaption_->setText(tr("Mundo"));
+    cmbWorld_->lineEdit()->setAccessibleName(tr("Mundo")); // the box's own text field, read on its own
+    messageCaption_->setText(tr("Mensagem"));
+    cmbMessages_->lineEdit()->setAccessibleName(tr("Mensagem"));
+    btnSendMessage_->setText(tr("&Enviar       "));
+    toCaption_->setText(tr("Para"));
+    lbxConnect_->setAccessibleDescription(
+        tr("A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada."));
+    SpeedButton2_->setText(tr("&Identidade"));
+    findChild<QToolBar*>(QStringLiteral("tlbMain"))->setAccessibleName(tr("Barra de ferramentas"));
+    logo_->setAccessibleDescription(tr("O logotipo do Tivaro; gira enquanto o mundo se conecta."));
+    pnl_mundo_->setAccessibleName(tr("Mundo"));
+    pnl_mundo_->setAccessibleDescription(
+        tr("As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a "
+           "mensagem."));
+}
+
+void MainWindow::rebuildMenusAndToolBar() {
+    // Made again in the language now chosen, with what they had enabled.
+    const bool reconnectable = actReconnect_->isEnabled();
+    const bool controls = mnuOpcoes_->isEnabled();
+    const QList<QMenu*> menus = menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+    menuBar()->clear();
+    qDeleteAll(menus);
+    qDeleteAll(toolActions_); // each owns its button
+    toolActions_.clear();
+    toolButtons_.clear();
+    buildMenusAndToolBar();
+    actReconnect_->setEnabled(reconnectable);
+    mnuOpcoes_->setEnabled(controls);
+    for (QToolButton* b : toolButtons_)
+        b->setEnabled(controls);
 }
 
 void MainWindow::buildMenusAndToolBar() {
@@ -467,7 +494,7 @@ void MainWindow::buildMenusAndToolBar() {
         } else {
             connect(button, &QToolButton::clicked, this, [this] { showIdentityForm(); });
         }
-        tools->addWidget(button);
+        toolActions_.push_back(tools->addWidget(button));
         toolButtons_.push_back(button);
     }
     mnuOpcoes_->addSeparator();
@@ -826,7 +853,8 @@ void MainWindow::EditPreferences() {
 
 bool MainWindow::ApplyPreferences(const world::UserSettings::Preferences& p) {
     const world::UserSettings settings(paths_.userIni());
-    const bool languageChanged = settings.ReadPreferences().language != p.language;
+    if (settings.ReadPreferences().language != p.language)
+        InstallTranslation(*QCoreApplication::instance(), LocaleFor(p.language)); // every window follows
     if (core_) core_->ApplyPreferences(p);
     applyWindowPreferences(p);
     const bool kept = settings.SavePreferences(p);
@@ -834,8 +862,6 @@ bool MainWindow::ApplyPreferences(const world::UserSettings::Preferences& p) {
         stb_mensagem_->setText(
             tr("As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.")
                 .arg(QString::fromStdString(paths_.userIni().string())));
-    else if (languageChanged)
-        stb_mensagem_->setText(tr("O idioma escolhido vale a partir da próxima abertura do Tivaro."));
     return kept;
 }
 
@@ -1055,6 +1081,9 @@ void MainWindow::changeEvent(QEvent* event) {
         if (core_) core_->SetFocused(isActiveWindow());
     } else if (event->type() == QEvent::WindowStateChange) {
         updateShown();
+    } else if (event->type() == QEvent::LanguageChange && mnuOpcoes_) {
+        rebuildMenusAndToolBar();
+        retranslate();
     }
     QMainWindow::changeEvent(event);
 }

@@ -98,7 +98,7 @@ public:
     void OpenConversation(const QString& person);
     //! "Preferências...": asks, then applies and keeps what the user chose.
     void EditPreferences();
-    //! Applies the preferences at once (the language from the next start) and keeps them in user.ini;
+    //! Applies the preferences at once (every open window changes its language) and keeps them in user.ini;
     //! false when the file could not keep them (they hold for this run).
     bool ApplyPreferences(const world::UserSettings::Preferences& preferences);
     //! Whether a line from sender should ask for the user's attention.
@@ -146,6 +146,10 @@ protected:
 
 private:
     void buildMenusAndToolBar();
+    //! After a change of language: the menus and the tool bar are made again.
+    void rebuildMenusAndToolBar();
+    //! The texts of the window's own controls, in the language now chosen.
+    void retranslate();
     QWidget* buildTopPanel();
     QWidget* buildOptionsPanel();
     void fillHosts();
@@ -198,6 +202,9 @@ private:
 
     // The controls, by their names (and their object names, by which tests find them).
     QComboBox* cmbWorld_ = nullptr;
+    QLabel* worldCaption_ = nullptr;
+    QLabel* messageCaption_ = nullptr;
+    QLabel* toCaption_ = nullptr;
     WorldPanel* pnl_mundo_ = nullptr;
     ChatView* htmMessages_ = nullptr;
     QComboBox* cmbMessages_ = nullptr;
@@ -208,6 +215,7 @@ private:
     QMenu* mnuOpcoes_ = nullptr;
     QMenu* popBehaviour_ = nullptr;
     std::vector<QToolButton*> toolButtons_; // tbnId, tbnEmotion, tbnAction, tbnView, tbnAppearence
+    std::vector<QAction*> toolActions_;     // the tool bar's, one a button
     QLabel* logo_ = nullptr;
     QTimer* logoTimer_ = nullptr;
     QWidget* Panel1_ = nullptr;

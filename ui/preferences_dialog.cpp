@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QSpinBox>
 
 namespace tivaro::ui {
@@ -49,7 +50,7 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     language_->addItems({tr("Automático"), QStringLiteral("Português"), QStringLiteral("English")});
     for (int i = 0; i < 3; ++i)
         if (current.language == Languages[i]) language_->setCurrentIndex(i);
-    form->addRow(tr("&Idioma (na próxima abertura):"), language_);
+    form->addRow(tr("&Idioma:"), language_);
     textSize_ = spin(this, "spnTamanhoTexto", 50, 300, current.chatTextSize, QStringLiteral(" %"));
     textSize_->setSingleStep(10);
     form->addRow(tr("&Tamanho do texto da conversa:"), textSize_);
@@ -66,6 +67,9 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     musicVolume_->setEnabled(current.music);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Qt's own captions are English unless its translations are installed: ours are the program's.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancelar"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);

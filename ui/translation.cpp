@@ -8,8 +8,9 @@ namespace tivaro::ui {
 
 QTranslator* InstallTranslation(QCoreApplication& app, const QLocale& locale) {
     const QString name = QStringLiteral("tivaro-translation");
-    if (auto* before = app.findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
+    for (auto* before : app.findChildren<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
         QCoreApplication::removeTranslator(before);
+        before->setObjectName(QString()); // gone, though its deletion waits for the event loop
         before->deleteLater();
     }
     auto translator = std::make_unique<QTranslator>();

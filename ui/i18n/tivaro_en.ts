@@ -74,12 +74,12 @@
 <context>
     <name>tivaro::ui::ChatView</name>
     <message>
-        <location filename="../chat_view.cpp" line="89"/>
+        <location filename="../chat_view.cpp" line="105"/>
         <source>Conversa</source>
         <translation>Chat</translation>
     </message>
     <message>
-        <location filename="../chat_view.cpp" line="158"/>
+        <location filename="../chat_view.cpp" line="186"/>
         <source>(%1 linhas anteriores: veja Arquivo → Histórico de conversas)</source>
         <translation>(%1 earlier lines: see File → Chat history)</translation>
     </message>
@@ -87,42 +87,42 @@
 <context>
     <name>tivaro::ui::ConversationsWindow</name>
     <message>
-        <location filename="../conversations_window.cpp" line="28"/>
+        <location filename="../conversations_window.cpp" line="137"/>
         <source>Conversas</source>
         <translation>Conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="33"/>
+        <location filename="../conversations_window.cpp" line="138"/>
         <source>Conversas privadas</source>
         <translation>Private conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="54"/>
+        <location filename="../conversations_window.cpp" line="146"/>
         <source>Conversa com %1</source>
         <translation>Conversation with %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="60"/>
+        <location filename="../conversations_window.cpp" line="148"/>
         <source>Mensagem para %1</source>
         <translation>Message to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="62"/>
+        <location filename="../conversations_window.cpp" line="150"/>
         <source>&amp;Enviar</source>
         <translation>&amp;Send</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="63"/>
+        <location filename="../conversations_window.cpp" line="151"/>
         <source>Enviar para %1</source>
         <translation>Send to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="89"/>
+        <location filename="../conversations_window.cpp" line="90"/>
         <source>não enviada: %1 não está mais no mundo</source>
         <translation>not sent: %1 is no longer in the world</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="95"/>
+        <location filename="../conversations_window.cpp" line="112"/>
         <source>Última linha às %1</source>
         <translation>Last line at %1</translation>
     </message>
@@ -157,97 +157,97 @@
 <context>
     <name>tivaro::ui::IdentityForm</name>
     <message>
-        <location filename="../identity_form.cpp" line="63"/>
+        <location filename="../identity_form.cpp" line="168"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="79"/>
+        <location filename="../identity_form.cpp" line="169"/>
         <source>Personagem*</source>
         <translation>Character*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="79"/>
+        <location filename="../identity_form.cpp" line="169"/>
         <source>Apelido*</source>
         <translation>Nickname*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="80"/>
+        <location filename="../identity_form.cpp" line="169"/>
         <source>Sexo</source>
         <translation>Sex</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="80"/>
+        <location filename="../identity_form.cpp" line="169"/>
         <source>Nascimento</source>
         <translation>Birth date</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="81"/>
+        <location filename="../identity_form.cpp" line="170"/>
         <source>Idade</source>
         <translation>Age</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="81"/>
+        <location filename="../identity_form.cpp" line="170"/>
         <source>País</source>
         <translation>Country</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="82"/>
+        <location filename="../identity_form.cpp" line="170"/>
         <source>Estado/Local</source>
         <translation>State/Place</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="82"/>
+        <location filename="../identity_form.cpp" line="170"/>
         <source>Comentário</source>
         <translation>Comment</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="83"/>
+        <location filename="../identity_form.cpp" line="177"/>
         <source>* Preenchimento    Obrigatório</source>
         <translation>* Required    fields</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="106"/>
+        <location filename="../identity_form.cpp" line="178"/>
         <source>Masculino</source>
         <translation>Male</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="106"/>
+        <location filename="../identity_form.cpp" line="179"/>
         <source>Feminino</source>
         <translation>Female</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="122"/>
+        <location filename="../identity_form.cpp" line="180"/>
         <source>Brasil</source>
         <translation>Brazil</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="122"/>
+        <location filename="../identity_form.cpp" line="181"/>
         <source>Outro</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="132"/>
+        <location filename="../identity_form.cpp" line="182"/>
         <source>&amp;Confirmar</source>
         <translation>&amp;Confirm</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="137"/>
+        <location filename="../identity_form.cpp" line="183"/>
         <source>C&amp;ancelar</source>
         <translation>C&amp;ancel</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="148"/>
+        <location filename="../identity_form.cpp" line="184"/>
         <source>Personagem escolhido</source>
         <translation>Chosen character</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="234"/>
+        <location filename="../identity_form.cpp" line="256"/>
         <source>Informações não preenchidas corretamente!</source>
         <translation>Some fields are not filled in correctly!</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="245"/>
+        <location filename="../identity_form.cpp" line="267"/>
         <source>A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, preencha-a de novo.</source>
         <translation>The identity holds for this session, but it could not be saved in %1: fill it in again next time.</translation>
     </message>
@@ -255,18 +255,19 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="152"/>
-        <location filename="../main_window.cpp" line="269"/>
+        <location filename="../main_window.cpp" line="376"/>
+        <location filename="../main_window.cpp" line="377"/>
+        <location filename="../main_window.cpp" line="387"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="154"/>
+        <location filename="../main_window.cpp" line="389"/>
         <source>As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a mensagem.</source>
         <translation>The arrows walk and turn; Page Up, Page Down and End move the camera; other keys type the message.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="285"/>
+        <location filename="../main_window.cpp" line="386"/>
         <source>O logotipo do Tivaro; gira enquanto o mundo se conecta.</source>
         <translation>The Tivaro logo; it turns while the world connects.</translation>
     </message>
@@ -278,399 +279,400 @@
 %1 ?</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="319"/>
+        <location filename="../main_window.cpp" line="378"/>
+        <location filename="../main_window.cpp" line="379"/>
         <source>Mensagem</source>
         <translation>Message</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="330"/>
+        <location filename="../main_window.cpp" line="380"/>
         <source>&amp;Enviar       </source>
         <translation>&amp;Send       </translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="333"/>
+        <location filename="../main_window.cpp" line="381"/>
         <source>Para</source>
         <translation>To</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="342"/>
+        <location filename="../main_window.cpp" line="383"/>
         <source>A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada.</source>
         <translation>Whom the message goes to. The menu key opens: ignore, contacts, private conversation.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="354"/>
+        <location filename="../main_window.cpp" line="384"/>
         <source>&amp;Identidade</source>
         <translation>&amp;Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="384"/>
+        <location filename="../main_window.cpp" line="385"/>
+        <source>Barra de ferramentas</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="417"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="385"/>
+        <location filename="../main_window.cpp" line="418"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="389"/>
+        <location filename="../main_window.cpp" line="422"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="390"/>
+        <location filename="../main_window.cpp" line="423"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="391"/>
+        <location filename="../main_window.cpp" line="424"/>
         <source>&amp;Conversas privadas</source>
         <translation>Private &amp;conversations</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="393"/>
+        <location filename="../main_window.cpp" line="426"/>
         <source>Con&amp;tatos</source>
         <translation>Con&amp;tacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="396"/>
+        <location filename="../main_window.cpp" line="429"/>
         <source>Salvar &amp;imagem do mundo</source>
         <translation>Save world &amp;picture</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="398"/>
+        <location filename="../main_window.cpp" line="431"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="400"/>
+        <location filename="../main_window.cpp" line="433"/>
         <source>&amp;Opções</source>
         <translation>&amp;Options</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="412"/>
+        <location filename="../main_window.cpp" line="445"/>
         <source>&amp;Identidade Virtual</source>
         <translation>&amp;Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="413"/>
+        <location filename="../main_window.cpp" line="446"/>
         <source>&amp;Alegria</source>
         <translation>&amp;Joy</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="414"/>
+        <location filename="../main_window.cpp" line="447"/>
         <source>&amp;Tristeza</source>
         <translation>&amp;Sadness</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="415"/>
+        <location filename="../main_window.cpp" line="448"/>
         <source>&amp;Raiva</source>
         <translation>&amp;Anger</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="416"/>
+        <location filename="../main_window.cpp" line="449"/>
         <source>&amp;Normal</source>
         <translation>&amp;Normal</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="417"/>
+        <location filename="../main_window.cpp" line="450"/>
         <source>A&amp;cenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="417"/>
+        <location filename="../main_window.cpp" line="450"/>
         <source>&amp;Acenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="418"/>
+        <location filename="../main_window.cpp" line="451"/>
         <source>&amp;Beijar</source>
         <translation>&amp;Kiss</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="419"/>
+        <location filename="../main_window.cpp" line="452"/>
         <source>C&amp;umprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="419"/>
+        <location filename="../main_window.cpp" line="452"/>
         <source>&amp;Cumprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="420"/>
+        <location filename="../main_window.cpp" line="453"/>
         <source>&amp;Dançar</source>
         <translation>&amp;Dance</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="421"/>
+        <location filename="../main_window.cpp" line="454"/>
         <source>&amp;1ª Pessoa</source>
         <translation>&amp;1st Person</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="422"/>
+        <location filename="../main_window.cpp" line="455"/>
         <source>3ª Pessoa Perto</source>
         <translation>3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="422"/>
+        <location filename="../main_window.cpp" line="455"/>
         <source>&amp;3ª Pessoa Perto</source>
         <translation>&amp;3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="423"/>
+        <location filename="../main_window.cpp" line="456"/>
         <source>3ª Pessoa Longe</source>
         <translation>3rd Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="423"/>
+        <location filename="../main_window.cpp" line="456"/>
         <source>3ª &amp;Pessoa Longe</source>
         <translation>3rd &amp;Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="424"/>
+        <location filename="../main_window.cpp" line="457"/>
         <source>&amp;Engordar</source>
         <translation>Get &amp;fatter</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="425"/>
+        <location filename="../main_window.cpp" line="458"/>
         <source>Ema&amp;grecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="425"/>
+        <location filename="../main_window.cpp" line="458"/>
         <source>E&amp;magrecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="426"/>
+        <location filename="../main_window.cpp" line="459"/>
         <source>Cre&amp;scer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="426"/>
+        <location filename="../main_window.cpp" line="459"/>
         <source>&amp;Crescer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="427"/>
+        <location filename="../main_window.cpp" line="460"/>
         <source>Di&amp;minuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="427"/>
+        <location filename="../main_window.cpp" line="460"/>
         <source>&amp;Diminuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="436"/>
+        <location filename="../main_window.cpp" line="469"/>
         <source>Identidade</source>
         <translation>Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="436"/>
+        <location filename="../main_window.cpp" line="469"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="437"/>
+        <location filename="../main_window.cpp" line="470"/>
         <source>Emoção</source>
         <translation>Emotion</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="437"/>
+        <location filename="../main_window.cpp" line="470"/>
         <source>Emoções</source>
         <translation>Emotions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="438"/>
+        <location filename="../main_window.cpp" line="471"/>
         <source>Ação</source>
         <translation>Action</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="438"/>
+        <location filename="../main_window.cpp" line="471"/>
         <source>Ações</source>
         <translation>Actions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="439"/>
+        <location filename="../main_window.cpp" line="472"/>
         <source>Visão</source>
         <translation>View</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="439"/>
+        <location filename="../main_window.cpp" line="472"/>
         <source>Visões</source>
         <translation>Views</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="440"/>
+        <location filename="../main_window.cpp" line="473"/>
         <source>Aparência</source>
         <translation>Looks</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="448"/>
+        <location filename="../main_window.cpp" line="481"/>
         <source>Abre a identidade virtual</source>
         <translation>Opens the virtual identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="449"/>
+        <location filename="../main_window.cpp" line="482"/>
         <source>Abre o menu de %1</source>
         <translation>Opens the menu of %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="468"/>
+        <location filename="../main_window.cpp" line="501"/>
         <source>&amp;Preferências...</source>
         <translation>&amp;Preferences...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="470"/>
+        <location filename="../main_window.cpp" line="503"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="471"/>
+        <location filename="../main_window.cpp" line="504"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="472"/>
+        <location filename="../main_window.cpp" line="505"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="508"/>
-        <location filename="../main_window.cpp" line="539"/>
+        <location filename="../main_window.cpp" line="541"/>
+        <location filename="../main_window.cpp" line="572"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="573"/>
+        <location filename="../main_window.cpp" line="606"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="576"/>
+        <location filename="../main_window.cpp" line="609"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="606"/>
+        <location filename="../main_window.cpp" line="639"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="610"/>
+        <location filename="../main_window.cpp" line="643"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="618"/>
-        <location filename="../main_window.cpp" line="633"/>
+        <location filename="../main_window.cpp" line="651"/>
+        <location filename="../main_window.cpp" line="666"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="622"/>
+        <location filename="../main_window.cpp" line="655"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="626"/>
+        <location filename="../main_window.cpp" line="659"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="627"/>
+        <location filename="../main_window.cpp" line="660"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="684"/>
+        <location filename="../main_window.cpp" line="717"/>
         <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
         <translation>%1 is no longer in the world: the message was not sent.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="696"/>
+        <location filename="../main_window.cpp" line="729"/>
         <source>%1 não está mais no mundo.</source>
         <translation>%1 is no longer in the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="702"/>
+        <location filename="../main_window.cpp" line="735"/>
         <source>Escolha em &quot;Para&quot; a quem enviar.</source>
         <translation>Choose in &quot;To&quot; whom to send it to.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="703"/>
+        <location filename="../main_window.cpp" line="736"/>
         <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
         <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="724"/>
+        <location filename="../main_window.cpp" line="757"/>
         <source>(%1 saiu)</source>
         <translation>(%1 left)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="786"/>
+        <location filename="../main_window.cpp" line="821"/>
         <source>%1 entrou no mundo.</source>
         <translation>%1 entered the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="786"/>
+        <location filename="../main_window.cpp" line="821"/>
         <source>%1 saiu do mundo.</source>
         <translation>%1 left the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="788"/>
+        <location filename="../main_window.cpp" line="830"/>
         <source>Contatos</source>
         <translation>Contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="820"/>
+        <location filename="../main_window.cpp" line="863"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="823"/>
-        <source>O idioma escolhido vale a partir da próxima abertura do Tivaro.</source>
-        <translation>The chosen language applies from the next time Tivaro opens.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="838"/>
+        <location filename="../main_window.cpp" line="879"/>
         <source>&amp;Deixar de ignorar</source>
         <translation>&amp;Stop ignoring</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="838"/>
+        <location filename="../main_window.cpp" line="879"/>
         <source>&amp;Ignorar</source>
         <translation>&amp;Ignore</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="840"/>
+        <location filename="../main_window.cpp" line="881"/>
         <source>&amp;Remover dos contatos</source>
         <translation>&amp;Remove from contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="840"/>
+        <location filename="../main_window.cpp" line="881"/>
         <source>&amp;Adicionar aos contatos</source>
         <translation>&amp;Add to contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="842"/>
+        <location filename="../main_window.cpp" line="883"/>
         <source>&amp;Conversa privada</source>
         <translation>&amp;Private conversation</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="881"/>
+        <location filename="../main_window.cpp" line="922"/>
         <source>%1 (no mundo)</source>
         <translation>%1 (in the world)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="884"/>
+        <location filename="../main_window.cpp" line="925"/>
         <source>%1 (fora do mundo)</source>
         <translation>%1 (not in the world)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="888"/>
+        <location filename="../main_window.cpp" line="929"/>
         <source>Nenhum contato: use o menu da lista &quot;Para&quot;</source>
         <translation>No contacts: use the menu of the &quot;To&quot; list</translation>
     </message>
@@ -678,64 +680,74 @@
 <context>
     <name>tivaro::ui::PreferencesDialog</name>
     <message>
-        <location filename="../preferences_dialog.cpp" line="27"/>
+        <location filename="../preferences_dialog.cpp" line="28"/>
         <source>Preferências</source>
         <translation>Preferences</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="30"/>
+        <location filename="../preferences_dialog.cpp" line="31"/>
         <source>&amp;Efeitos sonoros</source>
         <translation>Sound &amp;effects</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="35"/>
+        <location filename="../preferences_dialog.cpp" line="36"/>
         <source>&amp;Música</source>
         <translation>&amp;Music</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="40"/>
+        <location filename="../preferences_dialog.cpp" line="41"/>
         <source>&amp;Notificações da área de trabalho</source>
         <translation>Desktop &amp;notifications</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="45"/>
+        <location filename="../preferences_dialog.cpp" line="46"/>
         <source>sem limite</source>
         <translation>no limit</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="46"/>
+        <location filename="../preferences_dialog.cpp" line="47"/>
         <source>&amp;Quadros por segundo em segundo plano:</source>
         <translation>&amp;Frames a second in the background:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="49"/>
+        <location filename="../preferences_dialog.cpp" line="50"/>
         <source>Automático</source>
         <translation>Automatic</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="52"/>
-        <source>&amp;Idioma (na próxima abertura):</source>
-        <translation>&amp;Language (from the next start):</translation>
+        <location filename="../preferences_dialog.cpp" line="53"/>
+        <source>&amp;Idioma:</source>
+        <translation>&amp;Language:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="55"/>
+        <location filename="../preferences_dialog.cpp" line="56"/>
         <source>&amp;Tamanho do texto da conversa:</source>
         <translation>Chat &amp;text size:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="56"/>
+        <location filename="../preferences_dialog.cpp" line="57"/>
         <source>Mostrar &amp;horário das linhas</source>
         <translation>Show each line&apos;s &amp;time</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="61"/>
+        <location filename="../preferences_dialog.cpp" line="62"/>
         <source>Volume dos efeitos sonoros</source>
         <translation>Sound effects volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="62"/>
+        <location filename="../preferences_dialog.cpp" line="63"/>
         <source>Volume da música</source>
         <translation>Music volume</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="71"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="72"/>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
