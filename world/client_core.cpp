@@ -204,12 +204,24 @@ bool ClientCore::SaveWorldPicture(const std::filesystem::path& file) {
 
 // ---- the ignored users ------------------------------------------------------------------------------------
 
+namespace {
+// Lists of names (the ignored, the contacts) compare them as the wire does: trimmed, in any letter case.
+bool holds(const std::vector<std::string>& names, std::string_view name) {
+    const std::string_view wanted = TrimText(name);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wanted); });
+}
+void setIn(std::vector<std::string>& names, const std::string& wire, bool in) {
+    std::erase_if(names, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
+    if (in) names.push_back(wire);
+}
+} // namespace
+
 bool ClientCore::SetIgnored(const std::string& name, bool ignored) {
     const std::string wire = TrimmedText(name);
     if (wire.empty() || wire == Everybody) return false;
     std::vector<std::string> names = kernel_->Ignored();
-    std::erase_if(names, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
-    if (ignored) names.push_back(wire);
+    setIn(names, wire, ignored);
     kernel_->SetIgnored(std::move(names));
     // Kept for the next run, one key a nickname; one the file cannot hold stays for this run.
     return !userSettings_.empty() && UserSettings(userSettings_).SetIgnored(wire, ignored);
@@ -225,19 +237,10 @@ const std::vector<std::string>& ClientCore::Ignored() const {
 
 // ---- contacts ---------------------------------------------------------------------------------------------
 
-namespace {
-bool holds(const std::vector<std::string>& names, std::string_view name) {
-    const std::string_view wanted = TrimText(name);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wanted); });
-}
-} // namespace
-
 bool ClientCore::SetContact(const std::string& name, bool contact) {
     const std::string wire = TrimmedText(name);
     if (wire.empty() || wire == Everybody) return false;
-    std::erase_if(contacts_, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
-    if (contact) contacts_.push_back(wire);
+    setIn(contacts_, wire, contact);
     return !userSettings_.empty() && UserSettings(userSettings_).SetContact(wire, contact);
 }
 
