@@ -3,6 +3,7 @@
 #include "ftp_server.h"
 #include "loopback.h"
 #include "media_copy.h"
+#include "scene/environment.h"
 #include "scene/user_local.h"
 #include "server/world_server.h"
 #include "ui/conversations_window.h"
@@ -663,6 +664,38 @@ TEST_F(Window, EveryControlHasANameAScreenReaderCanRead) {
     // The pictures that stand for captions say what they are.
     for (const char* button : {"tbnId", "tbnEmotion", "tbnAction", "tbnView", "tbnAppearence"})
         EXPECT_FALSE(part<QToolButton>(button)->accessibleDescription().isEmpty()) << button;
+}
+
+} // namespace
+} // namespace tivaro::ui
+
+namespace tivaro::ui {
+namespace {
+
+TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    QAction* ahead = nullptr;
+    for (QAction* a : part<QMenu>("mnuOpcoes")->actions())
+        if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+O"))) ahead = a;
+    ASSERT_NE(ahead, nullptr);
+    auto* menu = part<QMenu>("popBehaviour");
+    ahead->trigger(); // nothing in the world yet
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(stb_mensagem()->text().startsWith(QString::fromUtf8("Não há nada")));
+
+    // In the world, a beaker right in front of the user's eyes.
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    scene::TEnvironment& env = window->Core().Environment();
+    window->Core().SetView(world::ClientCore::View::FirstPerson);
+    const scene::Vec3 at = env.LocalUser()->GetLocation(), facing = env.LocalUser()->GetDirection();
+    env.AddObject("becker9", "beaker", at + facing * 300.0, {1, 0, 0});
+    env.SyncRenderCamera();
+    env.RenderFrame();
+    ahead->trigger();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->actions().isEmpty());
+    menu->hide();
 }
 
 } // namespace

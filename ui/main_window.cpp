@@ -498,6 +498,14 @@ void MainWindow::buildMenusAndToolBar() {
         toolButtons_.push_back(button);
     }
     mnuOpcoes_->addSeparator();
+    // The menu a double click opens, from the keyboard: of what is in the middle of the view.
+    mnuOpcoes_->addAction(
+        tr("&Menu do que está à frente"), QKeySequence(QStringLiteral("Ctrl+O")), this, [this] {
+            const QPoint middle = pnl_mundo_->rect().center();
+            if (!openElementMenu(middle.x(), middle.y()))
+                stb_mensagem_->setText(
+                    tr("Não há nada no meio da vista: vire-se para uma pessoa ou um objeto."));
+        });
     mnuOpcoes_->addAction(tr("&Preferências..."), this, &MainWindow::EditPreferences);
 
     auto* helpMenu = menuBar()->addMenu(tr("Aj&uda"));
@@ -975,11 +983,15 @@ void MainWindow::openHistory() {
 }
 
 void MainWindow::showElementMenu(int x, int y) {
-    if (!WorldHasFocus_) return;
+    if (WorldHasFocus_) openElementMenu(x, y);
+}
+
+bool MainWindow::openElementMenu(int x, int y) {
     const scene::TVirtualElement* element = core_->ElementAt(x, y);
-    if (!element) return;
+    if (!element) return false;
     FillElementMenu(*popBehaviour_, *element);
     popBehaviour_->popup(pnl_mundo_->mapToGlobal(QPoint(x, y)));
+    return true;
 }
 
 // ---- focus and keys

@@ -167,6 +167,8 @@ private:
     void showRecipientMenu(const QPoint& at);
     void showIdentityForm();
     void showElementMenu(int x, int y);
+    //! The menu of the element at that point of the world panel, if there is one there.
+    bool openElementMenu(int x, int y);
     void openHelp();
     void openHistory();
     void fillContactsMenu();

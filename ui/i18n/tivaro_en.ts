@@ -525,154 +525,164 @@
         <translation>Opens the menu of %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="501"/>
+        <location filename="../main_window.cpp" line="503"/>
+        <source>&amp;Menu do que está à frente</source>
+        <translation>&amp;Menu of what is ahead</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="507"/>
+        <source>Não há nada no meio da vista: vire-se para uma pessoa ou um objeto.</source>
+        <translation>Nothing is in the middle of the view: turn to a person or an object.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="509"/>
         <source>&amp;Preferências...</source>
         <translation>&amp;Preferences...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="503"/>
+        <location filename="../main_window.cpp" line="511"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="504"/>
+        <location filename="../main_window.cpp" line="512"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="505"/>
+        <location filename="../main_window.cpp" line="513"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="541"/>
-        <location filename="../main_window.cpp" line="572"/>
+        <location filename="../main_window.cpp" line="549"/>
+        <location filename="../main_window.cpp" line="580"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="606"/>
+        <location filename="../main_window.cpp" line="614"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="609"/>
+        <location filename="../main_window.cpp" line="617"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="639"/>
+        <location filename="../main_window.cpp" line="647"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="643"/>
+        <location filename="../main_window.cpp" line="651"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="651"/>
-        <location filename="../main_window.cpp" line="666"/>
+        <location filename="../main_window.cpp" line="659"/>
+        <location filename="../main_window.cpp" line="674"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="655"/>
+        <location filename="../main_window.cpp" line="663"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="659"/>
+        <location filename="../main_window.cpp" line="667"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="660"/>
+        <location filename="../main_window.cpp" line="668"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="717"/>
+        <location filename="../main_window.cpp" line="725"/>
         <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
         <translation>%1 is no longer in the world: the message was not sent.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="729"/>
+        <location filename="../main_window.cpp" line="737"/>
         <source>%1 não está mais no mundo.</source>
         <translation>%1 is no longer in the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="735"/>
+        <location filename="../main_window.cpp" line="743"/>
         <source>Escolha em &quot;Para&quot; a quem enviar.</source>
         <translation>Choose in &quot;To&quot; whom to send it to.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="736"/>
+        <location filename="../main_window.cpp" line="744"/>
         <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
         <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="757"/>
+        <location filename="../main_window.cpp" line="765"/>
         <source>(%1 saiu)</source>
         <translation>(%1 left)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="821"/>
+        <location filename="../main_window.cpp" line="829"/>
         <source>%1 entrou no mundo.</source>
         <translation>%1 entered the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="821"/>
+        <location filename="../main_window.cpp" line="829"/>
         <source>%1 saiu do mundo.</source>
         <translation>%1 left the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="830"/>
+        <location filename="../main_window.cpp" line="838"/>
         <source>Contatos</source>
         <translation>Contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="863"/>
+        <location filename="../main_window.cpp" line="871"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="879"/>
+        <location filename="../main_window.cpp" line="887"/>
         <source>&amp;Deixar de ignorar</source>
         <translation>&amp;Stop ignoring</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="879"/>
+        <location filename="../main_window.cpp" line="887"/>
         <source>&amp;Ignorar</source>
         <translation>&amp;Ignore</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="881"/>
+        <location filename="../main_window.cpp" line="889"/>
         <source>&amp;Remover dos contatos</source>
         <translation>&amp;Remove from contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="881"/>
+        <location filename="../main_window.cpp" line="889"/>
         <source>&amp;Adicionar aos contatos</source>
         <translation>&amp;Add to contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="883"/>
+        <location filename="../main_window.cpp" line="891"/>
         <source>&amp;Conversa privada</source>
         <translation>&amp;Private conversation</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="922"/>
+        <location filename="../main_window.cpp" line="930"/>
         <source>%1 (no mundo)</source>
         <translation>%1 (in the world)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="925"/>
+        <location filename="../main_window.cpp" line="933"/>
         <source>%1 (fora do mundo)</source>
         <translation>%1 (not in the world)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="929"/>
+        <location filename="../main_window.cpp" line="937"/>
         <source>Nenhum contato: use o menu da lista &quot;Para&quot;</source>
         <translation>No contacts: use the menu of the &quot;To&quot; list</translation>
     </message>
