@@ -50,14 +50,11 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
         auto* column = new QVBoxLayout(page);
         auto* lines = new QTextBrowser(page);
         lines->setObjectName(QStringLiteral("txtConversa"));
-
         lines->setOpenLinks(false);
         column->addWidget(lines, 1);
         auto* row = new QHBoxLayout;
         auto* box = new QLineEdit(page);
         box->setObjectName(QStringLiteral("edtConversa"));
-
-        box->setMaxLength(255);
         auto* button = new QPushButton(page);
         button->setObjectName(QStringLiteral("btnConversa"));
         row->addWidget(box, 1);
