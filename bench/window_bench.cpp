@@ -161,8 +161,12 @@ bool spinUntil(const std::function<bool()>& done, int ms = 30000) {
     return done();
 }
 
+//! Runs the event loop for ms, waking only at the end: in the idle figures the benchmark's own looks
+//! would be most of what is measured.
 void spinFor(int ms) {
-    spinUntil([] { return false; }, ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
