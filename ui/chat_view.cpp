@@ -21,7 +21,7 @@ namespace {
 //! handed to the view, which asks the user before the desktop opens it.
 class ChatPage : public QWebEnginePage {
 public:
-    ChatPage(ChatView* view)
+    explicit ChatPage(ChatView* view)
         : QWebEnginePage(view)
         , view_(view) {}
 
