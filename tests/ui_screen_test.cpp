@@ -377,7 +377,7 @@ TEST(Window, AHiddenWindowDrawsNothingAndAnUnfocusedOneDrawsAtMostTwentyFramesAS
 
 TEST(Window, TheWorldsPictureIsSavedAsAPngOfThePanelInThePicturesFolder) {
     const std::filesystem::path program = mediaCopy() / "picture-program", config = program / "config",
-                                pictures = program / "Imagens da Ana";
+                                pictures = program / "\xC3\x81rea de Imagens da Ana";
     std::filesystem::create_directories(config);
     std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
