@@ -712,6 +712,19 @@ TEST(Conversations, OnePerPersonWhateverTheCaseBoundedAndPublicLinesStayOut) {
         talks.Add(ChatLine{"u" + std::to_string(i), "Ana", true, 8, "oi", false});
     EXPECT_EQ(talks.All().size(), Conversations::KeptConversations);
     EXPECT_EQ(talks.Find("Bia"), nullptr) << "the longest silent went";
+
+    // Lines of a megabyte are kept cut, and a conversation keeps a bounded amount of text.
+    const std::string huge(1 << 20, 'x');
+    for (int i = 0; i < 200; ++i)
+        talks.Add(ChatLine{"Dora", "Ana", true, 8, huge, false});
+    const Conversations::Conversation* dora = talks.Find("Dora");
+    EXPECT_EQ(dora->entries.back().line.text, std::string(Conversations::LongestLine, 'x') + " [...]");
+    EXPECT_LE(dora->bytes, Conversations::KeptBytes);
+    std::size_t counted = 0;
+    for (const auto& e : dora->entries)
+        counted += e.line.text.size();
+    EXPECT_EQ(counted, dora->bytes);
+    EXPECT_EQ(dora->total, 200u);
 }
 
 TEST(WorldDirectory, AChoiceLeadsToItsWorldThenToTheTypedHostOnTheDefaultPort) {

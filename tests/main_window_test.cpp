@@ -13,6 +13,7 @@
 #include "ui/preferences_dialog.h"
 #include "ui/translation.h"
 #include "ui/url_chooser.h"
+#include "web_view_eval.h"
 #include "world/outdoor_banners.h"
 #include "world/reconnect_policy.h"
 #include "world/recorded_ui.h"
@@ -696,6 +697,33 @@ TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {
     EXPECT_TRUE(menu->isVisible());
     EXPECT_FALSE(menu->actions().isEmpty());
     menu->hide();
+}
+
+} // namespace
+} // namespace tivaro::ui
+
+namespace tivaro::ui {
+namespace {
+
+TEST_F(Window, AMegabyteLineIsKeptWholeInTheFileAndShownCut) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    auto* view = part<QWebEngineView>("htmMessages");
+    bool loaded = false;
+    QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool ok) { loaded = ok; });
+    choose("Teste");
+    ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
+    window->TTY(0, "< Bia para TODOS >: " + std::string(1 << 20, 'x'));
+    window->TTY(0, "< Bia para TODOS >: depois");
+    ASSERT_TRUE(spinUntil([&] {
+        return testing_support::eval(*view, "document.body.innerText").toString().contains("depois");
+    }));
+    const QString text = testing_support::eval(*view, "document.body.innerText").toString();
+    EXPECT_LT(text.size(), 10000);
+    EXPECT_TRUE(text.contains("x [...]"));
+    std::ifstream page(program / "HTMLChat" / "chat.html", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(page)), {});
+    EXPECT_NE(bytes.find(std::string(1 << 20, 'x') + " <br>"), std::string::npos)
+        << "the file keeps it whole";
 }
 
 } // namespace

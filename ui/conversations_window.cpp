@@ -94,7 +94,9 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
     const std::size_t shown = page->property("shown").value<std::size_t>();
     const std::size_t fresh = c.total - std::min(shown, c.total);
     const std::size_t blocks = static_cast<std::size_t>(lines->document()->blockCount());
-    if (shown > 0 && fresh <= c.entries.size() && blocks + fresh <= 2 * world::Conversations::KeptLines) {
+    const std::size_t characters = static_cast<std::size_t>(lines->document()->characterCount());
+    if (shown > 0 && fresh <= c.entries.size() && blocks + fresh <= 2 * world::Conversations::KeptLines &&
+        characters <= 2 * world::Conversations::KeptBytes) {
         for (std::size_t i = c.entries.size() - fresh; i < c.entries.size(); ++i)
             lines->append(paragraph(c.entries[i]));
     } else {

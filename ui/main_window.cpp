@@ -711,7 +711,11 @@ InfoBlock MainWindow::Identity() const {
 
 void MainWindow::TTY(int emotion, const std::string& line) {
     if (!chat_->UpdateHTMLChatFile(emotion, line)) qCInfo(lcUi) << "a chat line could not be written";
-    htmMessages_->Append(chat_->LineFor(emotion, line));
+    // The page keeps its latest lines, but a line may be a megabyte: the page shows it cut (the file keeps
+    // it whole), so that the lines it keeps stay a bounded amount of the browser's memory.
+    constexpr std::size_t LongestShown = 4096;
+    htmMessages_->Append(
+        chat_->LineFor(emotion, line.size() > LongestShown ? line.substr(0, LongestShown) + " [...]" : line));
 }
 
 void MainWindow::SendText() {

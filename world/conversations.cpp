@@ -29,9 +29,15 @@ Conversations::Conversation& Conversations::with(const std::string& person, Cloc
 }
 
 void Conversations::append(Conversation& c, Entry entry) {
+    std::string& text = entry.line.text;
+    if (text.size() > LongestLine) text.replace(LongestLine, std::string::npos, " [...]");
+    c.bytes += text.size();
     c.entries.push_back(std::move(entry));
     ++c.total;
-    if (c.entries.size() > KeptLines) c.entries.pop_front();
+    while (c.entries.size() > KeptLines || (c.bytes > KeptBytes && c.entries.size() > 1)) {
+        c.bytes -= c.entries.front().line.text.size();
+        c.entries.pop_front();
+    }
 }
 
 std::string Conversations::Add(const ChatLine& line, Clock::time_point when) {

@@ -2,7 +2,8 @@
 // Private conversations kept apart: every private line, sent or received, also goes to the conversation
 // with that person, so that it does not drown in the public chat. One conversation a person (names compared
 // trimmed and without regard to letter case, as on the wire), each with its unread count and the time of
-// its last line. Bounded: a peer who never stops talking costs a fixed amount.
+// its last line. Bounded in lines and in bytes: a peer who never stops talking, or sends a line of a
+// megabyte, costs a fixed amount (the chat file keeps every line whole).
 
 #include "world/chat_line.h"
 
@@ -30,8 +31,11 @@ public:
         int unread = 0; //!< lines from the person not yet seen
         Clock::time_point last;
         std::size_t total = 0; //!< lines ever added, the ones no longer kept counted too
+        std::size_t bytes = 0; //!< of the kept lines' texts
     };
-    static constexpr std::size_t KeptLines = 1000;        // a conversation's latest lines
+    static constexpr std::size_t KeptLines = 1000;        // a conversation's latest lines,
+    static constexpr std::size_t KeptBytes = 256 * 1024;  // and at most this much text of them
+    static constexpr std::size_t LongestLine = 4096;      // a longer line is kept cut, marked "[...]"
     static constexpr std::size_t KeptConversations = 200; // the most recently active
 
     //! A chat line: a private one is added to the conversation with the other person and its name
