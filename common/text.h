@@ -30,4 +30,14 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
+//! Two users' names are the same one: trimmed, in any letter case (ignoring, contacts, conversations).
+inline bool SameName(std::string_view a, std::string_view b) {
+    return equalsIgnoringCase(TrimText(a), TrimText(b));
+}
+
+//! Whether names holds name, as SameName compares them.
+template <class Names> bool HoldsName(const Names& names, std::string_view name) {
+    return std::any_of(std::begin(names), std::end(names), [&](const auto& n) { return SameName(n, name); });
+}
+
 } // namespace tivaro

@@ -386,11 +386,12 @@ TEST_F(EndToEnd, ContactsAreAnnouncedWhenTheyArriveAndLeaveAndKeptInTheSettings)
     ASSERT_TRUE(caio.join(port));
     ASSERT_TRUE(spinUntil([&] { return ana.ConnectionList().Count() == 4; }));
     EXPECT_EQ(ui.contacts, (std::vector<std::pair<std::string, bool>>{{"Bia", true}}));
-    EXPECT_EQ(ana.ContactsHere(), std::vector<std::string>{"Bia"});
+    EXPECT_EQ(ana.ContactsNow(), (std::vector<ClientCore::ContactNow>{{"Bia", true}}))
+        << "as her avatar is named";
     bia.module->UserLeaves();
     ASSERT_TRUE(spinUntil([&] { return ui.contacts.size() == 2; }));
     EXPECT_EQ(ui.contacts[1], (std::pair<std::string, bool>{"Bia", false}));
-    EXPECT_TRUE(ana.ContactsHere().empty());
+    EXPECT_EQ(ana.ContactsNow(), (std::vector<ClientCore::ContactNow>{{"bia", false}}));
     fs::remove_all(folder);
 }
 
@@ -660,7 +661,7 @@ TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
                                                  {"quadros_sem_foco=rápido", 20}};
     for (const auto& [line, rate] : rates) {
         testing_support::writeFile(file, std::string("[tivaro]\r\n") + line + "\r\n");
-        EXPECT_EQ(settings.UnfocusedFrameRate(), rate) << line;
+        EXPECT_EQ(settings.ReadPreferences().unfocusedFrameRate, rate) << line;
     }
     const UserSettings blocked(folder); // a folder where the file should be
     EXPECT_FALSE(blocked.SaveIdentity({"Ana", "0", "", "", "0", "", ""}));
@@ -688,7 +689,7 @@ TEST(UserSettings, PreferencesFallBackToTheirDefaultsAndAreReadBackAsSaved) {
     chosen.showTimes = true;
     ASSERT_TRUE(settings.SavePreferences(chosen));
     EXPECT_EQ(settings.ReadPreferences(), chosen);
-    EXPECT_EQ(settings.UnfocusedFrameRate(), 0);
+    EXPECT_EQ(settings.ReadPreferences().unfocusedFrameRate, 0);
     EXPECT_EQ(settings.Contacts(), std::vector<std::string>{"Bia"}) << "the other sections stay";
     EXPECT_FALSE(UserSettings(folder).SavePreferences(chosen));
     fs::remove_all(folder);

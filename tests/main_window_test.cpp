@@ -7,6 +7,7 @@
 #include "scene/user_local.h"
 #include "server/world_server.h"
 #include "ui/conversations_window.h"
+#include "ui/element_menu.h"
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
 #include "ui/main_window.h"
@@ -581,7 +582,6 @@ TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     window->Core().SetFocused(false);
     EXPECT_EQ(window->Core().Environment().FrameRate(), 7);
     EXPECT_EQ(world::UserSettings(program / "user.ini").ReadPreferences(), p);
-    EXPECT_EQ(LocaleFor("").name(), QLocale::system().name());
 
     // The language changes at once, in every window, keeping what the menus had enabled.
     const auto menus = [&] {
@@ -684,18 +684,25 @@ TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {
     EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(stb_mensagem()->text().startsWith(QString::fromUtf8("Não há nada")));
 
-    // In the world, a beaker right in front of the user's eyes.
+    // In the world: the menu of whoever stands in the middle of the view (the assistant greets newcomers).
     choose("Teste");
     ASSERT_TRUE(inWorld());
-    scene::TEnvironment& env = window->Core().Environment();
     window->Core().SetView(world::ClientCore::View::FirstPerson);
-    const scene::Vec3 at = env.LocalUser()->GetLocation(), facing = env.LocalUser()->GetDirection();
-    env.AddObject("becker9", "beaker", at + facing * 300.0, {1, 0, 0});
-    env.SyncRenderCamera();
-    env.RenderFrame();
+    window->Core().Environment().RenderFrame();
+    const QPoint middle = part<QWidget>("pnl_mundo")->rect().center();
+    const scene::TVirtualElement* inSight = window->Core().ElementAt(middle.x(), middle.y());
+    ASSERT_NE(inSight, nullptr);
     ahead->trigger();
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_FALSE(menu->actions().isEmpty());
+    QMenu expected;
+    FillElementMenu(expected, *inSight);
+    QStringList shown, wanted;
+    for (QAction* a : menu->actions())
+        shown << a->text();
+    for (QAction* a : expected.actions())
+        wanted << a->text();
+    EXPECT_EQ(shown, wanted) << "the menu of what is in the middle of the view";
+    EXPECT_FALSE(shown.isEmpty());
     menu->hide();
 }
 

@@ -12,3 +12,17 @@ first_match() {
   done
   printf '%s' "$found"
 }
+
+# start_work: a scratch folder ($work, private) and the background processes started for the script
+# ($pids: add each with pids+=($!)), all gone when the script ends.
+start_work() {
+  work=$(mktemp -d)
+  chmod 700 "$work"
+  pids=()
+  trap end_work EXIT
+}
+end_work() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}

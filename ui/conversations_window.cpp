@@ -41,53 +41,57 @@ int ConversationsWindow::tabOf(const QString& person) const {
     return -1;
 }
 
+int ConversationsWindow::tabFor(const QString& person) {
+    if (const int index = tabOf(person); index >= 0) return index;
+    auto* page = new QWidget(tabs_);
+    page->setProperty("person", person);
+    auto* column = new QVBoxLayout(page);
+    auto* lines = new QTextBrowser(page);
+    lines->setObjectName(QStringLiteral("txtConversa"));
+    lines->setOpenLinks(false);
+    column->addWidget(lines, 1);
+    auto* row = new QHBoxLayout;
+    auto* box = new QLineEdit(page);
+    box->setObjectName(QStringLiteral("edtConversa"));
+    auto* button = new QPushButton(page);
+    button->setObjectName(QStringLiteral("btnConversa"));
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    column->addLayout(row);
+    const auto submit = [this, box, person] {
+        if (box->text().trimmed().isEmpty()) return;
+        emit send(person, box->text());
+        box->clear();
+    };
+    connect(box, &QLineEdit::returnPressed, this, submit);
+    connect(button, &QPushButton::clicked, this, submit);
+    tabs_->addTab(page, person);
+    retranslate(page);
+    // As many tabs as the conversations kept: the oldest tab not in front goes.
+    if (tabs_->count() > static_cast<int>(world::Conversations::KeptConversations)) {
+        QWidget* oldest = tabs_->widget(tabs_->currentIndex() == 0 ? 1 : 0);
+        tabs_->removeTab(tabs_->indexOf(oldest));
+        oldest->deleteLater();
+    }
+    page->setFocusProxy(box); // the tab in front takes what the user types
+    if (tabs_->count() == 1) box->setFocus();
+    return tabs_->indexOf(page);
+}
+
 void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
     const QString person = fromWire(c.person);
-    int index = tabOf(person);
-    if (index < 0) {
-        auto* page = new QWidget(tabs_);
-        page->setProperty("person", person);
-        auto* column = new QVBoxLayout(page);
-        auto* lines = new QTextBrowser(page);
-        lines->setObjectName(QStringLiteral("txtConversa"));
-        lines->setOpenLinks(false);
-        column->addWidget(lines, 1);
-        auto* row = new QHBoxLayout;
-        auto* box = new QLineEdit(page);
-        box->setObjectName(QStringLiteral("edtConversa"));
-        auto* button = new QPushButton(page);
-        button->setObjectName(QStringLiteral("btnConversa"));
-        row->addWidget(box, 1);
-        row->addWidget(button);
-        column->addLayout(row);
-        const auto submit = [this, box, person] {
-            if (box->text().trimmed().isEmpty()) return;
-            emit send(person, box->text());
-            box->clear();
-        };
-        connect(box, &QLineEdit::returnPressed, this, submit);
-        connect(button, &QPushButton::clicked, this, submit);
-        index = tabs_->addTab(page, person);
-        retranslate(page);
-        // As many tabs as the conversations kept: the oldest tab not in front goes.
-        if (tabs_->count() > static_cast<int>(world::Conversations::KeptConversations)) {
-            QWidget* oldest = tabs_->widget(tabs_->currentIndex() == 0 ? 1 : 0);
-            tabs_->removeTab(tabs_->indexOf(oldest));
-            oldest->deleteLater();
-            index = tabs_->indexOf(page);
-        }
-        page->setFocusProxy(box); // the tab in front takes what the user types
-        if (tabs_->count() == 1) box->setFocus();
-    }
+    const int index = tabFor(person);
     QWidget* page = tabs_->widget(index);
     auto* lines = page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"));
     const auto paragraph = [&](const world::Conversations::Entry& e) {
         const QString who = fromWire(e.line.sender).toHtmlEscaped();
         const QString text = fromWire(e.line.text).toHtmlEscaped();
-        const QString note = tr("não enviada: %1 não está mais no mundo").arg(person.toHtmlEscaped());
+        const QString note =
+            e.undelivered ? QStringLiteral(" <i style='color:gray'>(%1)</i>")
+                                .arg(tr("não enviada: %1 não está mais no mundo").arg(person.toHtmlEscaped()))
+                          : QString();
         return QStringLiteral("<p><span style='color:gray'>%1</span> <b>%2</b>: %3%4</p>")
-            .arg(timeOf(e.when), who, text,
-                 e.undelivered ? QStringLiteral(" <i style='color:gray'>(%1)</i>").arg(note) : QString());
+            .arg(timeOf(e.when), who, text, note);
     };
     // New lines are added to what is shown; the whole is written again only when lines were let go (a
     // conversation that never stops costs a line's work a line).
@@ -113,10 +117,8 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
 }
 
 void ConversationsWindow::Select(const QString& person) {
-    if (const int index = tabOf(person); index >= 0) {
-        tabs_->setCurrentIndex(index);
-        tabs_->currentWidget()->setFocus();
-    }
+    tabs_->setCurrentIndex(tabFor(person));
+    tabs_->currentWidget()->setFocus();
 }
 
 QString ConversationsWindow::Current() const {

@@ -18,7 +18,8 @@ public:
 
     //! Shows the conversation as it is now (a tab of its own, made when first needed).
     void Show(const world::Conversations::Conversation& conversation);
-    //! Brings that person's tab to the front.
+    //! Brings that person's tab to the front, made empty when there was none (a conversation the user
+    //! starts).
     void Select(const QString& person);
     //! The person whose tab is in front, or empty.
     QString Current() const;
@@ -38,6 +39,8 @@ private:
     void retranslate();
     void retranslate(QWidget* page);
     int tabOf(const QString& person) const;
+    //! The person's tab, made when there is none.
+    int tabFor(const QString& person);
     void markFrontRead();
 
     QTabWidget* tabs_ = nullptr;

@@ -924,20 +924,15 @@ void MainWindow::SetContact(const QString& name, bool contact) {
 
 void MainWindow::fillContactsMenu() {
     contactsMenu_->clear();
-    const std::vector<std::string> here = core_->ContactsHere();
-    for (const std::string& name : core_->Contacts()) {
-        const auto present = std::find_if(here.begin(), here.end(), [&](const std::string& h) {
-            return QString::compare(fromWire(h), fromWire(name), Qt::CaseInsensitive) == 0;
-        });
-        if (present != here.end()) {
-            const QString shown = fromWire(*present);
-            contactsMenu_->addAction(tr("%1 (no mundo)").arg(shown), this,
-                                     [this, shown] { OpenConversation(shown); });
-        } else {
-            contactsMenu_->addAction(tr("%1 (fora do mundo)").arg(fromWire(name)))->setEnabled(false);
-        }
+    for (const auto& [wire, here] : core_->ContactsNow()) {
+        const QString name = fromWire(wire);
+        if (here)
+            contactsMenu_->addAction(tr("%1 (no mundo)").arg(name), this,
+                                     [this, name] { OpenConversation(name); });
+        else
+            contactsMenu_->addAction(tr("%1 (fora do mundo)").arg(name))->setEnabled(false);
     }
-    if (core_->Contacts().empty())
+    if (contactsMenu_->isEmpty())
         contactsMenu_->addAction(tr("Nenhum contato: use o menu da lista \"Para\""))->setEnabled(false);
 }
 
@@ -964,13 +959,6 @@ void MainWindow::showConversation(const QString& person) {
 
 void MainWindow::OpenConversation(const QString& person) {
     makeConversations();
-    if (!person.isEmpty() && !core_->Conversations().Find(toWire(person))) {
-        // A conversation the user starts: an empty tab to type in.
-        world::Conversations::Conversation fresh;
-        fresh.person = toWire(person);
-        fresh.last = world::Conversations::Clock::now();
-        conversations_->Show(fresh);
-    }
     if (!person.isEmpty()) conversations_->Select(person);
     conversations_->setAttribute(Qt::WA_ShowWithoutActivating, false);
     conversations_->show();

@@ -205,14 +205,9 @@ bool ClientCore::SaveWorldPicture(const std::filesystem::path& file) {
 // ---- the ignored users ------------------------------------------------------------------------------------
 
 namespace {
-// Lists of names (the ignored, the contacts) compare them as the wire does: trimmed, in any letter case.
-bool holds(const std::vector<std::string>& names, std::string_view name) {
-    const std::string_view wanted = TrimText(name);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wanted); });
-}
+//! Adds or drops a name in a list of names (the ignored, the contacts), compared as names are.
 void setIn(std::vector<std::string>& names, const std::string& wire, bool in) {
-    std::erase_if(names, [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wire); });
+    std::erase_if(names, [&](const std::string& n) { return SameName(n, wire); });
     if (in) names.push_back(wire);
 }
 } // namespace
@@ -245,17 +240,21 @@ bool ClientCore::SetContact(const std::string& name, bool contact) {
 }
 
 bool ClientCore::IsContact(const std::string& name) const {
-    return holds(contacts_, name);
+    return HoldsName(contacts_, name);
 }
 
-std::vector<std::string> ClientCore::ContactsHere() const {
-    std::vector<std::string> here;
+std::vector<ClientCore::ContactNow> ClientCore::ContactsNow() const {
+    std::vector<ContactNow> now;
     const std::string self(TrimText(kernel_->Ui().Nickname()));
-    for (int i = 0; i < connections_.Count(); ++i) {
-        const std::string name = TrimmedText(connections_.Get(i)->Name);
-        if (name != self && IsContact(name)) here.push_back(name);
+    for (const std::string& contact : contacts_) {
+        ContactNow c{contact, false};
+        for (int i = 0; i < connections_.Count() && !c.here; ++i) {
+            const std::string name = TrimmedText(connections_.Get(i)->Name);
+            if (name != self && SameName(contact, name)) c = {name, true};
+        }
+        now.push_back(std::move(c));
     }
-    return here;
+    return now;
 }
 
 // ---- what the client holds --------------------------------------------------------------------------------

@@ -123,8 +123,13 @@ public:
     bool SetContact(const std::string& name, bool contact);
     bool IsContact(const std::string& name) const;
     const std::vector<std::string>& Contacts() const { return contacts_; }
-    //! The contacts in the world now, as their avatars are named.
-    std::vector<std::string> ContactsHere() const;
+    struct ContactNow {
+        std::string name; //!< as the avatar is named when here, else as kept
+        bool here = false;
+        bool operator==(const ContactNow&) const = default;
+    };
+    //! Each contact, in the order kept, and whether they are in the world now.
+    std::vector<ContactNow> ContactsNow() const;
 
     // ---- what the client holds ---------------------------------------------------------------------------
     const scene::MediaDirs& Dirs() const;

@@ -6,15 +6,9 @@
 
 namespace tivaro::world {
 
-namespace {
-bool same(const std::string& a, const std::string& b) {
-    return equalsIgnoringCase(TrimText(a), TrimText(b));
-}
-} // namespace
-
 Conversations::Conversation& Conversations::with(const std::string& person, Clock::time_point when) {
     auto it = std::find_if(list_.begin(), list_.end(),
-                           [&](const Conversation& c) { return same(c.person, person); });
+                           [&](const Conversation& c) { return SameName(c.person, person); });
     Conversation c;
     if (it != list_.end()) {
         c = std::move(*it);
@@ -57,12 +51,12 @@ void Conversations::AddUndelivered(const std::string& person, const ChatLine& li
 
 void Conversations::MarkRead(const std::string& person) {
     for (Conversation& c : list_)
-        if (same(c.person, person)) c.unread = 0;
+        if (SameName(c.person, person)) c.unread = 0;
 }
 
 const Conversations::Conversation* Conversations::Find(const std::string& person) const {
     auto it = std::find_if(list_.begin(), list_.end(),
-                           [&](const Conversation& c) { return same(c.person, person); });
+                           [&](const Conversation& c) { return SameName(c.person, person); });
     return it == list_.end() ? nullptr : &*it;
 }
 

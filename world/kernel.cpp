@@ -362,9 +362,7 @@ void TKernel::HandleAccept(Socket, const AcceptMsg&) {
 }
 
 bool TKernel::IsIgnored(const std::string& name) const {
-    const std::string_view wanted = TrimText(name);
-    return std::any_of(Ignored_.begin(), Ignored_.end(),
-                       [&](const std::string& n) { return equalsIgnoringCase(TrimText(n), wanted); });
+    return HoldsName(Ignored_, name);
 }
 
 bool TKernel::IsIgnoredUser(std::int32_t number) const {

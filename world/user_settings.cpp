@@ -50,10 +50,12 @@ std::optional<int> UserSettings::HistoryLimit() const {
     return number(IniFile::load(file_).value(OwnSection, "historico", ""));
 }
 
-int UserSettings::UnfocusedFrameRate() const {
-    const std::optional<int> rate = number(IniFile::load(file_).value(OwnSection, "quadros_sem_foco", ""));
-    return rate && *rate >= 0 ? *rate : DefaultUnfocusedFrameRate;
+namespace {
+int unfocusedFrameRate(const IniFile& ini) {
+    const std::optional<int> rate = number(ini.value(OwnSection, "quadros_sem_foco", ""));
+    return rate && *rate >= 0 ? *rate : UserSettings::DefaultUnfocusedFrameRate;
 }
+} // namespace
 
 bool UserSettings::AutoReconnect() const {
     return IniFile::load(file_).value(OwnSection, "reconectar", "0") == "1";
@@ -75,7 +77,7 @@ UserSettings::Preferences UserSettings::ReadPreferences() const {
     p.music = flag("musica", p.music);
     p.musicVolume = within("volume_musica", 0, 100, p.musicVolume);
     p.notifications = flag("notificacoes", p.notifications);
-    p.unfocusedFrameRate = UnfocusedFrameRate();
+    p.unfocusedFrameRate = unfocusedFrameRate(ini);
     if (const std::string language = ini.value(OwnSection, "idioma", "");
         language == "pt" || language == "en")
         p.language = language;

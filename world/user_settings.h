@@ -26,22 +26,21 @@ public:
 
     //! How many conversations the history keeps ("historico"), when set to a number.
     std::optional<int> HistoryLimit() const;
-    //! At most this many frames a second while the window is not the active one ("quadros_sem_foco"; 0:
-    //! no cap; missing or not a number: DefaultUnfocusedFrameRate).
-    int UnfocusedFrameRate() const;
-    static constexpr int DefaultUnfocusedFrameRate = 20;
     //! Whether a lost connection is retried by itself ("reconectar=1").
     bool AutoReconnect() const;
 
+    static constexpr int DefaultUnfocusedFrameRate = 20;
     //! What the user chose in "Preferências"; a value missing or out of range reads as its default.
     struct Preferences {
-        bool sounds = true;                                 //!< "sons": the sound effects
-        int soundVolume = 100;                              //!< "volume_sons", 0 to 100
-        bool music = true;                                  //!< "musica"
-        int musicVolume = 100;                              //!< "volume_musica", 0 to 100
-        bool notifications = true;                          //!< "notificacoes": the desktop's notifications
-        int unfocusedFrameRate = DefaultUnfocusedFrameRate; //!< "quadros_sem_foco"
-        std::string language;                               //!< "idioma": "" (the desktop's), "pt" or "en"
+        bool sounds = true;        //!< "sons": the sound effects
+        int soundVolume = 100;     //!< "volume_sons", 0 to 100
+        bool music = true;         //!< "musica"
+        int musicVolume = 100;     //!< "volume_musica", 0 to 100
+        bool notifications = true; //!< "notificacoes": the desktop's notifications
+        //! "quadros_sem_foco": at most this many frames a second while the window is not the active one
+        //! (0: no cap; missing, negative or not a number: the default)
+        int unfocusedFrameRate = DefaultUnfocusedFrameRate;
+        std::string language;   //!< "idioma": "" (the desktop's), "pt" or "en"
         int chatTextSize = 100; //!< "tamanho_texto": the chat's text, in percent (50 to 300)
         bool showTimes = false; //!< "mostrar_horario": each chat line's time before it
         bool operator==(const Preferences&) const = default;

@@ -5,6 +5,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../shell_helpers.sh"
 launcher=/usr/libexec/at-spi-bus-launcher
 if ! command -v dbus-run-session >/dev/null || [ ! -x "$launcher" ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
   echo "skipped: AT-SPI (at-spi2-core, dbus-daemon, python3-pyatspi) is not installed"
@@ -16,14 +17,7 @@ fi
 
 export LC_ALL=C.UTF-8 # the program's own captions: its source language
 unset LANGUAGE
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_work
 "$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
 pids+=($!)
 # Each program folder its own: user.ini and the chat page stay here.

@@ -12,14 +12,7 @@ build=$(cd "$1" && pwd)
 . "$(dirname "$0")/../shell_helpers.sh"
 out=$2
 mkdir -p "$out"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_work
 fail() { # on stderr: it may be called inside a command substitution
   trap - ERR
   {
