@@ -397,8 +397,12 @@ TEST(Window, TheWorldsPictureIsSavedAsAPngOfThePanelInThePicturesFolder) {
     ASSERT_TRUE(saved.load(QString::fromStdString(first.string()), "PNG"));
     EXPECT_EQ(saved.size(), window.centralWidget()->size());
     EXPECT_GT(testing_support::colourCount(saved), 8) << "the world, not a blank";
-    EXPECT_TRUE(
-        window.findChild<QLabel*>("stb_mensagem")->text().contains(QString::fromStdString(second.string())));
+    // The status bar says where, within the window's width: the folder (cut in the middle when too long)
+    // and the file's whole name.
+    const QLabel* status = window.findChild<QLabel*>("stb_mensagem");
+    EXPECT_TRUE(status->text().endsWith("/" + QString::fromStdString(second.filename().string())))
+        << status->text().toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
 }
 
 // A window that Qt makes again flashes off the screen, and anything that held its old native window (a

@@ -614,7 +614,15 @@ std::filesystem::path MainWindow::SaveWorldPicture() {
         stb_mensagem_->setText(tr("Não foi possível salvar a imagem do mundo em %1.").arg(into.path()));
         return {};
     }
-    stb_mensagem_->setText(tr("Imagem do mundo salva em %1").arg(QString::fromStdString(file.string())));
+    // The whole path may be wider than the window: the bar shows its folder from the home folder, cut in
+    // the middle if it must be, then the file's name whole.
+    QString where = into.path() + QLatin1Char('/');
+    if (const QString home = QDir::homePath(); where.startsWith(home + QLatin1Char('/')))
+        where.replace(0, home.size(), QStringLiteral("~"));
+    const QString message = tr("Imagem do mundo salva em %1");
+    const QFontMetrics metrics = stb_mensagem_->fontMetrics();
+    const int room = stb_mensagem_->width() - metrics.horizontalAdvance(message.arg(name));
+    stb_mensagem_->setText(message.arg(metrics.elidedText(where, Qt::ElideMiddle, std::max(room, 0)) + name));
     return file;
 }
 
