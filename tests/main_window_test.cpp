@@ -324,6 +324,34 @@ TEST_F(Window, TheWorldBoxKeepsItsPlaceWhateverTheNamesAndTheConnection) {
     EXPECT_EQ(stb_mensagem()->text(), "Desconectado do Tivaro!");
 }
 
+// Each turn of the logo has the whole window drawn again: it turns only while somebody looks.
+TEST_F(Window, TheLogoTurnsWhileConnectedOnlyWhenTheWindowIsInFront) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    const auto logo = window->findChild<QLabel*>("Animate1");
+    ASSERT_NE(logo, nullptr);
+    const auto turns = [&] {
+        const qint64 before = logo->pixmap().cacheKey();
+        spinFor(300);
+        return logo->pixmap().cacheKey() != before;
+    };
+    EXPECT_TRUE(turns());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(spinUntil([&] { return !window->isActiveWindow(); }));
+    EXPECT_FALSE(turns()) << "at the back";
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    EXPECT_TRUE(turns()) << "in front again";
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(turns()) << "minimised";
+}
+
 TEST_F(Window, MenuShortcutsActEvenAfterACtrlPressMovedTheFocusToTheMessageBox) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     choose("Teste");

@@ -687,12 +687,23 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
 }
 
 void MainWindow::setLogoPlaying(bool playing) {
+    logoPlaying_ = playing;
     // Still on its first frame while not connected: the panel keeps its logo and its room.
-    if (playing) {
-        logoTimer_->start();
+    if (!playing) showLogoFrame(0);
+    updateLogoTimer();
+}
+
+void MainWindow::updateLogoTimer() {
+    // Each of its frames has the whole window composed again (the browser views make the window's
+    // drawing go through OpenGL): a tenth of a core on a software renderer, for a logo nobody watches
+    // in a window at the back.
+    if (!logoTimer_) return; // still building
+    const QWindow* window = windowHandle();
+    const bool seen = isVisible() && !isMinimized() && window && window->isExposed() && isActiveWindow();
+    if (logoPlaying_ && seen) {
+        if (!logoTimer_->isActive()) logoTimer_->start();
     } else {
         logoTimer_->stop();
-        showLogoFrame(0);
     }
 }
 
@@ -1091,6 +1102,7 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) OpenHTMBanner();
         if (core_) core_->SetFocused(isActiveWindow());
+        updateLogoTimer();
     } else if (event->type() == QEvent::WindowStateChange) {
         updateShown();
     } else if (event->type() == QEvent::LanguageChange && mnuOpcoes_) {
@@ -1113,6 +1125,7 @@ void MainWindow::hideEvent(QHideEvent* event) {
 
 void MainWindow::updateShown() {
     if (!core_) return;
+    updateLogoTimer();
     const QWindow* window = windowHandle();
     core_->SetShown(isVisible() && !isMinimized() && window && window->isExposed());
 }

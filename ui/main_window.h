@@ -179,6 +179,8 @@ private:
     QAction* menuShortcut(const QKeyEvent& key) const;
     void deleteNameTags();
     void setLogoPlaying(bool playing);
+    //! Turns the logo while it plays and the window is in front and can be seen; pauses it otherwise.
+    void updateLogoTimer();
     void showLogoFrame(int frame);
     //! Tells the client whether anybody can see the world (shown, not minimised, exposed).
     void updateShown();
@@ -200,6 +202,7 @@ private:
     std::string Nickname_, Password_, Avatar_;
     bool WorldHasFocus_ = false;
     int logoFrame_ = 0;
+    bool logoPlaying_ = false;
     QPixmap logoStrip_;
 
     // The controls, by their names (and their object names, by which tests find them).
