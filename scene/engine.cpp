@@ -1,11 +1,13 @@
 #include "scene/engine.h"
 
 #include "scene/basis.h"
+#include "scene/mipmaps.h"
 #include "scene/picture_palette.h"
 
 #include <GL/glx.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 // X11's macros would collide with ordinary names below.
@@ -128,6 +130,47 @@ struct Engine::Impl {
         if (dirty) return;
         dirty = true;
         if (changeListener) changeListener();
+    }
+
+    //! A texture of the picture with mipmaps made here (scene/mipmaps.h), the pixels of the key colour
+    //! (if any) made transparent first, so that the smaller levels fade them as the picture does.
+    video::ITexture* addTexture(const std::string& name, video::IImage* image, const video::SColor* key) {
+        const core::dimension2d<u32> size = image->getDimension();
+        video::IImage* argb = driver->createImage(video::ECF_A8R8G8B8, size);
+        if (!argb) return nullptr;
+        image->copyTo(argb);
+        auto* pixels = static_cast<u32*>(argb->lock());
+        const std::size_t count = static_cast<std::size_t>(size.Width) * size.Height;
+        if (key) {
+            const u32 rgb = key->color & 0x00FFFFFFu;
+            for (std::size_t i = 0; i < count; ++i)
+                if ((pixels[i] & 0x00FFFFFFu) == rgb) pixels[i] = rgb; // alpha 0
+        }
+        // Irrlicht scales a picture larger than the driver takes; the levels would no longer fit it.
+        const u32 largest = driver->getDriverAttributes().getAttributeAsInt("MaxTextureSize");
+        std::vector<std::uint32_t> levels;
+        if (options.driver == Driver::OpenGL && size.Width <= largest && size.Height <= largest)
+            levels = MipLevels(pixels, static_cast<int>(size.Width), static_cast<int>(size.Height));
+        argb->unlock();
+        video::ITexture* texture =
+            driver->addTexture(name.c_str(), argb, levels.empty() ? nullptr : levels.data());
+        argb->drop();
+        return texture;
+    }
+
+    //! The world's pictures as textures under their file names, which the world file names them by: its
+    //! loader then finds them made, with their mipmaps.
+    void addWorldTextures(const std::string& folder) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const std::string file = it->path().filename().string();
+            if (driver->findTexture(file.c_str())) continue;
+            video::IImage* image = driver->createImageFromFile(it->path().string().c_str());
+            if (!image) continue;
+            addTexture(file, image, nullptr);
+            image->drop();
+        }
     }
 
     template <class T> T* get(Handle h) {
@@ -529,6 +572,7 @@ int Engine::engine_load_world(const std::string& worldFile, const std::string&, 
     // Meshes and textures are named relative to the world file's folder.
     const std::string folder = worldFile.substr(0, worldFile.find_last_of('/') + 1);
     if (!folder.empty()) fs->addFileArchive(folder.c_str(), true, false, io::EFAT_FOLDER);
+    if (d->options.driver != Driver::Null && !bitmapsDir.empty()) d->addWorldTextures(bitmapsDir);
     if (!d->smgr->loadScene(worldFile.c_str())) return 0;
     d->giveWorldSelectors(d->smgr->getRootSceneNode());
     d->smgr->setAmbientLight(
@@ -751,17 +795,14 @@ Handle Engine::bitmap_load(const std::string& path, int transparentIndex) {
     }
     // Each load is a texture of its own: a name tag redrawn under the same file name must show anew.
     const std::string unique = path + "#" + std::to_string(d->next);
-    video::ITexture* tex = d->driver->addTexture(unique.c_str(), image);
+    const bool keyed = transparentIndex >= 0;
     video::SColor key = image->getPixel(0, 0);
+    if (keyed)
+        if (const auto c = BmpPaletteColour(path, transparentIndex)) key = video::SColor(*c);
+    video::ITexture* tex = d->addTexture(unique, image, keyed ? &key : nullptr);
     image->drop();
     if (!tex) return 0;
-    BitmapEntry b{tex, transparentIndex >= 0, {}};
-    if (b.keyed) {
-        if (const auto c = BmpPaletteColour(path, transparentIndex)) key = video::SColor(*c);
-        key.setAlpha(255);
-        d->driver->makeColorKeyTexture(tex, key);
-    }
-    return d->add(b);
+    return d->add(BitmapEntry{tex, keyed, {}});
 }
 
 Handle Engine::bitmap_load_pixels(const std::uint32_t* argb, int width, int height, const std::string& name) {
@@ -777,7 +818,7 @@ Handle Engine::bitmap_load_pixels(const std::uint32_t* argb, int width, int heig
         return d->add(BitmapEntry{nullptr, false, {}});
     }
     const std::string unique = name + "#" + std::to_string(d->next);
-    video::ITexture* tex = d->driver->addTexture(unique.c_str(), image);
+    video::ITexture* tex = d->addTexture(unique, image, nullptr);
     image->drop();
     return tex ? d->add(BitmapEntry{tex, false, {}}) : 0;
 }

@@ -101,6 +101,55 @@ TEST_P(OnScreen, UnloadingABitmapThatObjectsShowLeavesNothingDangling) {
     EXPECT_GT(colourCount(screenshot(engine)), 50u);
 }
 
+//! A keyed picture (the invisible skin, a name tag) leaves its key colour out however small it is drawn:
+//! the smaller levels of the texture are made from the picture with the key taken out. Measured against the
+//! same picture unkeyed, which covers the whole avatar.
+TEST_P(OnScreen, AKeyedPictureIsSeeThroughNearAndFar) {
+    QTemporaryDir dir;
+    QImage picture(64, 64, QImage::Format_RGB888);
+    picture.fill(QColor(255, 0, 255)); // the key: its top left pixel
+    for (int y = 28; y < 36; ++y)
+        for (int x = 28; x < 36; ++x)
+            picture.setPixelColor(x, y, QColor(255, 255, 0));
+    const QString file = dir.filePath("keyed.bmp");
+    ASSERT_TRUE(picture.save(file, "BMP"));
+    const Handle keyed = engine.bitmap_load(file.toStdString(), 0),
+                 solid = engine.bitmap_load(file.toStdString(), -1);
+    ASSERT_NE(keyed, 0u);
+    const Handle camera = engine.camera_create("test");
+    engine.camera_set_location(camera, 0, -2500, 600);
+    engine.camera_set_direction(camera, 0, 1, -0.15);
+    const auto frame = [&] {
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(engine.engine_render(nullptr, camera), 0);
+        return screenshot(engine);
+    };
+    engine.object_set_location(model, 0, 0, 300);
+    engine.object_set_visible(model, false);
+    const QImage world = frame();
+    const auto covered = [&](const QImage& shot) { // pixels the avatar changed
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor a = shot.pixelColor(x, y), b = world.pixelColor(x, y);
+                n += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                         std::abs(a.blue() - b.blue()) >
+                     40;
+            }
+        return n;
+    };
+    engine.object_set_visible(model, true);
+    for (const double scale : {6.0, 2.0}) { // near, and small enough for the smaller levels
+        engine.object_set_scale(model, scale, scale, scale);
+        engine.object_set_bitmap(model, solid);
+        const int whole = covered(frame());
+        engine.object_set_bitmap(model, keyed);
+        const int seen = covered(frame());
+        EXPECT_GT(whole, 30) << "scale " << scale;
+        EXPECT_LT(seen, whole / 3) << "scale " << scale;
+    }
+}
+
 //! The client draws into its world panel's own native window, as the main window will.
 TEST(OnScreenWidget, DrawsIntoAQtWidgetsNativeWindow) {
     QWidget panel;

@@ -3,6 +3,7 @@
 #include "scene/element_lists.h"
 #include "scene/engine.h"
 #include "scene/media_paths.h"
+#include "scene/mipmaps.h"
 #include "scene/model_caches.h"
 #include "scene/network_picture.h"
 #include "scene/picture_palette.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -388,6 +390,23 @@ TEST_F(SceneFixture, MenuItemsAreNamedInOrderAndKeepTheirCommands) {
     items[2].onClick();
     EXPECT_EQ(clicked, 1);
     EXPECT_FALSE(becker.Lifetime().expired());
+}
+
+// Each level halves both sides down to 1 x 1 (a side of 1 stays 1), each pixel the rounded average of the
+// square above it, alpha included; a side that is not a power of two is left to the driver.
+TEST(MipLevels, AverageEachSquareDownToOnePixel) {
+    const std::vector<std::uint32_t> square = {0xFF000000, 0xFFFFFFFF, 0x00000000, 0xFF0000FF};
+    EXPECT_EQ(MipLevels(square.data(), 2, 2), (std::vector<std::uint32_t>{0xBF404080}));
+    const std::vector<std::uint32_t> row = {0x10, 0x30, 0xFF00, 0x0100};
+    EXPECT_EQ(MipLevels(row.data(), 4, 1), (std::vector<std::uint32_t>{0x20, 0x8000, 0x4010}));
+    EXPECT_EQ(MipLevels(row.data(), 1, 4), (std::vector<std::uint32_t>{0x20, 0x8000, 0x4010}));
+    const std::vector<std::uint32_t> big(256 * 32, 0x80402010);
+    const std::vector<std::uint32_t> levels = MipLevels(big.data(), 256, 32);
+    EXPECT_EQ(levels.size(), 128u * 16 + 64 * 8 + 32 * 4 + 16 * 2 + 8 + 4 + 2 + 1);
+    EXPECT_TRUE(std::all_of(levels.begin(), levels.end(), [](std::uint32_t p) { return p == 0x80402010; }));
+    for (const auto& [w, h] : {std::pair{3, 2}, {2, 6}, {0, 4}, {-2, 2}, {1, 1}})
+        EXPECT_TRUE(MipLevels(big.data(), w, h).empty()) << w << " x " << h;
+    EXPECT_TRUE(MipLevels(nullptr, 2, 2).empty());
 }
 
 TEST(ElementLists, PositionsShiftBadPositionsFailAndRemovalDestroys) {
