@@ -1,9 +1,10 @@
 // The desktop window (needs a display: xvfb-run -a). Prints, each against a baseline measured in the same
 // run:
 //  - start-up: process start to the first world frame drawn in the window and to the chat page loaded,
-//    against a bare Qt window with an Irrlicht panel (target: interactive within 1.5 s);
+//    against a bare Qt window with an Irrlicht panel (target: the first world frame within 0.3 s);
 //  - memory: proportional set size of the program and its browser processes, connected to a world
-//    (target: under 400 MB), against the bare window's;
+//    (target: under 180 MiB), and last, by the benchmark started again in place of itself, the floor the
+//    libraries set: a bare window with a browser view and an Irrlicht panel;
 //  - chat at scale: 10,000 lines in the page and 10 new lines a second: the process's CPU share and the
 //    delay from TTY to the line in the page (targets: under 10% of one core, under 1.2 s);
 //  - frames per second of the full window with 50 avatars against tivaro-viewer's at the world panel's size
@@ -38,7 +39,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -169,9 +172,57 @@ void spinFor(int ms) {
     loop.exec();
 }
 
+//! The floor the libraries set: a bare window with a browser view showing a small page and an Irrlicht
+//! panel drawing the world once. Its memory is measured as the window's is, two seconds after it is up.
+int bareWindow(const fs::path& media) {
+    QWidget window;
+    window.resize(476, 581);
+    auto* column = new QVBoxLayout(&window);
+    auto* panel = new QWidget(&window);
+    panel->setAttribute(Qt::WA_NativeWindow);
+    panel->setAttribute(Qt::WA_PaintOnScreen);
+    column->addWidget(panel, 1);
+    auto* view = new QWebEngineView(&window);
+    view->setFixedHeight(200);
+    column->addWidget(view);
+    bool loaded = false;
+    QObject::connect(view, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    view->setHtml(QStringLiteral("<p>linha</p>"));
+    window.show();
+    QCoreApplication::processEvents();
+    scene::EngineOptions o;
+    o.driver = scene::Driver::OpenGL;
+    o.windowId = static_cast<unsigned long>(panel->winId());
+    scene::Engine engine(o);
+    engine.engine_load_world((media / "Media" / "World" / "World.wld").string(), ".",
+                             (media / "Media" / "World" / "bitmaps").string(), 0);
+    engine.engine_render(nullptr, 0);
+    spinUntil([&] { return loaded; });
+    spinFor(2000);
+    std::printf("memory floor: a bare window with a browser view and an Irrlicht panel: %.0f MiB\n",
+                pssMiB());
+    return 0;
+}
+
+int run(int argc, char** argv);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const int result = run(argc, argv);
+    if (result != 0 || (argc > 1 && std::strcmp(argv[1], "--floor") == 0)) return result;
+    // The floor's memory last, by this program started again in place of this process: its windows and
+    // browser processes are gone, and the libraries' pages it touched, which would count half to each, are
+    // no longer its.
+    std::fflush(stdout);
+    execl("/proc/self/exe", argv[0], "--floor", static_cast<char*>(nullptr));
+    return 1;
+}
+
+namespace {
+
+int run(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
     ui::ShareOneRendererProcess(); // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
@@ -184,6 +235,7 @@ int main(int argc, char** argv) {
         return only.contains(QLatin1String(section)) ||
                (only.isEmpty() && std::strcmp(section, "chatday") != 0);
     };
+    if (mode == "--floor") return bareWindow(TIVARO_MEDIA_ROOT);
     const fs::path program = fs::temp_directory_path() / ("tivaro-window-bench-" + std::to_string(getpid()));
     fs::remove_all(program);
     fs::create_directories(program);
@@ -247,7 +299,7 @@ int main(int argc, char** argv) {
         bareFrame = t.nsecsElapsed() / 1e9;
     }
     std::printf("start-up: first world frame %.2f s, chat page loaded %.2f s after process start "
-                "(target: interactive within 1.5 s)\n",
+                "(target: the first world frame within 0.3 s)\n",
                 firstFrame, chatLoaded);
     std::printf("          a bare Qt window with an Irrlicht panel, made and drawn once: %.2f s\n",
                 bareFrame);
@@ -529,3 +581,5 @@ int main(int argc, char** argv) {
     fs::remove_all(program);
     return 0;
 }
+
+} // namespace
