@@ -698,9 +698,7 @@ void MainWindow::updateLogoTimer() {
     // drawing go through OpenGL): a tenth of a core on a software renderer, for a logo nobody watches
     // in a window at the back.
     if (!logoTimer_) return; // still building
-    const QWindow* window = windowHandle();
-    const bool seen = isVisible() && !isMinimized() && window && window->isExposed() && isActiveWindow();
-    if (logoPlaying_ && seen) {
+    if (logoPlaying_ && onScreen() && isActiveWindow()) {
         if (!logoTimer_->isActive()) logoTimer_->start();
     } else {
         logoTimer_->stop();
@@ -1123,11 +1121,15 @@ void MainWindow::hideEvent(QHideEvent* event) {
     updateShown();
 }
 
+bool MainWindow::onScreen() const {
+    const QWindow* window = windowHandle();
+    return isVisible() && !isMinimized() && window && window->isExposed();
+}
+
 void MainWindow::updateShown() {
     if (!core_) return;
     updateLogoTimer();
-    const QWindow* window = windowHandle();
-    core_->SetShown(isVisible() && !isMinimized() && window && window->isExposed());
+    core_->SetShown(onScreen());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

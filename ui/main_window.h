@@ -182,7 +182,9 @@ private:
     //! Turns the logo while it plays and the window is in front and can be seen; pauses it otherwise.
     void updateLogoTimer();
     void showLogoFrame(int frame);
-    //! Tells the client whether anybody can see the world (shown, not minimised, exposed).
+    //! Shown, not minimised, and exposed: anybody could see it.
+    bool onScreen() const;
+    //! Tells the client whether anybody can see the world.
     void updateShown();
     //! Nobody selected in "Para": says why nothing was sent (the text stays in its box).
     bool refuseWithoutRecipient();
