@@ -162,8 +162,9 @@ void ChatView::Append(const std::string& line) {
     if (!loaded_ || busy_) return;
     // Lines that come together go to the page together: one script and one layout for a burst.
     busy_ = true;
-    // A page is laid out at most every MinFlushGap: a steady chat costs a few layouts a second, and a line
-    // still shows well within a blink.
+    // A page is laid out at most every MinFlushGap: each layout has the page drawn and the whole window
+    // composed again (a twentieth of a core on a software renderer), so a busy chat costs two a second;
+    // a line after a quiet moment shows at once, one in a busy chat within half a second.
     const qint64 wait = lastFlush_.isValid() ? std::max<qint64>(0, MinFlushGap - lastFlush_.elapsed()) : 0;
     QTimer::singleShot(static_cast<int>(wait), this, inSession([this] { flush(); }));
 }

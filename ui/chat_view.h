@@ -50,7 +50,7 @@ private:
     bool showTimes_ = false;
     bool loaded_ = false;
     bool busy_ = false;                        // a flush scheduled, or running in the page
-    static constexpr qint64 MinFlushGap = 200; // milliseconds
+    static constexpr qint64 MinFlushGap = 500; // milliseconds
     QElapsedTimer lastFlush_;
     // One per Open. The page answers scripts later, even while it is being destroyed: an answer runs only
     // while the session it was asked in lives.
