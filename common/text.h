@@ -35,6 +35,16 @@ inline bool SameName(std::string_view a, std::string_view b) {
     return equalsIgnoringCase(TrimText(a), TrimText(b));
 }
 
+//! The longest chat line shown or kept in memory; the chat file keeps every line whole.
+constexpr std::size_t LongestKeptLine = 4096;
+
+//! The line, or its first LongestKeptLine bytes marked " [...]": a peer's megabyte line costs a bounded
+//! amount where it is shown or kept.
+inline std::string CutLongLine(std::string_view line) {
+    return line.size() > LongestKeptLine ? std::string(line.substr(0, LongestKeptLine)) + " [...]"
+                                         : std::string(line);
+}
+
 //! Whether names holds name, as SameName compares them.
 template <class Names> bool HoldsName(const Names& names, std::string_view name) {
     return std::any_of(std::begin(names), std::end(names), [&](const auto& n) { return SameName(n, name); });

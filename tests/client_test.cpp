@@ -719,7 +719,7 @@ TEST(Conversations, OnePerPersonWhateverTheCaseBoundedAndPublicLinesStayOut) {
     for (int i = 0; i < 200; ++i)
         talks.Add(ChatLine{"Dora", "Ana", true, 8, huge, false});
     const Conversations::Conversation* dora = talks.Find("Dora");
-    EXPECT_EQ(dora->entries.back().line.text, std::string(Conversations::LongestLine, 'x') + " [...]");
+    EXPECT_EQ(dora->entries.back().line.text, std::string(LongestKeptLine, 'x') + " [...]");
     EXPECT_LE(dora->bytes, Conversations::KeptBytes);
     std::size_t counted = 0;
     for (const auto& e : dora->entries)

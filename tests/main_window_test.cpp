@@ -544,12 +544,6 @@ TEST(Keys, QtKeysBecomeTheWorldsCodes) {
         EXPECT_EQ(VirtualKey(qt), vk) << qt;
 }
 
-} // namespace
-} // namespace tivaro::ui
-
-namespace tivaro::ui {
-namespace {
-
 TEST_F(Window, APrivateLineOpensItsConversationAndAReplyTypedThereGoesPrivately) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     choose("Teste");
@@ -638,12 +632,6 @@ TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     EXPECT_DOUBLE_EQ(part<QWebEngineView>("htmMessages")->zoomFactor(), 1.5);
 }
 
-} // namespace
-} // namespace tivaro::ui
-
-namespace tivaro::ui {
-namespace {
-
 //! The interactive elements under root, as a screen reader finds them, that have no name to read. (Qt's
 //! accessible objects carry no type information UndefinedBehaviorSanitizer can check their calls by.)
 __attribute__((no_sanitize("vptr"))) QStringList unnamedControls(QAccessibleInterface* root) {
@@ -695,12 +683,6 @@ TEST_F(Window, EveryControlHasANameAScreenReaderCanRead) {
         EXPECT_FALSE(part<QToolButton>(button)->accessibleDescription().isEmpty()) << button;
 }
 
-} // namespace
-} // namespace tivaro::ui
-
-namespace tivaro::ui {
-namespace {
-
 TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     QAction* ahead = nullptr;
@@ -733,12 +715,6 @@ TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {
     EXPECT_FALSE(shown.isEmpty());
     menu->hide();
 }
-
-} // namespace
-} // namespace tivaro::ui
-
-namespace tivaro::ui {
-namespace {
 
 TEST_F(Window, AMegabyteLineIsKeptWholeInTheFileAndShownCut) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");

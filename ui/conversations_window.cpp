@@ -1,6 +1,7 @@
 #include "ui/conversations_window.h"
 
 #include "common/cp1252.h"
+#include "common/text.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -36,8 +37,7 @@ ConversationsWindow::ConversationsWindow(QWidget* parent)
 
 int ConversationsWindow::tabOf(const QString& person) const {
     for (int i = 0; i < tabs_->count(); ++i)
-        if (tabs_->widget(i)->property("person").toString().compare(person, Qt::CaseInsensitive) == 0)
-            return i;
+        if (SameName(toWire(tabs_->widget(i)->property("person").toString()), toWire(person))) return i;
     return -1;
 }
 

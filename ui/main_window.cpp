@@ -730,9 +730,7 @@ void MainWindow::TTY(int emotion, const std::string& line) {
     if (!chat_->UpdateHTMLChatFile(emotion, line)) qCInfo(lcUi) << "a chat line could not be written";
     // The page keeps its latest lines, but a line may be a megabyte: the page shows it cut (the file keeps
     // it whole), so that the lines it keeps stay a bounded amount of the browser's memory.
-    constexpr std::size_t LongestShown = 4096;
-    htmMessages_->Append(
-        chat_->LineFor(emotion, line.size() > LongestShown ? line.substr(0, LongestShown) + " [...]" : line));
+    htmMessages_->Append(chat_->LineFor(emotion, CutLongLine(line)));
 }
 
 void MainWindow::SendText() {
@@ -870,6 +868,7 @@ void MainWindow::readUserSettings() {
 
 void MainWindow::applyWindowPreferences(const world::UserSettings::Preferences& p) {
     Notifications_ = p.notifications;
+    language_ = p.language; // the one main installed at start, or the one just installed
     htmMessages_->setZoomFactor(p.chatTextSize / 100.0);
     htmMessages_->SetShowTimes(p.showTimes);
 }
@@ -881,12 +880,11 @@ void MainWindow::EditPreferences() {
 }
 
 bool MainWindow::ApplyPreferences(const world::UserSettings::Preferences& p) {
-    const world::UserSettings settings(paths_.userIni());
-    if (settings.ReadPreferences().language != p.language)
+    if (p.language != language_)
         InstallTranslation(*QCoreApplication::instance(), LocaleFor(p.language)); // every window follows
     if (core_) core_->ApplyPreferences(p);
     applyWindowPreferences(p);
-    const bool kept = settings.SavePreferences(p);
+    const bool kept = world::UserSettings(paths_.userIni()).SavePreferences(p);
     if (!kept)
         stb_mensagem_->setText(
             tr("As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.")

@@ -203,6 +203,7 @@ private:
     QString departed_;  // the recipient who was selected when they left; nobody is selected since
     std::string Nickname_, Password_, Avatar_;
     bool WorldHasFocus_ = false;
+    std::string language_; // the preference in force ("": the desktop's)
     int logoFrame_ = 0;
     bool logoPlaying_ = false;
     QPixmap logoStrip_;

@@ -6,9 +6,15 @@
 
 namespace tivaro::world {
 
+namespace {
+//! The person's conversation in the list, or its end.
+template <class List> auto find(List& list, const std::string& person) {
+    return std::find_if(list.begin(), list.end(), [&](const auto& c) { return SameName(c.person, person); });
+}
+} // namespace
+
 Conversations::Conversation& Conversations::with(const std::string& person, Clock::time_point when) {
-    auto it = std::find_if(list_.begin(), list_.end(),
-                           [&](const Conversation& c) { return SameName(c.person, person); });
+    const auto it = find(list_, person);
     Conversation c;
     if (it != list_.end()) {
         c = std::move(*it);
@@ -24,7 +30,7 @@ Conversations::Conversation& Conversations::with(const std::string& person, Cloc
 
 void Conversations::append(Conversation& c, Entry entry) {
     std::string& text = entry.line.text;
-    if (text.size() > LongestLine) text.replace(LongestLine, std::string::npos, " [...]");
+    text = CutLongLine(text);
     c.bytes += text.size();
     c.entries.push_back(std::move(entry));
     ++c.total;
@@ -55,8 +61,7 @@ void Conversations::MarkRead(const std::string& person) {
 }
 
 const Conversations::Conversation* Conversations::Find(const std::string& person) const {
-    auto it = std::find_if(list_.begin(), list_.end(),
-                           [&](const Conversation& c) { return SameName(c.person, person); });
+    const auto it = find(list_, person);
     return it == list_.end() ? nullptr : &*it;
 }
 

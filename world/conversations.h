@@ -35,7 +35,6 @@ public:
     };
     static constexpr std::size_t KeptLines = 1000;        // a conversation's latest lines,
     static constexpr std::size_t KeptBytes = 256 * 1024;  // and at most this much text of them
-    static constexpr std::size_t LongestLine = 4096;      // a longer line is kept cut, marked "[...]"
     static constexpr std::size_t KeptConversations = 200; // the most recently active
 
     //! A chat line: a private one is added to the conversation with the other person and its name

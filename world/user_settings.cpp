@@ -3,6 +3,7 @@
 #include "common/ini_file.h"
 
 #include <charconv>
+#include <limits>
 
 namespace tivaro::world {
 
@@ -50,13 +51,6 @@ std::optional<int> UserSettings::HistoryLimit() const {
     return number(IniFile::load(file_).value(OwnSection, "historico", ""));
 }
 
-namespace {
-int unfocusedFrameRate(const IniFile& ini) {
-    const std::optional<int> rate = number(ini.value(OwnSection, "quadros_sem_foco", ""));
-    return rate && *rate >= 0 ? *rate : UserSettings::DefaultUnfocusedFrameRate;
-}
-} // namespace
-
 bool UserSettings::AutoReconnect() const {
     return IniFile::load(file_).value(OwnSection, "reconectar", "0") == "1";
 }
@@ -77,7 +71,8 @@ UserSettings::Preferences UserSettings::ReadPreferences() const {
     p.music = flag("musica", p.music);
     p.musicVolume = within("volume_musica", 0, 100, p.musicVolume);
     p.notifications = flag("notificacoes", p.notifications);
-    p.unfocusedFrameRate = unfocusedFrameRate(ini);
+    p.unfocusedFrameRate =
+        within("quadros_sem_foco", 0, std::numeric_limits<int>::max(), p.unfocusedFrameRate); // 0: no cap
     if (const std::string language = ini.value(OwnSection, "idioma", "");
         language == "pt" || language == "en")
         p.language = language;
