@@ -462,10 +462,15 @@ TEST(ConversationsWindow, APeerWhoNeverStopsCostsABoundedViewAndTabsStayBounded)
     world::Conversations talks;
     ConversationsWindow window;
     auto* tabs = window.findChild<QTabWidget*>("tabConversas");
+    auto* none = window.findChild<QLabel*>("lblNenhumaConversa");
+    window.show();
+    EXPECT_TRUE(none->isVisible() && !tabs->isVisible()) << "no conversation yet: says how one starts";
+    EXPECT_TRUE(none->text().contains("Para"));
     const std::size_t lines = world::Conversations::KeptLines * 5 / 2;
     for (std::size_t i = 0; i < lines; ++i)
         window.Show(
             *talks.Find(talks.Add(world::ChatLine{"Bia", "Ana", true, 8, "<b>" + std::to_string(i), false})));
+    EXPECT_TRUE(tabs->isVisible() && !none->isVisible());
     auto* view = tabs->widget(0)->findChild<QTextBrowser*>("txtConversa");
     EXPECT_LE(view->document()->blockCount(), 2 * static_cast<int>(world::Conversations::KeptLines));
     EXPECT_TRUE(view->toPlainText().endsWith("Bia: <b>" + QString::number(lines - 1)))

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,7 +31,13 @@ ConversationsWindow::ConversationsWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("tabConversas"));
+    tabs_->hide();
     layout->addWidget(tabs_);
+    none_ = new QLabel(this);
+    none_->setObjectName(QStringLiteral("lblNenhumaConversa"));
+    none_->setWordWrap(true);
+    none_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(none_);
     retranslate();
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { markFrontRead(); });
 }
@@ -66,6 +73,8 @@ int ConversationsWindow::tabFor(const QString& person) {
     connect(box, &QLineEdit::returnPressed, this, submit);
     connect(button, &QPushButton::clicked, this, submit);
     tabs_->addTab(page, person);
+    none_->hide();
+    tabs_->show();
     retranslate(page);
     // As many tabs as the conversations kept: the oldest tab not in front goes.
     if (tabs_->count() > static_cast<int>(world::Conversations::KeptConversations)) {
@@ -136,6 +145,9 @@ void ConversationsWindow::markFrontRead() {
 
 void ConversationsWindow::retranslate() {
     setWindowTitle(tr("Conversas"));
+    none_->setText(tr("Nenhuma conversa privada ainda. Uma linha que alguém mandar só para você abre a "
+                      "conversa aqui; para começar uma, escolha a pessoa na lista \"Para\" e, no menu dela "
+                      "(clique direito ou tecla de menu), Conversa privada."));
     tabs_->setAccessibleName(tr("Conversas privadas"));
     for (int i = 0; i < tabs_->count(); ++i)
         retranslate(tabs_->widget(i));

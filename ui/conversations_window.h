@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QTabWidget;
 
 namespace tivaro::ui {
@@ -44,6 +45,7 @@ private:
     void markFrontRead();
 
     QTabWidget* tabs_ = nullptr;
+    QLabel* none_ = nullptr; //!< says how a conversation starts, while there is none
 };
 
 } // namespace tivaro::ui

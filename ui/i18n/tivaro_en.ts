@@ -79,7 +79,7 @@
         <translation>Chat</translation>
     </message>
     <message>
-        <location filename="../chat_view.cpp" line="186"/>
+        <location filename="../chat_view.cpp" line="187"/>
         <source>(%1 linhas anteriores: veja Arquivo → Histórico de conversas)</source>
         <translation>(%1 earlier lines: see File → Chat history)</translation>
     </message>
@@ -87,42 +87,47 @@
 <context>
     <name>tivaro::ui::ConversationsWindow</name>
     <message>
-        <location filename="../conversations_window.cpp" line="137"/>
+        <location filename="../conversations_window.cpp" line="147"/>
         <source>Conversas</source>
         <translation>Conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="138"/>
+        <location filename="../conversations_window.cpp" line="148"/>
+        <source>Nenhuma conversa privada ainda. Uma linha que alguém mandar só para você abre a conversa aqui; para começar uma, escolha a pessoa na lista &quot;Para&quot; e, no menu dela (clique direito ou tecla de menu), Conversa privada.</source>
+        <translation>No private conversation yet. A line somebody sends to you alone opens its conversation here; to start one, pick the person in the &quot;To&quot; list and, in their menu (right click or the menu key), Private conversation.</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="151"/>
         <source>Conversas privadas</source>
         <translation>Private conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="146"/>
+        <location filename="../conversations_window.cpp" line="159"/>
         <source>Conversa com %1</source>
         <translation>Conversation with %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="148"/>
+        <location filename="../conversations_window.cpp" line="161"/>
         <source>Mensagem para %1</source>
         <translation>Message to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="150"/>
+        <location filename="../conversations_window.cpp" line="163"/>
         <source>&amp;Enviar</source>
         <translation>&amp;Send</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="151"/>
+        <location filename="../conversations_window.cpp" line="164"/>
         <source>Enviar para %1</source>
         <translation>Send to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="90"/>
+        <location filename="../conversations_window.cpp" line="100"/>
         <source>não enviada: %1 não está mais no mundo</source>
         <translation>not sent: %1 is no longer in the world</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="112"/>
+        <location filename="../conversations_window.cpp" line="124"/>
         <source>Última linha às %1</source>
         <translation>Last line at %1</translation>
     </message>
@@ -566,123 +571,123 @@
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="617"/>
+        <location filename="../main_window.cpp" line="622"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="647"/>
+        <location filename="../main_window.cpp" line="655"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="651"/>
+        <location filename="../main_window.cpp" line="659"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="659"/>
-        <location filename="../main_window.cpp" line="674"/>
+        <location filename="../main_window.cpp" line="667"/>
+        <location filename="../main_window.cpp" line="682"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="663"/>
+        <location filename="../main_window.cpp" line="671"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="667"/>
+        <location filename="../main_window.cpp" line="675"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="668"/>
+        <location filename="../main_window.cpp" line="676"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="725"/>
+        <location filename="../main_window.cpp" line="744"/>
         <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
         <translation>%1 is no longer in the world: the message was not sent.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="737"/>
+        <location filename="../main_window.cpp" line="756"/>
         <source>%1 não está mais no mundo.</source>
         <translation>%1 is no longer in the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="743"/>
+        <location filename="../main_window.cpp" line="762"/>
         <source>Escolha em &quot;Para&quot; a quem enviar.</source>
         <translation>Choose in &quot;To&quot; whom to send it to.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="744"/>
+        <location filename="../main_window.cpp" line="763"/>
         <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
         <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="765"/>
+        <location filename="../main_window.cpp" line="784"/>
         <source>(%1 saiu)</source>
         <translation>(%1 left)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="829"/>
+        <location filename="../main_window.cpp" line="848"/>
         <source>%1 entrou no mundo.</source>
         <translation>%1 entered the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="829"/>
+        <location filename="../main_window.cpp" line="848"/>
         <source>%1 saiu do mundo.</source>
         <translation>%1 left the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="838"/>
+        <location filename="../main_window.cpp" line="857"/>
         <source>Contatos</source>
         <translation>Contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="871"/>
+        <location filename="../main_window.cpp" line="890"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="887"/>
+        <location filename="../main_window.cpp" line="906"/>
         <source>&amp;Deixar de ignorar</source>
         <translation>&amp;Stop ignoring</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="887"/>
+        <location filename="../main_window.cpp" line="906"/>
         <source>&amp;Ignorar</source>
         <translation>&amp;Ignore</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="889"/>
+        <location filename="../main_window.cpp" line="908"/>
         <source>&amp;Remover dos contatos</source>
         <translation>&amp;Remove from contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="889"/>
+        <location filename="../main_window.cpp" line="908"/>
         <source>&amp;Adicionar aos contatos</source>
         <translation>&amp;Add to contacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="891"/>
+        <location filename="../main_window.cpp" line="910"/>
         <source>&amp;Conversa privada</source>
         <translation>&amp;Private conversation</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="930"/>
+        <location filename="../main_window.cpp" line="945"/>
         <source>%1 (no mundo)</source>
         <translation>%1 (in the world)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="933"/>
+        <location filename="../main_window.cpp" line="948"/>
         <source>%1 (fora do mundo)</source>
         <translation>%1 (not in the world)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="937"/>
+        <location filename="../main_window.cpp" line="951"/>
         <source>Nenhum contato: use o menu da lista &quot;Para&quot;</source>
         <translation>No contacts: use the menu of the &quot;To&quot; list</translation>
     </message>
