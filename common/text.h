@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,15 @@ inline bool SameName(std::string_view a, std::string_view b) {
     return equalsIgnoringCase(TrimText(a), TrimText(b));
 }
 
+//! The text without its C0 control bytes and DEL: a line typed or pasted never carries them to others.
+inline std::string WithoutControlBytes(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 32 && c != 127) kept += c;
+    return kept;
+}
+
 //! The longest chat line shown or kept in memory; the chat file keeps every line whole.
 constexpr std::size_t LongestKeptLine = 4096;
 
@@ -43,6 +54,14 @@ constexpr std::size_t LongestKeptLine = 4096;
 inline std::string CutLongLine(std::string_view line) {
     return line.size() > LongestKeptLine ? std::string(line.substr(0, LongestKeptLine)) + " [...]"
                                          : std::string(line);
+}
+
+//! The whole text as an int, if it is one and fits: "99999999999" is no number, never a wrapped or zero one.
+inline std::optional<int> WholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 //! Whether names holds name, as SameName compares them.

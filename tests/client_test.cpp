@@ -658,7 +658,9 @@ TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
                                                  {"quadros_sem_foco=5", 5},
                                                  {"quadros_sem_foco=0", 0},
                                                  {"quadros_sem_foco=-3", 20},
-                                                 {"quadros_sem_foco=rápido", 20}};
+                                                 {"quadros_sem_foco=rápido", 20},
+                                                 {"quadros_sem_foco=4294967301", 20},
+                                                 {"quadros_sem_foco=-99999999999", 20}};
     for (const auto& [line, rate] : rates) {
         testing_support::writeFile(file, std::string("[tivaro]\r\n") + line + "\r\n");
         EXPECT_EQ(settings.ReadPreferences().unfocusedFrameRate, rate) << line;
@@ -692,6 +694,12 @@ TEST(UserSettings, PreferencesFallBackToTheirDefaultsAndAreReadBackAsSaved) {
     EXPECT_EQ(settings.ReadPreferences().unfocusedFrameRate, 0);
     EXPECT_EQ(settings.Contacts(), std::vector<std::string>{"Bia"}) << "the other sections stay";
     EXPECT_FALSE(UserSettings(folder).SavePreferences(chosen));
+    // Past 32 bits: not a number that wrapped or read as 0 (both volumes silenced).
+    testing_support::writeFile(
+        file, "[tivaro]\r\nvolume_sons=4294967296\r\nvolume_musica=18446744073709551616\r\n");
+    EXPECT_EQ(settings.ReadPreferences(), UserSettings::Preferences{});
+    testing_support::writeFile(file, "[tivaro]\r\nhistorico=4294967396\r\n");
+    EXPECT_EQ(settings.HistoryLimit(), std::nullopt);
     fs::remove_all(folder);
 }
 

@@ -7,6 +7,7 @@
 #include "scene/user_local.h"
 #include "server/world_server.h"
 #include "ui/conversations_window.h"
+#include "ui/desktop_notifications.h"
 #include "ui/element_menu.h"
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
@@ -305,7 +306,9 @@ TEST_F(Window, TheWorldBoxKeepsItsPlaceWhateverTheNamesAndTheConnection) {
         QCoreApplication::processEvents();
         EXPECT_EQ(window->width(), width) << length;
         EXPECT_EQ(cmbWorld()->width(), boxWidth) << length;
-        EXPECT_EQ(cmbWorld()->itemData(1, Qt::ToolTipRole).toString().toStdString(), name); // whole
+        EXPECT_TRUE(
+            cmbWorld()->itemData(1, Qt::ToolTipRole).toString().contains(QString::fromStdString(name)))
+            << "whole in its tooltip";
     }
     // Before, during and after a connection: the logo keeps its room (a still logo when not connected).
     const auto logo = window->findChild<QLabel*>("Animate1");
@@ -322,6 +325,46 @@ TEST_F(Window, TheWorldBoxKeepsItsPlaceWhateverTheNamesAndTheConnection) {
     EXPECT_EQ(cmbWorld()->width(), boxWidth);
     EXPECT_TRUE(still());
     EXPECT_EQ(stb_mensagem()->text(), "Desconectado do Tivaro!");
+}
+
+// Markup in a world's or a user's name is shown as it is written, and never resizes the window.
+TEST_F(Window, NamesFromOutsideAreShownAsWrittenAndNeverResizeTheWindow) {
+    open("<img width=3000>\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    window->show();
+    QCoreApplication::processEvents();
+    const QSize size = window->size();
+    EXPECT_TRUE(cmbWorld()->itemData(0, Qt::ToolTipRole).toString().contains("&lt;img width=3000&gt;"));
+    testing_support::ProtocolClient hostile;
+    ASSERT_TRUE(hostile.login(port, "<img width=999>"));
+    choose("<img width=3000>");
+    ASSERT_TRUE(inWorld());
+    EXPECT_EQ(stb_mensagem()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(stb_mensagem()->text().contains("<img width=3000>")) << stb_mensagem()->text().toStdString();
+    ASSERT_TRUE(spinUntil([&] { return lbxConnect()->findText("<img width=999>") >= 0; }));
+    lbxConnect()->setCurrentIndex(lbxConnect()->findText("<img width=999>"));
+    hostile.transport->Disconnect();
+    ASSERT_TRUE(spinUntil([&] { return lbxConnect()->findText("<img width=999>") < 0; }));
+    cmbMessages()->setEditText("oi");
+    window->SendText(); // refused, naming who left
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(stb_mensagem()->text().contains("<img width=999>"));
+    EXPECT_EQ(window->size(), size);
+}
+
+TEST_F(Window, AFloodOfLinesForTheUserGivesAHandfulOfNotificationsAndTheirMarkupIsEscaped) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    // Private lines from 12 people and public lines naming the user, while the window is at the back.
+    for (int i = 0; i < 1000; ++i)
+        window->Chat(world::ChatLine{"p" + std::to_string(i % 12), "Ana", true, 0,
+                                     "<b>AVISO DO SISTEMA</b> " + std::to_string(i), false});
+    for (int i = 0; i < 300; ++i)
+        window->Chat(world::ChatLine{"Caio", "TODOS", false, 0, "Ana, a < b & c > d", false});
+    ASSERT_FALSE(notified.empty());
+    EXPECT_LE(notified.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow)); // was 1,300
+    for (const auto& [title, body] : notified)
+        EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
 }
 
 // Each turn of the logo has the whole window drawn again: it turns only while somebody looks.
@@ -352,34 +395,58 @@ TEST_F(Window, TheLogoTurnsWhileConnectedOnlyWhenTheWindowIsInFront) {
     EXPECT_FALSE(turns()) << "minimised";
 }
 
-TEST_F(Window, MenuShortcutsActEvenAfterACtrlPressMovedTheFocusToTheMessageBox) {
+TEST_F(Window, GesturesKeepTheirKeysFromTheWorldAndATextFieldKeepsItsEditingKeys) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     choose("Teste");
     ASSERT_TRUE(inWorld());
     window->show();
     QApplication::setActiveWindow(window.get());
+    const scene::TUserLocal& ana = *window->Core().Environment().LocalUser();
     window->SetWorldFocus(true);
-    QTest::keyPress(window.get(), Qt::Key_Control); // types nothing: the focus goes to the message box
-    QWidget* focus = QApplication::focusWidget();   // the combo box, which hands keys to its line edit
-    ASSERT_TRUE(focus == cmbMessages() || focus == cmbMessages()->lineEdit());
-    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier); // Alegria, not "select all"
-    EXPECT_EQ(window->Core().Environment().LocalUser()->LastAction(), 5);
-    QTest::keyClick(focus, Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(window->Core().Environment().LocalUser()->CurrentView(),
-              scene::TUserLocal::View::ThirdPersonFar);
+    QTest::keyPress(window.get(), Qt::Key_Control); // says nothing yet: the world keeps the keyboard
+    EXPECT_TRUE(window->WorldHasFocus());
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier); // Alegria
+    EXPECT_EQ(ana.LastAction(), static_cast<int>(ActionCode::Happy));
+    // In the message box Ctrl+A selects all, as in any field; the other commands keep their keys.
+    cmbMessages()->setEditText("velho");
+    cmbMessages()->setFocus();
+    QWidget* box = QApplication::focusWidget(); // the combo box, which hands keys to its line edit
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(cmbMessages()->currentText(), "");
+    EXPECT_EQ(ana.LastAction(), static_cast<int>(ActionCode::Happy)) << "no gesture from the field";
+    QTest::keyClick(box, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(ana.CurrentView(), scene::TUserLocal::View::ThirdPersonFar);
 }
 
-TEST_F(Window, KeysTheWorldDoesNotUseAreTypedIntoTheMessageBoxAndTheArrowsComeBack) {
+TEST_F(Window, KeysTheWorldDoesNotUseEditTheMessageBoxAndNoControlCharacterIsSent) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    testing_support::ProtocolClient bia;
+    ASSERT_TRUE(bia.login(port, "Bia"));
     choose("Teste");
     ASSERT_TRUE(inWorld());
     window->show();
     QApplication::setActiveWindow(window.get());
     scene::TUserLocal& ana = *window->Core().Environment().LocalUser();
-    window->SetWorldFocus(true);
-    QTest::keyClick(window.get(), Qt::Key_O, Qt::NoModifier, 'o'); // the world does not walk on "o"
-    EXPECT_FALSE(window->WorldHasFocus());
-    EXPECT_EQ(cmbMessages()->currentText(), "o");
+    cmbMessages()->setEditText("abc");
+    // Each key pressed while the world has the keyboard, with the text the keyboard gives it.
+    struct Case {
+        Qt::Key key;
+        const char* text;
+        const char* box;
+    };
+    const Case cases[] = {
+        {Qt::Key_O, "o", "abco"},         // a character is typed as it is
+        {Qt::Key_Backspace, "\b", "abc"}, // an editing key edits
+        {Qt::Key_Escape, "\x1b", "abc"},  // and never types its control character
+        {Qt::Key_Delete, "\x7f", "abc"},  {Qt::Key_F2, "", "abc"}, {Qt::Key_Space, " ", "abc "},
+    };
+    for (const Case& c : cases) {
+        window->SetWorldFocus(true);
+        QTest::sendKeyEvent(QTest::Click, window.get(), c.key, QString::fromLatin1(c.text), Qt::NoModifier);
+        EXPECT_EQ(cmbMessages()->currentText(), c.box) << c.text;
+        EXPECT_FALSE(window->WorldHasFocus()) << c.text;
+    }
     EXPECT_EQ(ana.GetStep(), 0);
     // An arrow in the message box hands the keyboard back to the world, and walks at once.
     QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up);
@@ -387,7 +454,35 @@ TEST_F(Window, KeysTheWorldDoesNotUseAreTypedIntoTheMessageBoxAndTheArrowsComeBa
     EXPECT_EQ(ana.GetStep(), -200);
     QTest::keyRelease(window.get(), Qt::Key_Up);
     EXPECT_EQ(ana.GetStep(), 0);
-    EXPECT_EQ(cmbMessages()->currentText(), "o"); // what was typed stays
+    EXPECT_EQ(cmbMessages()->currentText(), "abc "); // what was typed stays
+    // A pasted control character goes nowhere either.
+    cmbMessages()->setEditText(QStringLiteral("x\x1b\ty\bz"));
+    window->SendText();
+    ASSERT_TRUE(spinUntil([&] { return !bia.all<ChatMsg>().empty(); }));
+    EXPECT_EQ(bia.all<ChatMsg>().back().Msg, "xyz");
+}
+
+TEST_F(Window, UpAndDownInAListChooseAsInAnyListAndNeverWalk) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n" + "Outro\r\n127.0.0.1\r\n1\r\n");
+    testing_support::ProtocolClient bia;
+    ASSERT_TRUE(bia.login(port, "Bia"));
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    ASSERT_TRUE(spinUntil([&] { return lbxConnect()->count() >= 3; }));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    const scene::TUserLocal& ana = *window->Core().Environment().LocalUser();
+    lbxConnect()->setCurrentIndex(0);
+    lbxConnect()->setFocus();
+    QTest::keyClick(lbxConnect(), Qt::Key_Down);
+    EXPECT_EQ(lbxConnect()->currentIndex(), 1);
+    EXPECT_EQ(ana.GetStep(), 0);
+    EXPECT_FALSE(window->WorldHasFocus());
+    cmbWorld()->setCurrentIndex(0);
+    cmbWorld()->setFocus();
+    QTest::keyClick(cmbWorld(), Qt::Key_Down);
+    EXPECT_EQ(cmbWorld()->currentIndex(), 1);
+    EXPECT_EQ(ana.GetStep(), 0);
 }
 
 TEST_F(Window, EachConnectFetchesTheWorldListForTheNextStartFromTheSettingsHost) {

@@ -547,7 +547,10 @@ TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
 TEST(Help, ThePageShowsAndAddressesOutsideItGoToTheDesktop) {
     HelpWindow help(mediaCopy());
     std::vector<QUrl> opened;
-    help.open = [&](const QUrl& url) { opened.push_back(url); };
+    help.open = [&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    };
     bool loaded = false;
     QObject::connect(&help, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
     help.Open();

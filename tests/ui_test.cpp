@@ -6,11 +6,13 @@
 #include "ui/chat_file.h"
 #include "ui/chat_history.h"
 #include "ui/conversations_window.h"
+#include "ui/desktop_notifications.h"
 #include "ui/element_menu.h"
 #include "ui/history_window.h"
 #include "ui/identity_form.h"
 #include "ui/link_opener.h"
 #include "ui/main_window.h"
+#include "ui/message_boxes.h"
 #include "ui/splash_window.h"
 #include "ui/url_chooser.h"
 
@@ -285,8 +287,12 @@ TEST(Links, OnlyWebFtpAndMailAddressesMayBeOpened) {
     };
     for (const auto& [address, openable] : cases) {
         std::vector<QUrl> opened;
-        EXPECT_EQ(OpenLink(QString::fromLatin1(address), [&](const QUrl& u) { opened.push_back(u); }),
-                  openable)
+        EXPECT_EQ(OpenLink(QString::fromLatin1(address),
+                           [&](const QUrl& u) {
+                               opened.push_back(u);
+                               return true;
+                           }),
+                  openable ? LinkResult::Opened : LinkResult::Refused)
             << address;
         EXPECT_EQ(opened.size(), openable ? 1u : 0u) << address;
     }
@@ -297,12 +303,16 @@ struct Chooser : testing::Test {
     std::vector<QString> asked;
     std::vector<QUrl> opened;
     bool yes = true;
+    bool program = true; // whether the desktop has a program for the address
     Chooser() {
         dialog.confirm = [this](const QString& text) {
             asked.push_back(text);
             return yes;
         };
-        dialog.open = [this](const QUrl& url) { opened.push_back(url); };
+        dialog.open = [this](const QUrl& url) {
+            opened.push_back(url);
+            return program;
+        };
         dialog.tell = [this](const QString& text) { told.push_back(text); };
     }
     std::vector<QString> told;
@@ -359,6 +369,105 @@ TEST_F(Chooser, AnOddLastItemNoSelectionAndHostileAddressesOpenNothing) {
     EXPECT_EQ(told.size(), 3u);
 }
 
+TEST_F(Chooser, TheQuestionShowsTheAddressAsItWillBeOpenedNothingInItPassingForSomethingElse) {
+    struct Case {
+        QString address;
+        QString shown;  // in the question
+        QString hidden; // never in it as such
+    };
+    const QString cyrillic = QString::fromUtf8("аррӏе"); // looks like a well-known Latin name
+    const QChar rlo(0x202E);                             // turns "fdp.exe" around into "exe.pdf"
+    const Case cases[] = {
+        {"http://xn--80ak6aa92e.com/login", "http://xn--80ak6aa92e.com/login (" + cyrillic + ".com)", {}},
+        {"http://" + cyrillic + ".com/login", "http://xn--80ak6aa92e.com/login", "http://" + cyrillic},
+        {"www.xn--pypal-4ve.com", "http://www.xn--pypal-4ve.com", {}},
+        {"http://example.org/" + QString(rlo) + "fdp.exe", "http://example.org/%E2%80%AEfdp.exe",
+         QString(rlo)},
+        {"http://example.org/" + QString(4000, QLatin1Char('a')), " [...] ", QString(1000, QLatin1Char('a'))},
+    };
+    for (const Case& c : cases) {
+        asked.clear();
+        dialog.AskAndOpen({}, c.address);
+        ASSERT_EQ(asked.size(), 1u) << c.address.left(80).toStdString();
+        EXPECT_TRUE(asked[0].contains(c.shown)) << asked[0].left(400).toStdString();
+        if (!c.hidden.isEmpty())
+            EXPECT_FALSE(asked[0].contains(c.hidden)) << asked[0].left(400).toStdString();
+    }
+    // A refused address is named with its hidden characters shown; one no program takes is said.
+    dialog.AskAndOpen({}, "javascript:alert(1)//" + QString(rlo) + "fdp.exe");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains("<U+202E>fdp.exe")) << told[0].toStdString();
+    program = false;
+    dialog.AskAndOpen({}, QStringLiteral("https://example.org/"));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[1].contains(QStringLiteral("Nenhum programa"))) << told[1].toStdString();
+}
+
+TEST(PlainBox, ShowsMarkupAsWrittenWithinTheScreenAndWaitsForNobody) {
+    const QString hostile = QStringLiteral("<img width=3000 height=2000><font size=7>AVISO</font>");
+    ShowPlainBox(nullptr, QMessageBox::Information, QStringLiteral("Informações"),
+                 hostile); // returns at once
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->text() == hostile) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_LT(box->width(), 1000);
+    EXPECT_LT(box->height(), 600);
+    box->close(); // and freed
+}
+
+TEST(Notifications, AreShownAsWrittenCutAndBoundedWithTheRestSummedUp) {
+    std::vector<std::pair<QString, QString>> shown;
+    qint64 now = 0;
+    DesktopNotifications notes([&](const QString& t, const QString& b) { shown.emplace_back(t, b); },
+                               [&] { return now; });
+    // Markup is escaped; a megabyte word is cut.
+    notes.Message("Bia", "a < b & c > d <b>AVISO</b>");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].second, "a &lt; b &amp; c &gt; d &lt;b&gt;AVISO&lt;/b&gt;");
+    now += DesktopNotifications::SenderGap;
+    notes.Message("Caio", QString(1 << 20, QLatin1Char('x')));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].second.size(), DesktopNotifications::LongestBody);
+    // A flood: 1,000 private lines from 12 people in a few seconds give a handful, then one summary.
+    shown.clear();
+    now += DesktopNotifications::Window;
+    for (int i = 0; i < 1000; ++i) {
+        notes.Message(QStringLiteral("p%1").arg(i % 12), QStringLiteral("linha %1").arg(i));
+        now += 5;
+    }
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow));
+    notes.SumUp();
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow) + 1);
+    EXPECT_EQ(shown.back().second,
+              QStringLiteral("%1 mensagens de 12 pessoas").arg(1000 - DesktopNotifications::MostInWindow));
+    notes.SumUp(); // nothing more held
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow) + 1);
+    // One person talking on: one notification a gap, the rest summed up under their name.
+    shown.clear();
+    now += DesktopNotifications::Window;
+    for (int i = 0; i < 3; ++i)
+        notes.Message("Bia", "oi");
+    notes.SumUp();
+    EXPECT_EQ(shown,
+              (std::vector<std::pair<QString, QString>>{{"Bia", "oi"}, {"Tivaro", "2 mensagens de Bia"}}));
+    // A contact who comes and goes again and again: one arrival and one departure a half minute.
+    shown.clear();
+    now += DesktopNotifications::Window;
+    for (int i = 0; i < 10; ++i) {
+        notes.Presence("Caio", true, "Caio entrou no mundo.");
+        notes.Presence("Caio", false, "Caio saiu do mundo.");
+        now += 1000;
+    }
+    EXPECT_EQ(shown.size(), 2u);
+    now += DesktopNotifications::PresenceGap;
+    notes.Presence("CAIO", true, "CAIO entrou no mundo.");
+    EXPECT_EQ(shown.size(), 3u);
+}
+
 TEST(About, ShowsTheLogoVersionAndThePageWhichOpensThroughTheDesktop) {
     TfSobre about(mediaCopy());
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Sobre o Tivaro"));
@@ -368,7 +477,10 @@ TEST(About, ShowsTheLogoVersionAndThePageWhichOpensThroughTheDesktop) {
     EXPECT_EQ(about.imgLogo->geometry(), QRect(31, 16, 264, 115));
     EXPECT_EQ(about.sbt_ok->geometry(), QRect(232, 232, 73, 33));
     std::vector<QUrl> opened;
-    about.open = [&](const QUrl& url) { opened.push_back(url); };
+    about.open = [&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    };
     emit about.lblSite->linkActivated(QString::fromLatin1(TfSobre::ProjectPage));
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl(TfSobre::ProjectPage)});
 }

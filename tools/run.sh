@@ -31,6 +31,8 @@ ftp_root="$build/demo/ftp"
 mkdir -p "$ftp_root"
 printf 'http://127.0.0.1:%s/\n127.0.0.1:%s\nDemo Tivaro\n127.0.0.1\n%s\n' "$web_port" "$ftp_port" "$port" \
   >"$ftp_root/servers.dat"
+# The window's own list too: its demo entry names the port in use from the first start.
+cp "$ftp_root/servers.dat" "$build/servers.dat"
 cp "$build/Demo/ftp/banner-1.jpg" "$ftp_root/banner1.jpg"
 printf '[ControlRegTV]\r\nhttp=http://127.0.0.1:%s/\r\nftp=127.0.0.1:%s\r\n' "$web_port" "$ftp_port" >"$settings"
 cat <<MSG

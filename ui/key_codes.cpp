@@ -1,6 +1,8 @@
 #include "ui/key_codes.h"
 
 #include <QKeyEvent>
+#include <QString>
+#include <algorithm>
 
 namespace tivaro::ui {
 
@@ -57,6 +59,33 @@ int VirtualKey(int key) {
 
 int VirtualKey(const QKeyEvent& event) {
     return VirtualKey(event.key());
+}
+
+bool IsModifierKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTypedText(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
+bool IsEditingShortcut(const QKeyEvent& event) {
+    using K = QKeySequence;
+    for (const K::StandardKey key : {K::SelectAll, K::Copy, K::Cut, K::Paste, K::Undo, K::Redo})
+        if (event.matches(key)) return true;
+    return false;
 }
 
 } // namespace tivaro::ui

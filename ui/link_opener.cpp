@@ -2,6 +2,7 @@
 
 #include "ui/log.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
 namespace tivaro::ui {
@@ -27,20 +28,70 @@ QUrl OpenableLink(const QString& address) {
     return url;
 }
 
-bool OpenLink(const QString& address, const LinkOpener& opener) {
+LinkResult OpenLink(const QString& address, const LinkOpener& opener) {
     const QUrl url = OpenableLink(address);
     if (url.isEmpty()) {
         logRefusal(
             lcUi(), "link",
             QStringLiteral("link not opened (not a web, FTP or mail address): %1").arg(address.left(200)));
-        return false;
+        return LinkResult::Refused;
     }
-    opener(url);
-    return true;
+    return opener(url) ? LinkResult::Opened : LinkResult::NoProgram;
+}
+
+QString LinkFailure(LinkResult result, const QString& address) {
+    switch (result) {
+    case LinkResult::Opened:
+        return {};
+    case LinkResult::Refused:
+        return QCoreApplication::translate("LinkOpener",
+                                           "O endereço %1 não foi aberto: só se abrem endereços da web "
+                                           "(http, https), de FTP e de e-mail.")
+            .arg(ShownAddress(address));
+    case LinkResult::NoProgram:
+        return QCoreApplication::translate("LinkOpener",
+                                           "Nenhum programa deste computador abriu o endereço %1.")
+            .arg(ShownAddress(address));
+    }
+    return {};
+}
+
+namespace {
+//! Characters that show nothing or turn the text around them: "<U+202E>" in their place.
+QString withHiddenCharactersShown(const QString& text) {
+    QString shown;
+    for (const QChar c : text) {
+        const QChar::Category kind = c.category();
+        if (kind == QChar::Other_Format || kind == QChar::Other_Control || kind == QChar::Separator_Line ||
+            kind == QChar::Separator_Paragraph || c.direction() == QChar::DirRLO ||
+            c.direction() == QChar::DirRLE)
+            shown += QStringLiteral("<U+%1>").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString cutInTheMiddle(const QString& text) {
+    constexpr qsizetype Head = 300, Tail = 60;
+    return text.size() <= Head + Tail + 20 ? text
+                                           : text.left(Head) + QStringLiteral(" [...] ") + text.right(Tail);
+}
+} // namespace
+
+QString ShownAddress(const QString& address) {
+    const QUrl url = OpenableLink(address);
+    if (url.isEmpty()) return cutInTheMiddle(withHiddenCharactersShown(address.trimmed()));
+    // Percent-encoded and with the host in its ASCII form: what the desktop is handed.
+    QString shown = cutInTheMiddle(QString::fromLatin1(url.toEncoded()));
+    const QString asciiHost = url.host(QUrl::FullyEncoded);
+    const QString letters = QUrl::fromAce(asciiHost.toLatin1(), QUrl::IgnoreIDNWhitelist);
+    if (letters != asciiHost) shown += QStringLiteral(" (%1)").arg(withHiddenCharactersShown(letters));
+    return shown;
 }
 
 LinkOpener DesktopOpener() {
-    return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 } // namespace tivaro::ui

@@ -25,11 +25,8 @@ bool answersItself(int argc, char** argv) {
     return false;
 }
 
-void answer(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TIVARO_VERSION));
-    QCommandLineParser parser;
+//! The program's options: --help and --version, nothing else.
+void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Tivaro, a desktop client for multi-user 3D chat worlds: pick a world, fill in a virtual identity, "
         "walk "
@@ -42,7 +39,35 @@ void answer(int argc, char** argv) {
         "Environment: TIVARO_DRIVER=software draws the world without OpenGL."));
     parser.addHelpOption();
     parser.addVersionOption();
+}
+
+void answer(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TIVARO_VERSION));
+    QCommandLineParser parser;
+    describeOptions(parser);
     parser.process(app); // prints and exits
+}
+
+//! What is left once Qt took its own options (-platform, -style...) is refused unless it is ours: a
+//! mistyped option must not start the window as if it had been understood. The browser engine's own
+//! arguments follow "--webEngineArgs" and are its business.
+bool argumentsUnderstood(const QStringList& arguments) {
+    QStringList ours = arguments;
+    if (const qsizetype engine = ours.indexOf(QStringLiteral("--webEngineArgs")); engine >= 0)
+        ours.resize(engine);
+    QCommandLineParser parser;
+    describeOptions(parser);
+    const bool parsed = parser.parse(ours);
+    const QString why =
+        !parsed ? parser.errorText()
+        : parser.positionalArguments().isEmpty()
+            ? QString()
+            : QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    if (why.isEmpty()) return true;
+    std::fprintf(stderr, "tivaro: %s\nTry 'tivaro --help' for the options.\n", why.toLocal8Bit().constData());
+    return false;
 }
 
 //! Irrlicht draws through X11 and GLX only: on a Wayland desktop the window goes through XWayland, unless the
@@ -77,6 +102,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
+    if (!argumentsUnderstood(QCoreApplication::arguments())) return 2;
     tivaro::ui::InstallTranslation(app);
     if (browserRefusesRoot())
         return refuse(QCoreApplication::translate(

@@ -10,6 +10,7 @@
 #include "ui/chat_history.h"
 #include "ui/chat_view.h"
 #include "ui/conversations_window.h"
+#include "ui/desktop_notifications.h"
 #include "ui/element_menu.h"
 #include "ui/help_window.h"
 #include "ui/history_window.h"
@@ -17,6 +18,7 @@
 #include "ui/key_codes.h"
 #include "ui/link_opener.h"
 #include "ui/log.h"
+#include "ui/message_boxes.h"
 #include "ui/preferences_dialog.h"
 #include "ui/splash_window.h"
 #include "ui/translation.h"
@@ -59,8 +61,9 @@ namespace tivaro::ui {
 
 namespace {
 
-constexpr int LogoFrames = 30;   // the last one 29
-constexpr int MaxWorldName = 48; // characters shown of a world's name
+constexpr int LogoFrames = 30;              // the last one 29
+constexpr int MaxWorldName = 48;            // characters shown of a world's name
+constexpr int WholeNameRole = Qt::UserRole; // a world's name whole, as the list gave it
 const QColor Navy(0, 0, 128);
 
 //! The assistant's question and an object's state, as modal dialogs over the window.
@@ -74,7 +77,7 @@ public:
         return ok ? std::optional<QString>(text) : std::nullopt;
     }
     void ShowMessage(const QString& text) override {
-        QMessageBox::information(window_, QStringLiteral("Tivaro"), text);
+        ShowPlainBox(window_, QMessageBox::Information, QStringLiteral("Tivaro"), text);
     }
 
 private:
@@ -111,7 +114,7 @@ private:
 } // namespace
 
 void WindowPrompts::ShowBox(QWidget* window, const QString& caption, const QString& text) {
-    QMessageBox::information(window, caption, text);
+    ShowPlainBox(window, QMessageBox::Information, caption, text);
 }
 
 bool WindowPrompts::AskIdentity(IdentityForm& form) {
@@ -141,6 +144,9 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     setWindowTitle(QStringLiteral("Tivaro"));
     setObjectName(QStringLiteral("TfMain"));
     noticeClock_.start();
+    notifications_ = new DesktopNotifications(
+        [this](const QString& title, const QString& body) { prompts_->Notify(title, body); },
+        [this] { return noticeClock_.elapsed(); }, this);
     resize(476, 581);
     // Navy behind the panels; the menu, the bands and the status bar keep the desktop's colours.
     setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(Navy.name()));
@@ -171,6 +177,9 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     setContextMenuPolicy(Qt::NoContextMenu); // no menu to hide the bands
     stb_mensagem_ = new QLabel(this);
     stb_mensagem_->setObjectName(QStringLiteral("stb_mensagem"));
+    // Names from outside are shown as written, and no text widens the window.
+    stb_mensagem_->setTextFormat(Qt::PlainText);
+    stb_mensagem_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(stb_mensagem_, 1);
     statusBar()->setAutoFillBackground(true);
     buildMenusAndToolBar();
@@ -301,10 +310,8 @@ QWidget* MainWindow::buildOptionsPanel() {
     htmMessages_ = new ChatView(options);
     column->addWidget(htmMessages_, 1);
     // A link in a line is asked about and opened as the links the world offers are.
-    connect(htmMessages_, &ChatView::linkClicked, this, [this](const QUrl& url) {
-        const QString address = url.toString();
-        if (frmHTML_->confirm(tr("Abrir a URL : \n%1 ?").arg(address))) OpenLink(address, frmHTML_->open);
-    });
+    connect(htmMessages_, &ChatView::linkClicked, this,
+            [this](const QUrl& url) { frmHTML_->AskAndOpen({}, url.toString(QUrl::FullyEncoded)); });
 
     auto* message = new QWidget(options);
     message->setObjectName(QStringLiteral("pnl_mensagem"));
@@ -524,7 +531,8 @@ void MainWindow::fillHosts() {
         // A long name is shown cut, whole in its tooltip.
         const QString name = fromWire(w.name);
         cmbWorld_->addItem(name.size() > MaxWorldName ? name.left(MaxWorldName - 1) + QChar(0x2026) : name);
-        cmbWorld_->setItemData(cmbWorld_->count() - 1, name, Qt::ToolTipRole);
+        cmbWorld_->setItemData(cmbWorld_->count() - 1, name, WholeNameRole);
+        cmbWorld_->setItemData(cmbWorld_->count() - 1, PlainToolTip(name), Qt::ToolTipRole);
     }
     cmbWorld_->setCurrentIndex(-1);
 }
@@ -558,7 +566,7 @@ int MainWindow::chosenWorld() const {
 
 QString MainWindow::worldName() const {
     const int index = chosenWorld();
-    return index >= 0 ? cmbWorld_->itemData(index, Qt::ToolTipRole).toString() : cmbWorld_->currentText();
+    return index >= 0 ? cmbWorld_->itemData(index, WholeNameRole).toString() : cmbWorld_->currentText();
 }
 
 void MainWindow::afterConnect(const HostPort& where, const QString& world) {
@@ -794,11 +802,18 @@ void MainWindow::EnableMessageBox(bool enabled) {
     cmbMessages_->setEnabled(enabled);
 }
 
-void MainWindow::typeIntoMessageBox(const QString& text) {
-    if (!cmbMessages_->isEnabled()) return;
+void MainWindow::handToMessageBox(const QKeyEvent& key) {
+    // Ctrl, Shift... alone keep the world's keyboard: Ctrl+A from the world is still a gesture.
+    if (!cmbMessages_->isEnabled() || IsModifierKey(key.key())) return;
     WorldHasFocus_ = false;
     cmbMessages_->setFocus();
-    cmbMessages_->lineEdit()->insert(text);
+    QLineEdit* edit = cmbMessages_->lineEdit();
+    if (IsTypedText(key.text())) {
+        edit->insert(key.text());
+    } else {
+        QKeyEvent again(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat());
+        QApplication::sendEvent(edit, &again); // the field's own editing; a control character is not typed
+    }
 }
 
 void MainWindow::PlayListHtml(const StringList& items) {
@@ -826,10 +841,7 @@ void MainWindow::Chat(const world::ChatLine& line) {
     if (!line.own &&
         ShouldAlert(QApplication::activeWindow() != nullptr, line.privately, text, fromWire(Nickname_))) {
         QApplication::alert(this);
-        const QString words = text.section(QLatin1Char(' '), 0, 11);
-        if (Notifications_)
-            prompts_->Notify(fromWire(line.sender),
-                             words.size() < text.size() ? words + QStringLiteral("...") : words);
+        if (Notifications_) notifications_->Message(fromWire(line.sender), text);
     }
     TTY(line.emotion, line.Formatted());
     if (line.privately) {
@@ -847,14 +859,7 @@ void MainWindow::Chat(const world::ChatLine& line) {
 void MainWindow::ContactPresence(const std::string& name, bool arrived) {
     const QString text = (arrived ? tr("%1 entrou no mundo.") : tr("%1 saiu do mundo.")).arg(fromWire(name));
     stb_mensagem_->setText(text);
-    // One arrival and one departure of a contact every half minute: a server that makes somebody come and
-    // go again and again must not flood the desktop.
-    const QString key = (arrived ? QStringLiteral("+") : QStringLiteral("-")) + fromWire(name).toCaseFolded();
-    const qint64 now = noticeClock_.elapsed();
-    const auto last = contactNoticeAt_.constFind(key);
-    if (!Notifications_ || (last != contactNoticeAt_.cend() && now - *last < ContactNoticeGap)) return;
-    contactNoticeAt_.insert(key, now);
-    prompts_->Notify(tr("Contatos"), text);
+    if (Notifications_) notifications_->Presence(fromWire(name), arrived, text);
 }
 
 // ---- the user's own settings (user.ini) --------------------------------------------------------------
@@ -1013,7 +1018,7 @@ void MainWindow::SetWorldFocus(bool focused) {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (WorldHasFocus_ && core_ && core_->Connected()) {
-        if (!core_->KeyDown(VirtualKey(*event))) typeIntoMessageBox(event->text());
+        if (!core_->KeyDown(VirtualKey(*event))) handToMessageBox(*event);
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -1046,14 +1051,15 @@ QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose) updateShown();
     if (watched == Panel1_ && event->type() == QEvent::Resize && htmBanner_) CenterHTMLBanner();
-    // The menus' Ctrl shortcuts act even in a text box (a Ctrl press from the world moves the focus there
-    // first): the box does not keep Ctrl+A, Ctrl+C... for its own editing.
+    // The menus' Ctrl shortcuts act in a text box too, but for the box's own editing keys (Ctrl+A, Ctrl+C,
+    // Ctrl+V...): there they edit the text, as in any field.
     if (!cmbMessages_ || !mnuOpcoes_ || !lbxConnect_)
         return QMainWindow::eventFilter(watched, event); // still building
     // A combo box keeps the focus and hands keys to its line edit itself: either may be the one watched.
     const bool textBox = watched == cmbMessages_ || watched == cmbMessages_->lineEdit() ||
                          watched == cmbWorld_ || watched == cmbWorld_->lineEdit();
-    if (textBox && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+    if (textBox && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        !IsEditingShortcut(*static_cast<QKeyEvent*>(event))) {
         if (QAction* a = menuShortcut(*static_cast<QKeyEvent*>(event))) {
             if (event->type() == QEvent::KeyPress) a->trigger();
             event->ignore();
@@ -1072,8 +1078,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             SendText();
             return true;
         }
-        // The arrows and the camera keys hand the keyboard back to the world, and act there at once.
-        if ((inMessageBox || watched == lbxConnect_) && core_ && core_->KeyDown(VirtualKey(*key))) {
+        // From the message box the arrows and the camera keys hand the keyboard back to the world, and act
+        // there at once; in "Para" and "Mundo" they choose, as in any list.
+        if (inMessageBox && core_ && core_->KeyDown(VirtualKey(*key))) {
             SetWorldFocus(true);
             return true;
         }

@@ -8,7 +8,6 @@
 #include "world/client_ui.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -38,6 +37,7 @@ class ChatFile;
 class ChatHistory;
 class ChatView;
 class ConversationsWindow;
+class DesktopNotifications;
 class HelpWindow;
 class HistoryWindow;
 class PreferencesDialog;
@@ -57,7 +57,7 @@ public:
     virtual bool AskIdentity(IdentityForm& form);
     //! The preferences dialog; true when confirmed.
     virtual bool AskPreferences(PreferencesDialog& dialog);
-    //! A desktop notification, where the desktop offers them.
+    //! A desktop notification, where the desktop offers them; text is the desktop's markup.
     virtual void Notify(const QString& title, const QString& text);
 };
 
@@ -161,8 +161,9 @@ private:
     bool connectTo(const HostPort& where);
     //! What follows a connection started from the world box or by Reconnect.
     void afterConnect(const HostPort& where, const QString& world);
-    //! A key the world does not use, pressed while it has the keyboard: typed into the message box.
-    void typeIntoMessageBox(const QString& text);
+    //! A key the world does not use, pressed while it has the keyboard: the message box takes it, a
+    //! character typed as it is, an editing key (Backspace, Delete...) as the edit it is.
+    void handToMessageBox(const QKeyEvent& key);
     void readUserSettings();
     void showRecipientMenu(const QPoint& at);
     void showIdentityForm();
@@ -237,8 +238,7 @@ private:
     QMenu* contactsMenu_ = nullptr;
     bool Notifications_ = true; // the user's preference
     QElapsedTimer noticeClock_;
-    QHash<QString, qint64> contactNoticeAt_; // the last notification of each contact, on noticeClock_
-    static constexpr qint64 ContactNoticeGap = 30000;
+    DesktopNotifications* notifications_ = nullptr;
     //! The preferences that are the window's own (the chat's text, notifications).
     void applyWindowPreferences(const world::UserSettings::Preferences& preferences);
     QAction* actReconnect_ = nullptr;

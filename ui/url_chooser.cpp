@@ -1,11 +1,11 @@
 #include "ui/url_chooser.h"
 
 #include "common/cp1252.h"
+#include "ui/message_boxes.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -32,11 +32,10 @@ TfrmHTML::TfrmHTML(QWidget* parent)
     connect(btnOk, &QPushButton::clicked, this, &TfrmHTML::OpenSelected);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject); // hidden; Escape too
     connect(LBhtml, &QListWidget::itemDoubleClicked, this, &TfrmHTML::OpenSelected);
-    confirm = [this](const QString& text) {
-        return QMessageBox::question(this, tr("Confirmação"), text, QMessageBox::Ok | QMessageBox::Cancel) ==
-               QMessageBox::Ok;
+    confirm = [this](const QString& text) { return AskPlainQuestion(this, tr("Confirmação"), text); };
+    tell = [this](const QString& text) {
+        ShowPlainBox(this, QMessageBox::Warning, QStringLiteral("Tivaro"), text);
     };
-    tell = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tivaro"), text); };
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -53,14 +52,17 @@ void TfrmHTML::PlayListHtml(const StringList& List) {
 void TfrmHTML::OpenSelected() {
     const int k = LBhtml->currentRow();
     if (k < 0 || LBhtml->selectedItems().isEmpty()) return;
-    const QString title = LBhtml->item(k)->text();
-    const QString address = fromWire(List_[2 * static_cast<std::size_t>(k) + 1]);
-    if (!confirm(tr("Abrir a URL : \n%1\n%2 ?").arg(title, address))) return;
-    // The user confirmed: a refusal is said, not only logged.
-    if (!OpenLink(address, open))
-        tell(tr("O endereço %1 não foi aberto: só se abrem endereços da web (http, https), de FTP e de "
-                "e-mail.")
-                 .arg(address.left(200)));
+    AskAndOpen(LBhtml->item(k)->text(), fromWire(List_[2 * static_cast<std::size_t>(k) + 1]));
+}
+
+void TfrmHTML::AskAndOpen(const QString& title, const QString& address) {
+    const QString shown = ShownAddress(address);
+    if (!confirm(title.isEmpty() ? tr("Abrir a URL : \n%1 ?").arg(shown)
+                                 : tr("Abrir a URL : \n%1\n%2 ?").arg(title, shown)))
+        return;
+    // The user confirmed: a refusal, or a desktop with no program for it, is said, not only logged.
+    if (const QString failure = LinkFailure(OpenLink(address, open), address); !failure.isEmpty())
+        tell(failure);
 }
 
 } // namespace tivaro::ui

@@ -25,6 +25,9 @@ public:
     //! "OK" or a double click: the selected line's address, after the user confirms. Nothing without a
     //! selected line.
     void OpenSelected();
+    //! Asks about the address, shown as it will be opened, and opens it if the user says so; a refusal or
+    //! a desktop without a program for it is told. The chat's links come here too.
+    void AskAndOpen(const QString& title, const QString& address);
 
     //! Asks the user (tests answer instead); true to open.
     std::function<bool(const QString& text)> confirm;

@@ -81,8 +81,9 @@ void ClientCore::SetPictureHost(const std::string& host) {
 
 // ---- the user's commands ----------------------------------------------------------------------------------
 
-bool ClientCore::SendText(const std::string& recipient, const std::string& text) {
+bool ClientCore::SendText(const std::string& recipient, const std::string& typed) {
     IClientUi& ui = kernel_->Ui();
+    const std::string text = WithoutControlBytes(typed);
     const std::string to(TrimText(recipient));
     if (to == TrimText(ui.Nickname())) return false; // to oneself: nothing, not even the echo
     int destiny = 0;
@@ -106,8 +107,8 @@ bool ClientCore::SendPrivately(const std::string& person, const std::string& tex
     if (to.empty() || to == Everybody) return false;
     if (SendText(to, text)) return true;
     if (to != TrimText(kernel_->Ui().Nickname()))
-        conversations_.AddUndelivered(
-            to, ChatLine{TrimmedText(kernel_->Ui().Nickname()), to, true, emotion(), text, true});
+        conversations_.AddUndelivered(to, ChatLine{TrimmedText(kernel_->Ui().Nickname()), to, true, emotion(),
+                                                   WithoutControlBytes(text), true});
     return false;
 }
 

@@ -59,7 +59,8 @@ public:
     // ---- the user's commands -----------------------------------------------------------------------------
     //! The Send command: text to recipient ("TODOS" is everybody), echoed into the chat as the user's own
     //! line. Sends nothing, and echoes nothing, to oneself or to a recipient no longer present (never to
-    //! somebody else in their place). Returns whether the message went out.
+    //! somebody else in their place). Control bytes are left out of the line. Returns whether the message
+    //! went out.
     bool SendText(const std::string& recipient, const std::string& text);
     //! An action command: applied to the local avatar at once and sent; the appearance changes (thinner,
     //! fatter, grow, shrink) then switch to the far view. Nothing when not in the world.

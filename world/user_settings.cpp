@@ -1,8 +1,8 @@
 #include "world/user_settings.h"
 
 #include "common/ini_file.h"
+#include "common/text.h"
 
-#include <charconv>
 #include <limits>
 
 namespace tivaro::world {
@@ -36,19 +36,8 @@ bool UserSettings::SaveIdentity(const StoredIdentity& identity) const {
     return ini.save(file_);
 }
 
-namespace {
-//! The whole text as a number, if it is one.
-std::optional<int> number(const std::string& text) {
-    int value = 0;
-    if (text.empty() ||
-        std::from_chars(text.data(), text.data() + text.size(), value).ptr != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-} // namespace
-
 std::optional<int> UserSettings::HistoryLimit() const {
-    return number(IniFile::load(file_).value(OwnSection, "historico", ""));
+    return WholeNumber(IniFile::load(file_).value(OwnSection, "historico", ""));
 }
 
 bool UserSettings::AutoReconnect() const {
@@ -62,7 +51,7 @@ UserSettings::Preferences UserSettings::ReadPreferences() const {
         return v == "1" ? true : v == "0" ? false : otherwise;
     };
     const auto within = [&](const char* key, int low, int high, int otherwise) {
-        const std::optional<int> v = number(ini.value(OwnSection, key, ""));
+        const std::optional<int> v = WholeNumber(ini.value(OwnSection, key, ""));
         return v && *v >= low && *v <= high ? *v : otherwise;
     };
     Preferences p;
