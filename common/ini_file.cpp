@@ -1,5 +1,6 @@
 #include "common/ini_file.h"
 
+#include "common/regular_file.h"
 #include "common/text.h"
 
 #include <QSaveFile>
@@ -33,10 +34,7 @@ IniFile::IniFile(std::string text)
     : text_(std::move(text)) {}
 
 IniFile IniFile::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return IniFile(in ? s.str() : std::string());
+    return IniFile(ReadRegularFile(path, LargestFile).value_or(std::string()));
 }
 
 bool IniFile::save(const std::filesystem::path& path) const {

@@ -15,7 +15,10 @@ class IniFile {
 public:
     IniFile() = default;
     explicit IniFile(std::string text);
-    //! A missing or unreadable file reads as empty.
+    //! The largest file read: a user.ini of many thousand ignored users is far below it.
+    static constexpr std::size_t LargestFile = 16 << 20;
+    //! A missing or unreadable file reads as empty, and so does one that is not a regular file or is
+    //! larger than LargestFile.
     static IniFile load(const std::filesystem::path& path);
     //! Writes the file whole; false on failure.
     bool save(const std::filesystem::path& path) const;

@@ -455,10 +455,16 @@ TEST_F(EndToEnd, ChoosingAnotherWorldWhileAnAttemptIsUnderWayEndsItQuietly) {
             << "an alarm for the abandoned attempt";
 }
 
-TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShown) {
+TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShownAndAReplyNobodyAskedForIsDropped) {
     Client ana("Ana"), bia("Bia");
     ASSERT_TRUE(ana.join(port));
     ASSERT_TRUE(bia.join(port));
+    // Twenty replies Ana never asked for: no box piles up.
+    for (int i = 0; i < 20; ++i)
+        bia.kernel->SendGen(2, 2, 'U', EncodeInfoReply(bia.ui.identity)); // to Ana, user 1
+    testing_support::spinFor(300);
+    EXPECT_TRUE(ana.ui.boxes.empty());
+    ana.module->ExpectIdentity("Bia");
     ana.kernel->SendGen(3, 1, 'U', "IR"); // to Bia, user 2
     ASSERT_TRUE(spinUntil([&] { return !ana.ui.boxes.empty(); }));
     EXPECT_EQ(ana.ui.boxes[0].first, QString::fromUtf8("Informações do usuário Bia"));
@@ -469,6 +475,7 @@ TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShown) {
     // Sex and country left empty in the form travel as -1: the box still shows, without them.
     bia.ui.identity.sex = -1;
     bia.ui.identity.country = -1;
+    ana.module->ExpectIdentity("Bia");
     ana.kernel->SendGen(3, 1, 'U', "IR");
     ASSERT_TRUE(spinUntil([&] { return ana.ui.boxes.size() == 2; }));
     EXPECT_TRUE(ana.ui.boxes[1].second.endsWith(QString::fromUtf8("Sexo: \nPaís: ")));

@@ -1,7 +1,11 @@
 // INI files as Windows reads and writes them, byte for byte.
 #include "common/ini_file.h"
+#include "common/regular_file.h"
 
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tivaro {
@@ -44,6 +48,43 @@ TEST(IniFile, ReplacingOrAddingAValueKeepsEveryOtherByte) {
     EXPECT_EQ(ini.text(),
               "; comment\r\n[UserInfo]\r\n Login = Bia \r\ncity=S\xE3o Paulo; centro\r\n"
               "[ignorados]\r\nBia=1\r\n; Caio=1\r\nDavi = 0\r\nEva=1\r\n[tivaro]\r\nhistorico=50\r\n");
+}
+
+// Nothing but a regular file is opened, and nothing blocks: a named pipe where a file should be once hung
+// the window at connect.
+TEST(RegularFile, OnlyRegularFilesAreOpenedAndNothingWaits) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-regular-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "pasta");
+    ASSERT_EQ(::mkfifo((folder / "cano").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zeros");
+    std::ofstream(folder / "user.ini", std::ios::binary) << "[tivaro]\r\nsons=0\r\n";
+    const auto started = std::chrono::steady_clock::now();
+    for (const char* name : {"cano", "pasta", "zeros"}) {
+        for (const char* mode : {"rb", "wb", "ab"})
+            EXPECT_EQ(OpenRegularFile(folder / name, mode), nullptr) << name << " " << mode;
+        EXPECT_EQ(ReadRegularFile(folder / name, 1 << 20), std::nullopt) << name;
+        EXPECT_EQ(IniFile::load(folder / name).text(), "") << name;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "nothing waited";
+    // A missing file is not read, and is made by "wb" as fopen makes it.
+    EXPECT_EQ(OpenRegularFile(folder / "nada", "rb"), nullptr);
+    std::FILE* made = OpenRegularFile(folder / "nada", "wb");
+    EXPECT_NE(made, nullptr);
+    if (made) std::fclose(made);
+    EXPECT_EQ(ReadRegularFile(folder / "nada", 10), "");
+    // A regular file is read whole, cut by "wb", appended to by "ab"; one over the limit is not read.
+    EXPECT_EQ(IniFile::load(folder / "user.ini").value("tivaro", "sons", ""), "0");
+    EXPECT_EQ(ReadRegularFile(folder / "user.ini", 5), std::nullopt);
+    for (const char* mode : {"wb", "ab", "ab"}) {
+        std::FILE* f = OpenRegularFile(folder / "user.ini", mode);
+        ASSERT_NE(f, nullptr) << mode;
+        std::fputs("x", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(ReadRegularFile(folder / "user.ini", 100), "xxx");
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace tivaro::ui {
 namespace {
@@ -365,6 +366,18 @@ TEST_F(Window, AFloodOfLinesForTheUserGivesAHandfulOfNotificationsAndTheirMarkup
     EXPECT_LE(notified.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow)); // was 1,300
     for (const auto& [title, body] : notified)
         EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
+}
+
+TEST_F(Window, ANamedPipeWhereTheChatTimesGoDoesNotHangTheConnection) {
+    fs::create_directories(program / "HTMLChat");
+    ASSERT_EQ(::mkfifo((program / "HTMLChat" / "chat.html.horas").c_str(), 0600), 0);
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste"); // before: blocked for ever opening the pipe
+    ASSERT_TRUE(inWorld());
+    window->Chat(world::ChatLine{"Bia", "TODOS", false, 0, "oi", false});
+    std::ifstream chat(program / "HTMLChat" / "chat.html", std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(chat), {}).find("Bia para TODOS"),
+              std::string::npos);
 }
 
 // Each turn of the logo has the whole window drawn again: it turns only while somebody looks.

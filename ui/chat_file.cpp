@@ -1,5 +1,7 @@
 #include "ui/chat_file.h"
 
+#include "common/regular_file.h"
+
 #include <QTime>
 #include <QUrl>
 #include <string>
@@ -26,11 +28,11 @@ void ChatFile::CreateHTMLChatFile() {
     DestroyHTMLFile();
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    out_ = std::fopen(file_.c_str(), "wb");
+    out_ = OpenRegularFile(file_, "wb");
     if (!out_) return;
     std::fputs(Header, out_);
     std::fflush(out_);
-    times_ = std::fopen(TimesOf(file_).c_str(), "wb");
+    times_ = OpenRegularFile(TimesOf(file_), "wb");
 }
 
 void ChatFile::DestroyHTMLFile() {
@@ -41,7 +43,7 @@ void ChatFile::DestroyHTMLFile() {
 
 std::vector<std::string> ChatFile::ReadTimes(const std::filesystem::path& page, std::size_t limit) {
     std::vector<std::string> times;
-    std::FILE* in = std::fopen(TimesOf(page).c_str(), "rb");
+    std::FILE* in = OpenRegularFile(TimesOf(page), "rb");
     if (!in) return times;
     char line[16];
     while (times.size() < limit && std::fgets(line, sizeof line, in)) {

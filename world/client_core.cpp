@@ -132,7 +132,8 @@ bool ClientCore::RequestIdentity(const std::string& name) {
         logRefusal(lcWorld(), "send", QStringLiteral("identity request not sent: nobody here has that name"));
         return false;
     }
-    kernel_->SendGen(index + 1, LocalIndex(), 'U', "IR");
+    module_->ExpectIdentity(Environment().GetUser(index)->GetName());
+    kernel_->SendGen(index + 1, LocalIndex(), 'U', std::string(GenInfoRequest));
     return true;
 }
 

@@ -106,6 +106,7 @@ void TdModule::PClienteConnect() {
 }
 
 void TdModule::PClienteDisconnect() {
+    identitiesAsked_.clear();
     announce(Notice::Ended);
     // The first notice of an expected end uses the expectation up; a move goes on connecting.
     if (state_ != State::Moving) setState(UserDisconnect() ? State::Idle : State::Lost);
@@ -125,6 +126,15 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
         setState(State::Idle);
         ui_.ShowMessageBox(QStringLiteral("Tivaro"), tr(ReconnectError));
     }
+}
+
+void TdModule::ExpectIdentity(const std::string& name) {
+    if (HoldsName(identitiesAsked_, name)) return;
+    // Those who left never answer: the list stays within the users present.
+    if (identitiesAsked_.size() >=
+        static_cast<std::size_t>(std::max(kernel_.Environment().Users().Count(), 1)))
+        identitiesAsked_.erase(identitiesAsked_.begin());
+    identitiesAsked_.push_back(name);
 }
 
 void TdModule::fetchPicture(const GenPicture& picture) {
@@ -199,6 +209,15 @@ void TdModule::showIdentity(std::int32_t number, const std::string& msg) {
         return;
     }
     const std::string& name = env.GetUser(number)->GetName();
+    // Only a reply to the user's own question is shown: a world's unasked replies would pile up boxes.
+    const auto asked = std::find_if(identitiesAsked_.begin(), identitiesAsked_.end(),
+                                    [&](const std::string& n) { return SameName(n, name); });
+    if (asked == identitiesAsked_.end()) {
+        logRefusal(lcWorld(), "gen",
+                   QStringLiteral("identity reply from user %1 dropped: nobody asked for it").arg(number));
+        return;
+    }
+    identitiesAsked_.erase(asked);
     const QStringList lines = {
         tr("Descrição: ") + fromWire(block->description),
         tr("Estado/Local: ") + fromWire(block->place),

@@ -54,6 +54,8 @@ public:
     void SetPictureHost(const std::string& host) { pictureHost_.host = host; }
     //! The pictures being fetched for objects (the described NMFTP1).
     const Downloads& PictureDownloads() const { return NMFTP1_; }
+    //! The user asked for name's identity: its reply will be shown (a reply nobody asked for is dropped).
+    void ExpectIdentity(const std::string& name);
     //! The connection itself (the described CECCliente).
     TCommunicationElementClient& Transport() { return *CECCliente_; }
 
@@ -85,6 +87,7 @@ private:
     FtpAccount pictureHost_;
     Downloads NMFTP1_;
     std::map<std::filesystem::path, std::vector<std::string>> waitingForPicture_; // file -> objects
+    std::vector<std::string> identitiesAsked_; // whose replies are awaited; at most one a user present
 };
 
 } // namespace tivaro::world

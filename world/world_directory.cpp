@@ -1,9 +1,7 @@
 #include "world/world_directory.h"
 
+#include "common/regular_file.h"
 #include "net/machine_settings.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace tivaro::world {
 
@@ -15,8 +13,8 @@ WorldDirectory::WorldDirectory(std::filesystem::path serverList, std::filesystem
     const MachineSettings machine(settings_);
     bannerUrl_ = machine.Read("http");
     ftpHost_ = machine.Read("ftp");
-    std::ifstream in(serverList_, std::ios::binary);
-    worlds_ = ParseServerList(std::string(std::istreambuf_iterator<char>(in), {}));
+    worlds_ =
+        ParseServerList(ReadRegularFile(serverList_, DownloadLimits{}.maxBytes).value_or(std::string()));
 }
 
 WorldDirectory::~WorldDirectory() = default;
