@@ -46,14 +46,15 @@ inline std::string WithoutControlBytes(std::string_view text) {
     return kept;
 }
 
-//! The longest chat line shown or kept in memory; the chat file keeps every line whole.
+//! The longest chat line shown or kept in memory.
 constexpr std::size_t LongestKeptLine = 4096;
+//! The longest chat line the chat file keeps.
+constexpr std::size_t LongestFileLine = 64 << 10;
 
-//! The line, or its first LongestKeptLine bytes marked " [...]": a peer's megabyte line costs a bounded
-//! amount where it is shown or kept.
-inline std::string CutLongLine(std::string_view line) {
-    return line.size() > LongestKeptLine ? std::string(line.substr(0, LongestKeptLine)) + " [...]"
-                                         : std::string(line);
+//! The line, or its first longest bytes marked " [...]": a peer's megabyte line costs a bounded amount
+//! where it is shown or kept.
+inline std::string CutLongLine(std::string_view line, std::size_t longest = LongestKeptLine) {
+    return line.size() > longest ? std::string(line.substr(0, longest)) + " [...]" : std::string(line);
 }
 
 //! The whole text as an int, if it is one and fits: "99999999999" is no number, never a wrapped or zero one.

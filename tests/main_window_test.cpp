@@ -6,6 +6,9 @@
 #include "scene/environment.h"
 #include "scene/user_local.h"
 #include "server/world_server.h"
+#include "ui/chat_file.h"
+#include "ui/chat_history.h"
+#include "ui/chat_view.h"
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
 #include "ui/element_menu.h"
@@ -824,25 +827,46 @@ TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {
     menu->hide();
 }
 
-TEST_F(Window, AMegabyteLineIsKeptWholeInTheFileAndShownCut) {
+TEST_F(Window, AWorldSendingMegabyteLinesFillsNeitherTheDiskNorThePage) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     auto* view = part<QWebEngineView>("htmMessages");
     bool loaded = false;
     QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool ok) { loaded = ok; });
+    const QDateTime started = QDateTime::currentDateTime().addMSecs(-1000);
     choose("Teste");
     ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
-    window->TTY(0, "< Bia para TODOS >: " + std::string(1 << 20, 'x'));
+    // 300 lines of a megabyte: the file keeps each cut, and puts itself into the history past its size.
+    spinFor(20);
+    const QDateTime flood = QDateTime::currentDateTime();
+    for (int i = 0; i < 300; ++i)
+        window->TTY(0, "< Bia para TODOS >: " + std::string(1 << 20, 'x'));
     window->TTY(0, "< Bia para TODOS >: depois");
     ASSERT_TRUE(spinUntil([&] {
         return testing_support::eval(*view, "document.body.innerText").toString().contains("depois");
     }));
     const QString text = testing_support::eval(*view, "document.body.innerText").toString();
-    EXPECT_LT(text.size(), 10000);
+    EXPECT_LT(text.size(), ChatView::KeptLines * 4200);
     EXPECT_TRUE(text.contains("x [...]"));
-    std::ifstream page(program / "HTMLChat" / "chat.html", std::ios::binary);
+    const fs::path file = program / "HTMLChat" / "chat.html";
+    EXPECT_LE(fs::file_size(file), ChatFile::LargestFile + LongestFileLine + 200);
+    std::ifstream page(file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(page)), {});
-    EXPECT_NE(bytes.find(std::string(1 << 20, 'x') + " <br>"), std::string::npos)
-        << "the file keeps it whole";
+    EXPECT_NE(bytes.find(std::string(1000, 'x') + " [...] <br>"), std::string::npos);
+    EXPECT_EQ(bytes.find(std::string(LongestFileLine + 1, 'x')), std::string::npos) << "cut in the file too";
+    // The history holds the rest within its size, each page named by the start of its conversation.
+    std::uintmax_t total = 0;
+    QDateTime first = QDateTime::currentDateTime();
+    for (const auto& kept : fs::directory_iterator(program / "HTMLChat" / "history")) {
+        total += fs::file_size(kept.path());
+        const QDateTime when =
+            QDateTime::fromString(QString::fromStdString(kept.path().stem().string()).left(23),
+                                  QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz"));
+        EXPECT_GE(when, started) << kept.path();
+        first = std::min(first, when);
+    }
+    EXPECT_LT(first, flood) << "named by when it began, not when it was put away";
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(total, ChatHistory::LargestTotal);
 }
 
 } // namespace

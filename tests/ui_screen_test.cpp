@@ -10,6 +10,7 @@
 #include "ui/chat_history.h"
 #include "ui/chat_view.h"
 #include "ui/help_window.h"
+#include "ui/history_window.h"
 #include "ui/identity_form.h"
 #include "ui/main_window.h"
 #include "ui/url_chooser.h"
@@ -216,15 +217,19 @@ TEST_F(Chat, LinesReadFromTheFileCarryTheirTimesIntoTheHistory) {
     ASSERT_FALSE(kept.empty());
     EXPECT_FALSE(std::filesystem::exists(ChatFile::TimesOf(file))) << "the times went with their page";
     ASSERT_EQ(ChatFile::ReadTimes(kept, 100).size(), 3u);
+    // The history window shows the page with its times, before the lines as the chat shows them.
+    HistoryWindow window(history, {});
+    window.SetShowTimes(true);
     bool loaded = false;
-    QObject listening;
-    QObject::connect(&view, &QWebEngineView::loadFinished, &listening, [&](bool ok) { loaded = ok; });
-    view.Open(kept);
+    QObject::connect(window.htmPage, &QWebEngineView::loadFinished, &window, [&](bool ok) { loaded = ok; });
+    window.Open();
     ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
+    const auto page = [&](const QString& script) { return testing_support::eval(*window.htmPage, script); };
     const QString spans = QStringLiteral("[...document.querySelectorAll('span[data-time]')]");
-    ASSERT_TRUE(spinUntil([&] { return eval(spans + ".length").toInt() == 3; }));
-    EXPECT_EQ(eval(spans + "[1].innerText").toString().trimmed(), "linha 1");
-    EXPECT_TRUE(QTime::fromString(eval(spans + "[2].title").toString(), "HH:mm:ss").isValid());
+    ASSERT_TRUE(spinUntil([&] { return page(spans + ".length").toInt() == 3; }));
+    EXPECT_EQ(page(spans + "[1].innerText").toString().trimmed(), "linha 1");
+    EXPECT_TRUE(QTime::fromString(page(spans + "[2].title").toString(), "HH:mm:ss").isValid());
+    EXPECT_TRUE(spinUntil([&] { return page("document.body.classList.contains('tivaro-times')").toBool(); }));
 }
 
 TEST(ChatPictures, LoadFromAProgramFolderWithAccentsBlanksAndUrlSigns) {

@@ -1,4 +1,5 @@
 // ui/: the splash window and the elements' popup menus, on the offscreen platform.
+#include "common/text.h"
 #include "media_copy.h"
 #include "scene/environment.h"
 #include "scene/virtual_element.h"
@@ -30,6 +31,7 @@
 #include <QTextDocument>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tivaro::ui {
 namespace {
@@ -542,6 +544,72 @@ TEST(History, APageWithChatIsKeptByTimeAndWorldAndTheOldestGoPastTheLimit) {
     window.close();
     chat.DestroyHTMLFile();
     std::filesystem::remove_all(dir);
+}
+
+TEST(History, APageOfAnySizeIsShownAsItsLatestLinesWithTheirTimesAndThePagesStayWithinTheirSize) {
+    namespace fs = std::filesystem;
+    const fs::path dir = mediaCopy() / "history-tail-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // A page as an old flood left it: 5,000 lines, every tenth of 100 KiB, each with its time.
+    const fs::path page = dir / "grande.html";
+    {
+        ChatFile chat(dir / "modelo.html", dir);
+        std::ofstream out(page, std::ios::binary), times(ChatFile::TimesOf(page), std::ios::binary);
+        out << "<HTML><head></head>\r\n<body>\r\n<font>\r\n";
+        for (int i = 0; i < 5000; ++i) {
+            const std::string text = i % 10 == 0 ? std::string(100 << 10, 'x') : "linha " + std::to_string(i);
+            out << chat.LineFor(0, text + " & fim") << "\r\n";
+            times << QTime(0, 0).addSecs(i).toString("HH:mm:ss").toStdString() << "\n";
+        }
+    }
+    const fs::path copy = dir / "copia.html";
+    ASSERT_TRUE(ChatFile::CopyTail(page, copy, 2000));
+    EXPECT_LT(fs::file_size(copy), 2000u * (LongestKeptLine + 600));
+    std::ifstream in(copy, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    ASSERT_EQ(lines.size(), 3u + 2000u);
+    EXPECT_NE(lines[3].find("x [...] <br>"), std::string::npos) << "line 3000 cut, its tag whole";
+    EXPECT_NE(lines[4].find("linha 3001 &amp; fim"), std::string::npos) << lines[4].substr(0, 80);
+    EXPECT_NE(lines.back().find("linha 4999"), std::string::npos);
+    const auto times = ChatFile::ReadTimes(copy, 3000);
+    ASSERT_EQ(times.size(), 2000u);
+    EXPECT_EQ(times.front(), QTime(0, 0).addSecs(3000).toString("HH:mm:ss").toStdString());
+    EXPECT_EQ(times.back(), QTime(0, 0).addSecs(4999).toString("HH:mm:ss").toStdString());
+    // Pages put away past the history's size: the oldest go, the newest always stays.
+    ChatHistory history(dir / "history", 100);
+    const QDateTime t0(QDate(2026, 12, 12), QTime(20, 0));
+    for (int i = 0; i < 6; ++i) {
+        const fs::path big = dir / "chat.html";
+        std::ofstream(big, std::ios::binary) << "<HTML>\r\n<body>\r\n<font>\r\nlinha<br>\r\n";
+        fs::resize_file(big, ChatHistory::LargestTotal / 4); // sparse: no disk is spent
+        ASSERT_FALSE(history.Keep(big, QStringLiteral("Praça"), t0.addSecs(60 * i)).empty());
+    }
+    const auto pages = history.Pages();
+    EXPECT_EQ(pages.size(), 4u);
+    EXPECT_EQ(pages.front().filename().string(), "2026-12-12_20-05-00-000 Praça.html");
+    fs::remove_all(dir);
+}
+
+TEST(History, NoLineIsWrittenWhenTheDiskIsNearlyFull) {
+    namespace fs = std::filesystem;
+    const fs::path dir = mediaCopy() / "disk-floor-test";
+    fs::remove_all(dir);
+    // The floor above what any disk has free: the disk counts as nearly full.
+    ChatFile full(dir / "chat.html", dir, std::numeric_limits<std::uintmax_t>::max());
+    full.CreateHTMLChatFile();
+    EXPECT_FALSE(full.UpdateHTMLChatFile(0, "oi"));
+    EXPECT_TRUE(full.KeepingDiskFree());
+    full.DestroyHTMLFile();
+    EXPECT_EQ(fs::file_size(dir / "chat.html"), ChatFile::HeaderSize());
+    ChatFile roomy(dir / "chat.html", dir, 0);
+    roomy.CreateHTMLChatFile();
+    EXPECT_TRUE(roomy.UpdateHTMLChatFile(0, "oi"));
+    EXPECT_FALSE(roomy.KeepingDiskFree());
+    roomy.DestroyHTMLFile();
+    fs::remove_all(dir);
 }
 
 TEST(Alert, OnlyAnInactiveWindowAsksAndOnlyForAPrivateLineOrItsName) {

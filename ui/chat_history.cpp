@@ -36,8 +36,13 @@ fs::path ChatHistory::Keep(const fs::path& page, const QString& world, const QDa
     fs::rename(page, kept, ec);
     if (ec) return {};
     fs::rename(ChatFile::TimesOf(page), ChatFile::TimesOf(kept), ec); // the times go with their lines
+    // The newest are kept, as many as the limit and as fit in LargestTotal together (the newest always).
+    std::uintmax_t total = 0;
     const std::vector<fs::path> pages = Pages();
-    for (std::size_t i = static_cast<std::size_t>(limit_); i < pages.size(); ++i) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const auto bytes = fs::file_size(pages[i], ec);
+        total += ec ? 0 : bytes;
+        if (i == 0 || (i < static_cast<std::size_t>(limit_) && total <= LargestTotal)) continue;
         fs::remove(pages[i], ec);
         fs::remove(ChatFile::TimesOf(pages[i]), ec);
     }

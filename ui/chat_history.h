@@ -1,7 +1,7 @@
 #pragma once
 // Past conversations. Before the chat page is made anew for another world, the old one is put away in
 // "HTMLChat/history/", named by the time it was put away and its world, so that no chat is lost; past a
-// limit the oldest go.
+// count and a size the oldest go.
 
 #include <QDateTime>
 #include <QString>
@@ -13,6 +13,8 @@ namespace tivaro::ui {
 class ChatHistory {
 public:
     static constexpr int DefaultLimit = 100;
+    //! The pages kept together take at most this much of the disk; the oldest go first.
+    static constexpr std::uintmax_t LargestTotal = 256 << 20;
 
     explicit ChatHistory(std::filesystem::path folder, int limit = DefaultLimit);
 

@@ -1,5 +1,6 @@
 #include "ui/history_window.h"
 
+#include "ui/chat_file.h"
 #include "ui/chat_history.h"
 #include "ui/chat_view.h"
 
@@ -11,7 +12,7 @@ namespace tivaro::ui {
 
 namespace {
 
-//! "2026-12-12_20-00-00-000 Praça" reads "12/12/2026 20:00  Praça".
+//! "2026-12-12_20-00-00-000 Praça" (the conversation's start) reads "12/12/2026 20:00  Praça".
 QString caption(const std::filesystem::path& page) {
     const QString stem = QString::fromStdString(page.stem().string());
     const QDateTime when = QDateTime::fromString(stem.left(23), QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz"));
@@ -36,9 +37,22 @@ HistoryWindow::HistoryWindow(const ChatHistory& history, std::filesystem::path c
     row->addWidget(lstPages);
     row->addWidget(htmPage, 1);
     connect(lstPages, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0) return;
-        htmPage->Open(lstPages->item(row)->data(Qt::UserRole).toString().toStdString());
+        if (row < 0 || !shown_.isValid()) return;
+        // A page of gigabytes (a hostile world's, from before pages were bounded) would take the browser's
+        // memory whole: it shows a copy of its latest lines.
+        const std::filesystem::path copy = std::filesystem::path(shown_.path().toStdString()) /
+                                           ("pagina-" + std::to_string(++copies_) + ".html");
+        std::error_code ec;
+        for (const auto& old : std::filesystem::directory_iterator(shown_.path().toStdString(), ec))
+            std::filesystem::remove(old.path(), ec);
+        if (ChatFile::CopyTail(lstPages->item(row)->data(Qt::UserRole).toString().toStdString(), copy,
+                               ChatView::KeptLines))
+            htmPage->Open(copy);
     });
+}
+
+void HistoryWindow::SetShowTimes(bool show) {
+    htmPage->SetShowTimes(show);
 }
 
 void HistoryWindow::Open() {

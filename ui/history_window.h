@@ -2,6 +2,7 @@
 // "Histórico de conversas": the kept conversations, newest first, each shown as it was.
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <filesystem>
 
 class QListWidget;
@@ -14,11 +15,13 @@ class ChatView;
 class HistoryWindow : public QDialog {
     Q_OBJECT
 public:
-    //! current: the page of the conversation under way, listed first (all of it: the chat view shows only
-    //! its latest lines).
+    //! current: the page of the conversation under way, listed first. Each page shows its latest lines, as
+    //! the chat does, within the same bounds (long lines cut).
     HistoryWindow(const ChatHistory& history, std::filesystem::path current, QWidget* parent = nullptr);
     //! Lists the pages again, shows the newest and the window.
     void Open();
+    //! Shows each line's arrival time before it, as the chat does.
+    void SetShowTimes(bool show);
 
     QListWidget* lstPages = nullptr;
     ChatView* htmPage = nullptr;
@@ -26,6 +29,8 @@ public:
 private:
     const ChatHistory& history_;
     const std::filesystem::path current_;
+    QTemporaryDir shown_; // the bounded copy of the page shown
+    int copies_ = 0;      // each copy a name of its own: the browser would take a known one from its cache
 };
 
 } // namespace tivaro::ui

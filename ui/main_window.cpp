@@ -588,10 +588,15 @@ void MainWindow::Reconnect() {
                           tr("Não foi possível conectar a %1.").arg(choice.world));
 }
 
-bool MainWindow::connectTo(const HostPort& where) {
+void MainWindow::putChatAway() {
     chat_->DestroyHTMLFile();
-    history_->Keep(chat_->Path(), chatWorld_, QDateTime::currentDateTime()); // no chat is lost
+    history_->Keep(chat_->Path(), chatWorld_, chat_->Started()); // no chat is lost
     chat_->CreateHTMLChatFile();
+}
+
+bool MainWindow::connectTo(const HostPort& where) {
+    putChatAway();
+    toldDiskFull_ = false;
     htmMessages_->Open(chat_->Path());
     try {
         core_->ConnectTo(where.host, where.port);
@@ -735,7 +740,16 @@ InfoBlock MainWindow::Identity() const {
 }
 
 void MainWindow::TTY(int emotion, const std::string& line) {
-    if (!chat_->UpdateHTMLChatFile(emotion, line)) qCInfo(lcUi) << "a chat line could not be written";
+    if (!chat_->UpdateHTMLChatFile(emotion, line)) {
+        logRefusal(lcUi(), "chat file", QStringLiteral("a chat line could not be written"));
+        if (chat_->KeepingDiskFree() && !toldDiskFull_) {
+            toldDiskFull_ = true;
+            stb_mensagem_->setText(tr("O disco está quase cheio: as conversas deixaram de ser gravadas."));
+        }
+    }
+    // A connection's file past its size goes into the history whole, and the chat goes on in a new one:
+    // the page keeps its lines.
+    if (chat_->Size() > ChatFile::LargestFile) putChatAway();
     // The page keeps its latest lines, but a line may be a megabyte: the page shows it cut (the file keeps
     // it whole), so that the lines it keeps stay a bounded amount of the browser's memory.
     htmMessages_->Append(chat_->LineFor(emotion, CutLongLine(line)));
@@ -876,6 +890,8 @@ void MainWindow::applyWindowPreferences(const world::UserSettings::Preferences& 
     language_ = p.language; // the one main installed at start, or the one just installed
     htmMessages_->setZoomFactor(p.chatTextSize / 100.0);
     htmMessages_->SetShowTimes(p.showTimes);
+    showTimes_ = p.showTimes;
+    if (historyWindow_) historyWindow_->SetShowTimes(p.showTimes);
 }
 
 void MainWindow::EditPreferences() {
@@ -990,6 +1006,7 @@ void MainWindow::openHistory() {
     if (!historyWindow_) {
         historyWindow_ = new HistoryWindow(*history_, paths_.chatPage(), this);
         historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        historyWindow_->SetShowTimes(showTimes_);
     }
     historyWindow_->Open();
 }

@@ -159,6 +159,8 @@ private:
     QString worldName() const;
     //! The guarded connection sequence; false when the connection could not even start.
     bool connectTo(const HostPort& where);
+    //! The chat file goes into the history (when anything was said) and a new one begins.
+    void putChatAway();
     //! What follows a connection started from the world box or by Reconnect.
     void afterConnect(const HostPort& where, const QString& world);
     //! A key the world does not use, pressed while it has the keyboard: the message box takes it, a
@@ -200,8 +202,9 @@ private:
     std::unique_ptr<ChatHistory> history_;
     world::WorldDirectory* worlds_ = nullptr;
     world::ReconnectPolicy* reconnection_ = nullptr;
-    QString chatWorld_; // the world the chat page is about
-    QString departed_;  // the recipient who was selected when they left; nobody is selected since
+    QString chatWorld_;         // the world the chat page is about
+    bool toldDiskFull_ = false; // that lines are left out of the chat file
+    QString departed_;          // the recipient who was selected when they left; nobody is selected since
     std::string Nickname_, Password_, Avatar_;
     bool WorldHasFocus_ = false;
     std::string language_; // the preference in force ("": the desktop's)
@@ -237,6 +240,7 @@ private:
     QPointer<ConversationsWindow> conversations_;
     QMenu* contactsMenu_ = nullptr;
     bool Notifications_ = true; // the user's preference
+    bool showTimes_ = false;    // the user's preference: line times before the lines
     QElapsedTimer noticeClock_;
     DesktopNotifications* notifications_ = nullptr;
     //! The preferences that are the window's own (the chat's text, notifications).
