@@ -160,9 +160,19 @@ TEST_F(Window, TheNoticesShowTheirTextsAndOnlyAnUnaskedEndRaisesAnAlarm) {
         EXPECT_EQ(stb_mensagem()->text(), c.status);
         EXPECT_EQ(boxes, c.box ? std::vector<QString>{QString::fromUtf8("Problema na Conexão!")}
                                : std::vector<QString>{});
-        EXPECT_EQ(part<QMenu>("mnuOpcoes")->isEnabled(), c.controls) << c.status.toStdString();
-        for (const char* button : {"tbnId", "tbnEmotion", "tbnAction", "tbnView", "tbnAppearence"})
+        // Preferences and the identity are always at hand; what needs a world waits for one.
+        EXPECT_TRUE(part<QMenu>("mnuOpcoes")->isEnabled());
+        EXPECT_TRUE(part<QToolButton>("tbnId")->isEnabled());
+        for (const char* button : {"tbnEmotion", "tbnAction", "tbnView", "tbnAppearence"})
             EXPECT_EQ(part<QToolButton>(button)->isEnabled(), c.controls) << button;
+        EXPECT_EQ(part<QAction>("actDisconnect")->isEnabled(), c.controls);
+        for (QAction* a : part<QMenu>("mnuOpcoes")->actions()) {
+            const QString text = a->text().remove('&');
+            if (a->isSeparator()) continue;
+            const bool always =
+                text.startsWith(QString::fromUtf8("Preferências")) || text.startsWith("Identidade");
+            EXPECT_EQ(a->isEnabled(), always || c.controls) << text.toStdString();
+        }
     }
 }
 
@@ -173,6 +183,15 @@ TEST_F(Window, ChoosingAWorldFollowsItsPathsAndFallsBackToTheTypedHost) {
 
     choose(""); // Enter in an empty box: nothing
     EXPECT_EQ(asked, 0);
+    // A newcomer is told the way in, and has a button for it as well as Enter.
+    EXPECT_TRUE(stb_mensagem()->text().contains("Entrar")) << stb_mensagem()->text().toStdString();
+    cmbWorld()->setCurrentIndex(0);
+    part<QPushButton>("btnEnter")->click();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(inWorld());
+    window->Disconnect();
+    ASSERT_TRUE(spinUntil([&] { return module().state() == S::Idle; }));
+    asked = 0;
     confirm = false; // the identity form cancelled: nothing
     choose("Teste");
     EXPECT_EQ(asked, 1);
@@ -295,6 +314,48 @@ TEST_F(Window, APrivateLineNeverGoesToSomebodyElseWhenItsRecipientLeaves) {
     }
 }
 
+TEST_F(Window, WhoLeftWhileChosenIsChosenAgainOnReturnAndTheParaMenuNamesWhomItActsOn) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    QComboBox* to = lbxConnect();
+    auto bia = std::make_unique<Peer>("Bia", port);
+    ASSERT_TRUE(spinUntil([&] { return to->findText("Bia") >= 0; }));
+    to->setCurrentIndex(to->findText("Bia"));
+    bia.reset();
+    ASSERT_TRUE(spinUntil([&] { return to->findText("Bia") < 0; }));
+    EXPECT_EQ(to->currentIndex(), -1);
+    EXPECT_EQ(to->placeholderText(), "(Bia saiu)");
+    Peer caio("Caio", port); // somebody else arriving is not chosen in her place
+    ASSERT_TRUE(spinUntil([&] { return to->findText("Caio") >= 0; }));
+    EXPECT_EQ(to->currentIndex(), -1);
+    Peer again("BIA", port);
+    ASSERT_TRUE(spinUntil([&] { return to->findText("BIA") >= 0; }));
+    EXPECT_EQ(to->currentText(), "BIA");
+    EXPECT_EQ(to->placeholderText(), "");
+    cmbMessages()->setEditText("de volta");
+    window->SendText();
+    ASSERT_TRUE(spinUntil([&] { return !again.ui.chat.empty(); }));
+    EXPECT_EQ(again.ui.chat.back().second, "< Ana para BIA >: de volta");
+    // The menu of "Para" says whom it acts on; a contact is marked in the list, and the change is said.
+    window->show();
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << a->text();
+        EXPECT_EQ(texts,
+                  (QStringList{"&Ignorar BIA", "&Adicionar BIA aos contatos", "&Conversa privada com BIA"}));
+        menu->close();
+    });
+    emit to->customContextMenuRequested(QPoint(2, 2));
+    window->SetContact("BIA", true);
+    EXPECT_EQ(stb_mensagem()->text(), QString::fromUtf8("BIA está nos seus contatos."));
+    EXPECT_FALSE(to->itemIcon(to->findText("BIA")).isNull());
+    EXPECT_TRUE(to->itemIcon(to->findText("Caio")).isNull());
+}
+
 TEST_F(Window, TheWorldBoxKeepsItsPlaceWhateverTheNamesAndTheConnection) {
     const auto line = [&](const std::string& name) {
         return name + "\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n";
@@ -381,6 +442,24 @@ TEST_F(Window, ANamedPipeWhereTheChatTimesGoDoesNotHangTheConnection) {
     std::ifstream chat(program / "HTMLChat" / "chat.html", std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(chat), {}).find("Bia para TODOS"),
               std::string::npos);
+}
+
+TEST_F(Window, ARefusedLoginSaysTheWorldsReasonAndNeverSaysConnected) {
+    testing_support::ProtocolClient ana;
+    ASSERT_TRUE(ana.login(port, "Ana")); // the window's nickname, already in use
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    std::vector<QString> statuses;
+    QObject::connect(&module(), &world::TdModule::noticed, window.get(),
+                     [&] { statuses.push_back(stb_mensagem()->text()); });
+    choose("Teste");
+    ASSERT_TRUE(spinUntil([&] { return !boxes.empty(); }));
+    EXPECT_TRUE(boxes.back().startsWith("O mundo recusou a entrada: O apelido Ana"))
+        << boxes.back().toStdString();
+    EXPECT_TRUE(boxes.back().contains(QString::fromUtf8("já está em uso"))) << boxes.back().toStdString();
+    for (const QString& status : statuses)
+        EXPECT_FALSE(status.contains("conectado ao mundo")) << status.toStdString();
+    EXPECT_EQ(stb_mensagem()->text(), boxes.back());
+    EXPECT_FALSE(tmrReconnect()->isActive()) << "a refusal is not retried";
 }
 
 // Each turn of the logo has the whole window drawn again: it turns only while somebody looks.
@@ -727,7 +806,8 @@ TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     EXPECT_EQ(menus(), (QStringList{"&File", "&Options", "&Help"}));
     EXPECT_EQ(part<QPushButton>("btnSendMessage")->text(), QStringLiteral("&Send       "));
     EXPECT_EQ(identityForm().windowTitle(), QStringLiteral("Virtual Identity"));
-    EXPECT_FALSE(part<QMenu>("mnuOpcoes")->isEnabled()) << "not connected: the options wait";
+    EXPECT_FALSE(part<QToolButton>("tbnEmotion")->isEnabled()) << "not connected: the gestures wait";
+    EXPECT_TRUE(part<QToolButton>("tbnId")->isEnabled());
     EXPECT_EQ(part<QToolButton>("tbnEmotion")->toolTip(), QStringLiteral("Emotions"));
     p.language = "pt";
     ASSERT_TRUE(window->ApplyPreferences(p));
@@ -801,9 +881,9 @@ TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {
         if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+O"))) ahead = a;
     ASSERT_NE(ahead, nullptr);
     auto* menu = part<QMenu>("popBehaviour");
-    ahead->trigger(); // nothing in the world yet
+    EXPECT_FALSE(ahead->isEnabled()) << "no world yet";
+    ahead->trigger();
     EXPECT_FALSE(menu->isVisible());
-    EXPECT_TRUE(stb_mensagem()->text().startsWith(QString::fromUtf8("Não há nada")));
 
     // In the world: the menu of whoever stands in the middle of the view (the assistant greets newcomers).
     choose("Teste");

@@ -42,6 +42,7 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -195,6 +196,7 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     connect(reconnection_, &world::ReconnectPolicy::tryAgain, this, &MainWindow::Reconnect);
     fillHosts();
     EnableControls(false);
+    stb_mensagem_->setText(tr("Escolha um mundo em \"Mundo\" e tecle Enter, ou clique em Entrar."));
     logoStrip_ = QPixmap(QString::fromStdString(
         resolveCaseInsensitive(paths_.media, "Media/Video/logo.png").string())); // its frames side by side
     showLogoFrame(0);
@@ -287,6 +289,11 @@ QWidget* MainWindow::buildTopPanel() {
     cmbWorld_->installEventFilter(this);
     cmbWorld_->lineEdit()->installEventFilter(this);
     world->addWidget(cmbWorld_, 1);
+    // Enter in the box goes in too; the button shows a newcomer the way.
+    btnEnter_ = new QPushButton(top);
+    btnEnter_->setObjectName(QStringLiteral("btnEnter"));
+    connect(btnEnter_, &QPushButton::clicked, this, &MainWindow::ChooseWorld);
+    world->addWidget(btnEnter_);
     bands->addLayout(world);
     row->addLayout(bands, 1);
     logo_ = new QLabel(top);
@@ -381,6 +388,8 @@ QWidget* MainWindow::buildOptionsPanel() {
 
 void MainWindow::retranslate() {
     worldCaption_->setText(tr("Mundo"));
+    btnEnter_->setText(tr("E&ntrar"));
+    btnEnter_->setToolTip(tr("Entra no mundo escolhido (ou tecle Enter na caixa)"));
     cmbWorld_->lineEdit()->setAccessibleName(tr("Mundo")); // the box's own text field, read on its own
     messageCaption_->setText(tr("Mensagem"));
     cmbMessages_->lineEdit()->setAccessibleName(tr("Mensagem"));
@@ -400,18 +409,16 @@ void MainWindow::retranslate() {
 void MainWindow::rebuildMenusAndToolBar() {
     // Made again in the language now chosen, with what they had enabled.
     const bool reconnectable = actReconnect_->isEnabled();
-    const bool controls = mnuOpcoes_->isEnabled();
     const QList<QMenu*> menus = menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     menuBar()->clear();
     qDeleteAll(menus);
     qDeleteAll(toolActions_); // each owns its button
     toolActions_.clear();
     toolButtons_.clear();
+    worldActions_.clear();
     buildMenusAndToolBar();
     actReconnect_->setEnabled(reconnectable);
-    mnuOpcoes_->setEnabled(controls);
-    for (QToolButton* b : toolButtons_)
-        b->setEnabled(controls);
+    EnableControls(controlsEnabled_);
 }
 
 void MainWindow::buildMenusAndToolBar() {
@@ -426,7 +433,8 @@ void MainWindow::buildMenusAndToolBar() {
     actReconnect_->setObjectName(QStringLiteral("actReconnect"));
     actReconnect_->setShortcut(QKeySequence(Qt::Key_F5));
     actReconnect_->setEnabled(false); // after a connection was lost
-    file->addAction(tr("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
+    worldActions_.push_back(file->addAction(tr("&Desconectar Tivaro"), this, &MainWindow::Disconnect));
+    worldActions_.back()->setObjectName(QStringLiteral("actDisconnect"));
     file->addAction(tr("&Histórico de conversas"), this, &MainWindow::openHistory);
     file->addAction(tr("&Conversas privadas"), QKeySequence(QStringLiteral("Ctrl+P")), this,
                     [this] { OpenConversation(QString()); });
@@ -493,6 +501,7 @@ void MainWindow::buildMenusAndToolBar() {
         for (const Command& c : groups[g]) {
             QAction* a = mnuOpcoes_->addAction(tr(c.caption), this, c.run);
             a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+            if (g > 0) worldActions_.push_back(a); // the identity can be filled in before any world
             if (dropDown) dropDown->addAction(tr(c.dropDown), this, c.run);
         }
         if (dropDown) {
@@ -506,13 +515,13 @@ void MainWindow::buildMenusAndToolBar() {
     }
     mnuOpcoes_->addSeparator();
     // The menu a double click opens, from the keyboard: of what is in the middle of the view.
-    mnuOpcoes_->addAction(
+    worldActions_.push_back(mnuOpcoes_->addAction(
         tr("&Menu do que está à frente"), QKeySequence(QStringLiteral("Ctrl+O")), this, [this] {
             const QPoint middle = pnl_mundo_->rect().center();
             if (!openElementMenu(middle.x(), middle.y()))
                 stb_mensagem_->setText(
                     tr("Não há nada no meio da vista: vire-se para uma pessoa ou um objeto."));
-        });
+        }));
     mnuOpcoes_->addAction(tr("&Preferências..."), this, &MainWindow::EditPreferences);
 
     auto* helpMenu = menuBar()->addMenu(tr("Aj&uda"));
@@ -696,6 +705,16 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
         setLogoPlaying(false);
         EnableControls(false);
         break;
+    case world::Notice::Refused: {
+        // The world said why (a nickname in use, say): that is what the user needs to read.
+        const QString why = tr("O mundo recusou a entrada: %1").arg(core_->RefusalReason().trimmed());
+        reconnection_->Noticed(kind, expected);
+        stb_mensagem_->setText(why);
+        prompts_->ShowBox(this, QStringLiteral("Tivaro"), why);
+        setLogoPlaying(false);
+        EnableControls(false);
+        break;
+    }
     }
 }
 
@@ -726,10 +745,13 @@ void MainWindow::showLogoFrame(int frame) {
 }
 
 void MainWindow::EnableControls(bool enabled) {
+    controlsEnabled_ = enabled;
+    // What needs a world waits for one; the identity, the preferences and the language never do.
     for (QToolButton* b : toolButtons_)
-        b->setEnabled(enabled);
+        b->setEnabled(enabled || b == toolButtons_.front());
+    for (QAction* a : worldActions_)
+        a->setEnabled(enabled);
     cmbMessages_->setEnabled(enabled);
-    mnuOpcoes_->setEnabled(enabled);
     cmbMessages_->parentWidget()->setEnabled(enabled);
 }
 
@@ -787,8 +809,37 @@ bool MainWindow::refuseWithoutRecipient() {
 }
 
 int MainWindow::AppendRecipient(const std::string& name) {
-    lbxConnect_->addItem(fromWire(name));
+    const QString person = fromWire(name);
+    lbxConnect_->addItem(person);
+    markContact(lbxConnect_->count() - 1);
+    // The one who left while chosen comes back: chosen again (by name, never anybody else).
+    if (!departed_.isEmpty() && lbxConnect_->currentIndex() < 0 && SameName(name, toWire(departed_))) {
+        lbxConnect_->setCurrentIndex(lbxConnect_->count() - 1);
+        departed_.clear();
+        lbxConnect_->setPlaceholderText(QString());
+    }
     return lbxConnect_->count();
+}
+
+void MainWindow::markContact(int row) {
+    static const QIcon star = [] {
+        QPixmap picture(12, 12);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(230, 170, 0));
+        painter.setPen(Qt::NoPen);
+        QPolygonF points;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 ? 2.5 : 6.0, a = M_PI / 5 * i - M_PI / 2;
+            points << QPointF(6 + r * std::cos(a), 6 + r * std::sin(a));
+        }
+        painter.drawPolygon(points);
+        return QIcon(picture);
+    }();
+    const bool contact = core_ && core_->IsContact(toWire(lbxConnect_->itemText(row)));
+    lbxConnect_->setItemIcon(row, contact ? star : QIcon());
+    lbxConnect_->setItemData(row, contact ? tr("Contato") : QString(), Qt::ToolTipRole);
 }
 
 void MainWindow::SelectRecipient(int index) {
@@ -914,8 +965,11 @@ bool MainWindow::ApplyPreferences(const world::UserSettings::Preferences& p) {
 }
 
 void MainWindow::SetIgnored(const QString& name, bool ignored) {
-    if (!core_->SetIgnored(toWire(name), ignored))
-        qCInfo(lcUi) << "ignoring" << name << "holds for this run only: user.ini cannot keep it";
+    const bool kept = core_->SetIgnored(toWire(name), ignored);
+    stb_mensagem_->setText(
+        (ignored ? tr("Você não verá mais as mensagens de %1.") : tr("Você volta a ver as mensagens de %1."))
+            .arg(name) +
+        (kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)")));
 }
 
 void MainWindow::showRecipientMenu(const QPoint& at) {
@@ -924,11 +978,11 @@ void MainWindow::showRecipientMenu(const QPoint& at) {
     const bool ignored = core_->IsIgnored(toWire(name));
     const bool contact = core_->IsContact(toWire(name));
     QMenu menu(this);
-    menu.addAction(ignored ? tr("&Deixar de ignorar") : tr("&Ignorar"), this,
+    menu.addAction((ignored ? tr("&Deixar de ignorar %1") : tr("&Ignorar %1")).arg(name), this,
                    [this, name, ignored] { SetIgnored(name, !ignored); });
-    menu.addAction(contact ? tr("&Remover dos contatos") : tr("&Adicionar aos contatos"), this,
-                   [this, name, contact] { SetContact(name, !contact); });
-    menu.addAction(tr("&Conversa privada"), this, [this, name] { OpenConversation(name); });
+    menu.addAction((contact ? tr("&Remover %1 dos contatos") : tr("&Adicionar %1 aos contatos")).arg(name),
+                   this, [this, name, contact] { SetContact(name, !contact); });
+    menu.addAction(tr("&Conversa privada com %1").arg(name), this, [this, name] { OpenConversation(name); });
     menu.exec(lbxConnect_->mapToGlobal(at));
 }
 
@@ -954,8 +1008,12 @@ void MainWindow::openHelp() {
 }
 
 void MainWindow::SetContact(const QString& name, bool contact) {
-    if (!core_->SetContact(toWire(name), contact))
-        qCInfo(lcUi) << "contact" << name << "holds for this run only: user.ini cannot keep it";
+    const bool kept = core_->SetContact(toWire(name), contact);
+    stb_mensagem_->setText(
+        (contact ? tr("%1 está nos seus contatos.") : tr("%1 saiu dos seus contatos.")).arg(name) +
+        (kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)")));
+    for (int row = 0; row < lbxConnect_->count(); ++row)
+        if (SameName(toWire(lbxConnect_->itemText(row)), toWire(name))) markContact(row);
 }
 
 void MainWindow::fillContactsMenu() {
@@ -1058,10 +1116,10 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
-    if (key.modifiers() != Qt::ControlModifier || !mnuOpcoes_->isEnabled()) return nullptr;
+    if (key.modifiers() != Qt::ControlModifier) return nullptr;
     const QKeySequence pressed(key.keyCombination());
     for (QAction* a : mnuOpcoes_->actions())
-        if (!a->shortcut().isEmpty() && a->shortcut() == pressed) return a;
+        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) return a;
     return nullptr;
 }
 

@@ -168,6 +168,8 @@ private:
     void handToMessageBox(const QKeyEvent& key);
     void readUserSettings();
     void showRecipientMenu(const QPoint& at);
+    //! A contact's row in "Para" shows a star (and says "Contato").
+    void markContact(int row);
     void showIdentityForm();
     void showElementMenu(int x, int y);
     //! The menu of the element at that point of the world panel, if there is one there.
@@ -215,6 +217,7 @@ private:
     // The controls, by their names (and their object names, by which tests find them).
     QComboBox* cmbWorld_ = nullptr;
     QLabel* worldCaption_ = nullptr;
+    QPushButton* btnEnter_ = nullptr;
     QLabel* messageCaption_ = nullptr;
     QLabel* toCaption_ = nullptr;
     WorldPanel* pnl_mundo_ = nullptr;
@@ -228,6 +231,8 @@ private:
     QMenu* popBehaviour_ = nullptr;
     std::vector<QToolButton*> toolButtons_; // tbnId, tbnEmotion, tbnAction, tbnView, tbnAppearence
     std::vector<QAction*> toolActions_;     // the tool bar's, one a button
+    std::vector<QAction*> worldActions_;    // the commands that need a world: off while not in one
+    bool controlsEnabled_ = false;
     QLabel* logo_ = nullptr;
     QTimer* logoTimer_ = nullptr;
     QWidget* Panel1_ = nullptr;

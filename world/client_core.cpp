@@ -1,5 +1,6 @@
 #include "world/client_core.h"
 
+#include "common/cp1252.h"
 #include "common/text.h"
 #include "scene/environment.h"
 #include "scene/user_local.h"
@@ -68,6 +69,10 @@ bool ClientCore::Arriving() const {
 
 bool ClientCore::InWorld() const {
     return Environment().LocalUser() != nullptr;
+}
+
+QString ClientCore::RefusalReason() const {
+    return fromWire(kernel_->AdministratorLineBeforeEntry());
 }
 
 int ClientCore::LocalIndex() const {

@@ -51,6 +51,8 @@ public:
     bool Arriving() const;
     //! Whether the local user's avatar is in the world.
     bool InWorld() const;
+    //! Why the world refused the login, as its administrator said it; read when Notice::Refused comes.
+    QString RefusalReason() const;
     int LocalIndex() const;
     //! The world list's FTP host: the boards' picture and the pictures on objects come from it. Empty:
     //! none is fetched.

@@ -11,8 +11,9 @@
 
 namespace tivaro::world {
 
-//! The connection notices the window shows.
-enum class Notice { Connecting = 1, Connected = 2, Ended = 3, LeftByUser = 4 };
+//! The connection notices the window shows. Refused: the connection ended before the user entered the
+//! world, after the administrator said why (ClientCore::RefusalReason); never retried by itself.
+enum class Notice { Connecting = 1, Connected = 2, Ended = 3, LeftByUser = 4, Refused = 5 };
 
 class IClientUi {
 public:

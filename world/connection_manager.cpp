@@ -56,7 +56,7 @@ void TdModule::setState(State state) {
 }
 
 void TdModule::announce(Notice kind) {
-    const bool expected = kind == Notice::LeftByUser || UserDisconnect();
+    const bool expected = kind == Notice::LeftByUser || (kind != Notice::Refused && UserDisconnect());
     ui_.Avisar_conexao(kind, expected);
     emit noticed(kind, expected);
 }
@@ -107,7 +107,8 @@ void TdModule::PClienteConnect() {
 
 void TdModule::PClienteDisconnect() {
     identitiesAsked_.clear();
-    announce(Notice::Ended);
+    const bool refused = state_ == State::LoggingIn && !kernel_.AdministratorLineBeforeEntry().empty();
+    announce(refused ? Notice::Refused : Notice::Ended);
     // The first notice of an expected end uses the expectation up; a move goes on connecting.
     if (state_ != State::Moving) setState(UserDisconnect() ? State::Idle : State::Lost);
     kernel_.ResetWorld();

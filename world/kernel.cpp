@@ -193,6 +193,7 @@ void TKernel::ResetWorld() {
     ui_.SetWorldFocus(false);
     ui_.ClearRecipients();
     todosRow_ = -1;
+    beforeEntry_.clear();
     giveBackMemorySoon();
 }
 
@@ -378,7 +379,11 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
     std::string sender;
     if (m.Number == -1) {
         sender = Administrator;
-        notice(Notice::Connected);
+        // Before the user's own entry an administrator's line may be a refusal: the entry says connected.
+        if (environment_->LocalUser())
+            notice(Notice::Connected);
+        else
+            beforeEntry_ = m.Msg;
     } else {
         sender = connections_.Get(m.Number)->Name;
     }

@@ -92,6 +92,8 @@ public:
     bool IsIgnored(const std::string& name) const;
     //! Whether the user numbered number is one of them.
     bool IsIgnoredUser(std::int32_t number) const;
+    //! The administrator's last line before the user entered the world: why a login was refused.
+    const std::string& AdministratorLineBeforeEntry() const { return beforeEntry_; }
     //! Where the user numbered number stands in the recipient list: in order of entry, "TODOS" after the
     //! first user to enter.
     int RecipientRow(std::int32_t number) const;
@@ -138,6 +140,7 @@ private:
     Listener listener_;
     std::vector<std::string> Ignored_;
     int todosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
+    std::string beforeEntry_;
     bool trimPending_ = false;
     int departedSinceTrim_ = 0;
     static constexpr int CrowdLeaving = 64; // departures worth giving memory back for

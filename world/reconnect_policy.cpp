@@ -33,6 +33,8 @@ void ReconnectPolicy::Noticed(Notice kind, bool expected) {
         Connected();
     else if (kind == Notice::Ended && !expected)
         Lost();
+    else if (kind == Notice::Refused) // trying again would be refused again
+        Stop();
 }
 
 void ReconnectPolicy::Connected() {

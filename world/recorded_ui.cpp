@@ -9,8 +9,9 @@ namespace tivaro::world {
 void RecordedUi::Avisar_conexao(Notice notice, bool expected) {
     const int kind = static_cast<int>(notice);
     keep(notices, std::pair(kind, expected));
-    static const char* const Texts[] = {"", "connecting", "connected", "connection ended", "left the world"};
-    if (kind >= 1 && kind <= 4)
+    static const char* const Texts[] = {
+        "", "connecting", "connected", "connection ended", "left the world", "login refused"};
+    if (kind >= 1 && kind <= 5)
         say(QStringLiteral("notice: %1%2").arg(Texts[kind], expected ? " (expected)" : ""));
     if (noticed) noticed(notice, expected);
 }
