@@ -773,8 +773,10 @@ TEST_F(Window, APrivateLineOpensItsConversationAndAReplyTypedThereGoesPrivately)
     EXPECT_EQ(stb_mensagem()->text(), "Bia saiu do mundo.");
     box->setText("ainda a\u00ed?");
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_TRUE(tabs->widget(0)->findChild<QTextBrowser*>()->toPlainText().contains(
-        QString::fromUtf8("não enviada: Bia não está mais no mundo")));
+    EXPECT_TRUE(spinUntil([&] {
+        return tabs->widget(0)->findChild<QTextBrowser*>()->toPlainText().contains(
+            QString::fromUtf8("não enviada: Bia não está mais no mundo"));
+    }));
 }
 
 TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {

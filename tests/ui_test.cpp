@@ -640,7 +640,7 @@ namespace {
 
 TEST(ConversationsWindow, APeerWhoNeverStopsCostsABoundedViewAndTabsStayBounded) {
     world::Conversations talks;
-    ConversationsWindow window;
+    ConversationsWindow window(talks);
     auto* tabs = window.findChild<QTabWidget*>("tabConversas");
     auto* none = window.findChild<QLabel*>("lblNenhumaConversa");
     window.show();
@@ -650,18 +650,44 @@ TEST(ConversationsWindow, APeerWhoNeverStopsCostsABoundedViewAndTabsStayBounded)
     for (std::size_t i = 0; i < lines; ++i)
         window.Show(
             *talks.Find(talks.Add(world::ChatLine{"Bia", "Ana", true, 8, "<b>" + std::to_string(i), false})));
+    QCoreApplication::processEvents(); // shown at the next turn of the event loop
     EXPECT_TRUE(tabs->isVisible() && !none->isVisible());
     auto* view = tabs->widget(0)->findChild<QTextBrowser*>("txtConversa");
     EXPECT_LE(view->document()->blockCount(), 2 * static_cast<int>(world::Conversations::KeptLines));
     EXPECT_TRUE(view->toPlainText().endsWith("Bia: <b>" + QString::number(lines - 1)))
         << "as text, the latest last";
     EXPECT_FALSE(view->toPlainText().contains("Bia: <b>0\n")) << "the oldest let go";
-    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Bia (%1)").arg(world::Conversations::KeptLines));
+    EXPECT_EQ(talks.Find("Bia")->unread, static_cast<int>(world::Conversations::KeptLines));
 
     for (std::size_t i = 0; i < world::Conversations::KeptConversations + 20; ++i)
         window.Show(
             *talks.Find(talks.Add(world::ChatLine{"u" + std::to_string(i), "Ana", true, 8, "oi", false})));
+    QCoreApplication::processEvents();
     EXPECT_EQ(tabs->count(), static_cast<int>(world::Conversations::KeptConversations));
+    // Bia's tab stayed in front while her conversation was let go: her next line shows there all the same.
+    ASSERT_EQ(window.Current(), "Bia");
+    EXPECT_EQ(talks.Find("Bia"), nullptr);
+    window.Show(*talks.Find(talks.Add(world::ChatLine{"Bia", "Ana", true, 8, "voltei", false})));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->currentWidget()->findChild<QTextBrowser*>("txtConversa")->toPlainText().section(": ", 1),
+              "voltei");
+}
+
+TEST(ConversationsWindow, ABurstFromHundredsOfPeopleMakesTabsNotPages) {
+    world::Conversations talks;
+    ConversationsWindow window(talks);
+    window.show();
+    for (int i = 0; i < 500; ++i)
+        window.Show(
+            *talks.Find(talks.Add(world::ChatLine{"p" + std::to_string(i), "Ana", true, 0, "oi", false})));
+    QCoreApplication::processEvents();
+    auto* tabs = window.findChild<QTabWidget*>("tabConversas");
+    ASSERT_EQ(tabs->count(), static_cast<int>(world::Conversations::KeptConversations));
+    EXPECT_EQ(window.findChildren<QTextBrowser*>().size(), 1) << "only the tab in front is laid out";
+    tabs->setCurrentIndex(tabs->count() - 1); // the newest
+    EXPECT_EQ(window.findChildren<QTextBrowser*>().size(), 2);
+    EXPECT_TRUE(
+        tabs->currentWidget()->findChild<QTextBrowser*>("txtConversa")->toPlainText().endsWith("p499: oi"));
 }
 
 } // namespace

@@ -10,9 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace tivaro::ui {
 
@@ -24,8 +28,9 @@ QString timeOf(world::Conversations::Clock::time_point when) {
 }
 } // namespace
 
-ConversationsWindow::ConversationsWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+ConversationsWindow::ConversationsWindow(const world::Conversations& conversations, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , conversations_(conversations) {
     setObjectName(QStringLiteral("frmConversas"));
     resize(460, 360);
     auto* layout = new QVBoxLayout(this);
@@ -39,7 +44,14 @@ ConversationsWindow::ConversationsWindow(QWidget* parent)
     none_->setAlignment(Qt::AlignCenter);
     layout->addWidget(none_);
     retranslate();
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { markFrontRead(); });
+    pass_ = new QTimer(this);
+    pass_->setSingleShot(true);
+    pass_->setInterval(0);
+    connect(pass_, &QTimer::timeout, this, &ConversationsWindow::showChanged);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (QWidget* page = tabs_->currentWidget()) build(page);
+        markFrontRead();
+    });
 }
 
 int ConversationsWindow::tabOf(const QString& person) const {
@@ -52,6 +64,22 @@ int ConversationsWindow::tabFor(const QString& person) {
     if (const int index = tabOf(person); index >= 0) return index;
     auto* page = new QWidget(tabs_);
     page->setProperty("person", person);
+    tabs_->addTab(page, person);
+    none_->hide();
+    tabs_->show();
+    // As many tabs as the conversations kept: the oldest tab not in front goes.
+    if (tabs_->count() > static_cast<int>(world::Conversations::KeptConversations)) {
+        QWidget* oldest = tabs_->widget(tabs_->currentIndex() == 0 ? 1 : 0);
+        tabs_->removeTab(tabs_->indexOf(oldest));
+        oldest->deleteLater();
+    }
+    if (tabs_->currentWidget() == page) build(page);
+    return tabs_->indexOf(page);
+}
+
+void ConversationsWindow::build(QWidget* page) {
+    if (page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"))) return;
+    const QString person = page->property("person").toString();
     auto* column = new QVBoxLayout(page);
     auto* lines = new QTextBrowser(page);
     lines->setObjectName(QStringLiteral("txtConversa"));
@@ -72,25 +100,44 @@ int ConversationsWindow::tabFor(const QString& person) {
     };
     connect(box, &QLineEdit::returnPressed, this, submit);
     connect(button, &QPushButton::clicked, this, submit);
-    tabs_->addTab(page, person);
-    none_->hide();
-    tabs_->show();
     retranslate(page);
-    // As many tabs as the conversations kept: the oldest tab not in front goes.
-    if (tabs_->count() > static_cast<int>(world::Conversations::KeptConversations)) {
-        QWidget* oldest = tabs_->widget(tabs_->currentIndex() == 0 ? 1 : 0);
-        tabs_->removeTab(tabs_->indexOf(oldest));
-        oldest->deleteLater();
-    }
     page->setFocusProxy(box); // the tab in front takes what the user types
     if (tabs_->count() == 1) box->setFocus();
-    return tabs_->indexOf(page);
+    if (const auto* c = conversations_.Find(toWire(person))) fill(page, *c);
 }
 
 void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
     const QString person = fromWire(c.person);
+    if (std::none_of(changed_.cbegin(), changed_.cend(),
+                     [&](const QString& p) { return SameName(toWire(p), c.person); }))
+        changed_ << person;
+    pass_->start();
+}
+
+void ConversationsWindow::showChanged() {
+    // A tab bar lays all its tabs out again at each tab added, removed or renamed while it is visible:
+    // hidden for the pass, it is laid out once.
+    QWidget* bar = tabs_->findChild<QTabBar*>();
+    const bool hide = changed_.size() > 1 && bar && bar->isVisible();
+    if (hide) bar->hide();
+    const QStringList people = std::exchange(changed_, {});
+    for (const QString& person : people)
+        if (const auto* c = conversations_.Find(toWire(person))) refresh(*c);
+    if (hide) bar->show();
+}
+
+void ConversationsWindow::refresh(const world::Conversations::Conversation& c) {
+    const QString person = fromWire(c.person);
     const int index = tabFor(person);
-    QWidget* page = tabs_->widget(index);
+    if (QWidget* page = tabs_->widget(index); page->findChild<QTextBrowser*>(QStringLiteral("txtConversa")))
+        fill(page, c);
+    tabs_->setTabText(index, c.unread > 0 ? QStringLiteral("%1 (%2)").arg(person).arg(c.unread) : person);
+    tabs_->setTabToolTip(index, tr("Última linha às %1").arg(timeOf(c.last)));
+    if (index == tabs_->currentIndex()) markFrontRead();
+}
+
+void ConversationsWindow::fill(QWidget* page, const world::Conversations::Conversation& c) {
+    const QString person = fromWire(c.person);
     auto* lines = page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"));
     const auto paragraph = [&](const world::Conversations::Entry& e) {
         const QString who = fromWire(e.line.sender).toHtmlEscaped();
@@ -103,8 +150,10 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
             .arg(timeOf(e.when), who, text, note);
     };
     // New lines are added to what is shown; the whole is written again only when lines were let go (a
-    // conversation that never stops costs a line's work a line).
-    const std::size_t shown = page->property("shown").value<std::size_t>();
+    // conversation that never stops costs a line's work a line), or when this is another conversation
+    // with the same person (theirs was let go while the tab stayed).
+    const bool same = page->property("conversation").value<std::uint64_t>() == c.id;
+    const std::size_t shown = same ? page->property("shown").value<std::size_t>() : 0;
     const std::size_t fresh = c.total - std::min(shown, c.total);
     const std::size_t blocks = static_cast<std::size_t>(lines->document()->blockCount());
     const std::size_t characters = static_cast<std::size_t>(lines->document()->characterCount());
@@ -119,10 +168,8 @@ void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
         lines->setHtml(html);
     }
     page->setProperty("shown", QVariant::fromValue(c.total));
+    page->setProperty("conversation", QVariant::fromValue(c.id));
     lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
-    tabs_->setTabText(index, c.unread > 0 ? QStringLiteral("%1 (%2)").arg(person).arg(c.unread) : person);
-    tabs_->setTabToolTip(index, tr("Última linha às %1").arg(timeOf(c.last)));
-    if (index == tabs_->currentIndex()) markFrontRead();
 }
 
 void ConversationsWindow::Select(const QString& person) {
@@ -155,8 +202,9 @@ void ConversationsWindow::retranslate() {
 
 void ConversationsWindow::retranslate(QWidget* page) {
     const QString person = page->property("person").toString();
-    page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"))
-        ->setAccessibleName(tr("Conversa com %1").arg(person));
+    auto* lines = page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"));
+    if (!lines) return; // not built yet: made in the language then in force
+    lines->setAccessibleName(tr("Conversa com %1").arg(person));
     page->findChild<QLineEdit*>(QStringLiteral("edtConversa"))
         ->setAccessibleName(tr("Mensagem para %1").arg(person));
     auto* button = page->findChild<QPushButton*>(QStringLiteral("btnConversa"));

@@ -5,19 +5,24 @@
 
 #include "world/conversations.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QTabWidget;
+class QTimer;
 
 namespace tivaro::ui {
 
 class ConversationsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ConversationsWindow(QWidget* parent = nullptr);
+    //! Shows conversations, which outlive the window.
+    explicit ConversationsWindow(const world::Conversations& conversations, QWidget* parent = nullptr);
 
-    //! Shows the conversation as it is now (a tab of its own, made when first needed).
+    //! Shows the conversation as it is now, at the next turn of the event loop: a tab of its own, made when
+    //! first needed, its lines laid out when the tab first comes to the front. A burst from hundreds of
+    //! people is shown in one pass, with the tab bar laid out once, not once a line.
     void Show(const world::Conversations::Conversation& conversation);
     //! Brings that person's tab to the front, made empty when there was none (a conversation the user
     //! starts).
@@ -42,9 +47,20 @@ private:
     int tabOf(const QString& person) const;
     //! The person's tab, made when there is none.
     int tabFor(const QString& person);
+    //! Shows every conversation that changed since the last pass.
+    void showChanged();
+    void refresh(const world::Conversations::Conversation& conversation);
+    //! The page's view and message box, made the first time it is in front, with the conversation.
+    void build(QWidget* page);
+    //! Writes the conversation's new lines into a built page (all of them when it is another conversation,
+    //! or when lines were let go).
+    void fill(QWidget* page, const world::Conversations::Conversation& conversation);
     void markFrontRead();
 
+    const world::Conversations& conversations_;
     QTabWidget* tabs_ = nullptr;
+    QStringList changed_; // people whose conversation changed since the last pass, each once
+    QTimer* pass_ = nullptr;
     QLabel* none_ = nullptr; //!< says how a conversation starts, while there is none
 };
 

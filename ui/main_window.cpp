@@ -1032,7 +1032,7 @@ void MainWindow::fillContactsMenu() {
 
 void MainWindow::makeConversations() {
     if (conversations_) return;
-    conversations_ = new ConversationsWindow(this);
+    conversations_ = new ConversationsWindow(core_->Conversations(), this);
     conversations_->setAttribute(Qt::WA_DeleteOnClose);
     connect(conversations_, &ConversationsWindow::send, this,
             [this](const QString& person, const QString& text) {

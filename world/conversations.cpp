@@ -21,6 +21,7 @@ Conversations::Conversation& Conversations::with(const std::string& person, Cloc
         list_.erase(it);
     } else {
         c.person = TrimmedText(person);
+        c.id = ++lastId_;
         if (list_.size() >= KeptConversations) list_.pop_back(); // the longest silent goes
     }
     c.last = when;

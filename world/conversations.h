@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ public:
         bool undelivered = false;
     };
     struct Conversation {
-        std::string person; //!< as first seen, trimmed
+        std::string person;   //!< as first seen, trimmed
+        std::uint64_t id = 0; //!< this conversation's own: a person's new one after theirs was let go differs
         std::deque<Entry> entries;
         int unread = 0; //!< lines from the person not yet seen
         Clock::time_point last;
@@ -57,6 +59,7 @@ private:
     void append(Conversation& c, Entry entry);
 
     std::deque<Conversation> list_; // most recently active at the front
+    std::uint64_t lastId_ = 0;
 };
 
 } // namespace tivaro::world
