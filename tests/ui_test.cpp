@@ -1,9 +1,11 @@
 // ui/: the splash window and the elements' popup menus, on the offscreen platform.
 #include "common/text.h"
+#include "loopback.h"
 #include "media_copy.h"
 #include "scene/environment.h"
 #include "scene/virtual_element.h"
 #include "ui/about_box.h"
+#include "ui/announcer.h"
 #include "ui/chat_file.h"
 #include "ui/chat_history.h"
 #include "ui/conversations_window.h"
@@ -17,6 +19,7 @@
 #include "ui/splash_window.h"
 #include "ui/url_chooser.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -468,6 +471,39 @@ TEST(Notifications, AreShownAsWrittenCutAndBoundedWithTheRestSummedUp) {
     now += DesktopNotifications::PresenceGap;
     notes.Presence("CAIO", true, "CAIO entrou no mundo.");
     EXPECT_EQ(shown.size(), 3u);
+}
+
+// What the screen reader is told: a notification, shown again for each announcement and named by what it
+// says (the events themselves are heard over AT-SPI in tests/a11y).
+TEST(Announcer, LinesComingTogetherAreSaidTogetherAsANotificationAndAFloodIsSummedUp) {
+    QWidget window;
+    auto* announcer = new Announcer(&window);
+    window.show();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
+    int shown = 0;
+    struct Counter : QObject {
+        int& n;
+        explicit Counter(int& count)
+            : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            n += e->type() == QEvent::Show;
+            return false;
+        }
+    } counter(shown);
+    announcer->installEventFilter(&counter);
+    announcer->Say("Bia: oi");
+    announcer->Say(QString::fromUtf8("Caio, só para você:  <b>tudo\nbem?</b>"));
+    EXPECT_EQ(shown, 0) << "lines coming together wait for each other";
+    ASSERT_TRUE(testing_support::spinUntil([&] { return shown > 0; }));
+    EXPECT_EQ(announcer->Said(), QString::fromUtf8("Bia: oi \u2014 Caio, só para você: <b>tudo bem?</b>"));
+    shown = 0;
+    for (int i = 0; i < 100; ++i)
+        announcer->Say(QStringLiteral("linha %1 ").arg(i) + QString(1000, QLatin1Char('x')));
+    ASSERT_TRUE(testing_support::spinUntil([&] { return shown > 0; }));
+    testing_support::spinFor(2 * Announcer::Gather);
+    EXPECT_EQ(shown, 1) << "a flood is said once";
+    EXPECT_LE(announcer->Said().size(), Announcer::LongestText);
+    EXPECT_TRUE(announcer->Said().endsWith(QString(10, QLatin1Char('x'))));
 }
 
 TEST(About, ShowsTheLogoVersionAndThePageWhichOpensThroughTheDesktop) {

@@ -95,6 +95,9 @@ int refuse(const QString& why) {
 int main(int argc, char** argv) {
     if (answersItself(argc, argv)) answer(argc, argv);
     chooseXcb();
+    // The browser views show their pages to a screen reader only when told to (the chat, the history).
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     tivaro::ui::ShareOneRendererProcess();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the web views share the window's GL
     // The world panel is a native window; its siblings (the browser views) must stay ordinary widgets,

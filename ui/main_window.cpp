@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "scene/media_paths.h"
 #include "ui/about_box.h"
+#include "ui/announcer.h"
 #include "ui/chat_file.h"
 #include "ui/chat_history.h"
 #include "ui/chat_view.h"
@@ -182,6 +183,8 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     stb_mensagem_->setTextFormat(Qt::PlainText);
     stb_mensagem_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(stb_mensagem_, 1);
+    announcer_ = new Announcer(this);
+    statusBar()->addPermanentWidget(announcer_);
     statusBar()->setAutoFillBackground(true);
     buildMenusAndToolBar();
     retranslate();
@@ -196,7 +199,7 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     connect(reconnection_, &world::ReconnectPolicy::tryAgain, this, &MainWindow::Reconnect);
     fillHosts();
     EnableControls(false);
-    stb_mensagem_->setText(tr("Escolha um mundo em \"Mundo\" e tecle Enter, ou clique em Entrar."));
+    showStatus(tr("Escolha um mundo em \"Mundo\" e tecle Enter, ou clique em Entrar."));
     logoStrip_ = QPixmap(QString::fromStdString(
         resolveCaseInsensitive(paths_.media, "Media/Video/logo.png").string())); // its frames side by side
     showLogoFrame(0);
@@ -519,8 +522,7 @@ void MainWindow::buildMenusAndToolBar() {
         tr("&Menu do que está à frente"), QKeySequence(QStringLiteral("Ctrl+O")), this, [this] {
             const QPoint middle = pnl_mundo_->rect().center();
             if (!openElementMenu(middle.x(), middle.y()))
-                stb_mensagem_->setText(
-                    tr("Não há nada no meio da vista: vire-se para uma pessoa ou um objeto."));
+                showStatus(tr("Não há nada no meio da vista: vire-se para uma pessoa ou um objeto."));
         }));
     mnuOpcoes_->addAction(tr("&Preferências..."), this, &MainWindow::EditPreferences);
 
@@ -633,7 +635,7 @@ std::filesystem::path MainWindow::SaveWorldPicture() {
         name = QStringLiteral("Tivaro %1 (%2).png").arg(stamp).arg(n);
     const std::filesystem::path file = into.filePath(name).toStdString();
     if (!core_->SaveWorldPicture(file)) {
-        stb_mensagem_->setText(tr("Não foi possível salvar a imagem do mundo em %1.").arg(into.path()));
+        showStatus(tr("Não foi possível salvar a imagem do mundo em %1.").arg(into.path()));
         return {};
     }
     // The whole path may be wider than the window: the bar shows its folder from the home folder, cut in
@@ -644,7 +646,7 @@ std::filesystem::path MainWindow::SaveWorldPicture() {
     const QString message = tr("Imagem do mundo salva em %1");
     const QFontMetrics metrics = stb_mensagem_->fontMetrics();
     const int room = stb_mensagem_->width() - metrics.horizontalAdvance(message.arg(name));
-    stb_mensagem_->setText(message.arg(metrics.elidedText(where, Qt::ElideMiddle, std::max(room, 0)) + name));
+    showStatus(message.arg(metrics.elidedText(where, Qt::ElideMiddle, std::max(room, 0)) + name));
     return file;
 }
 
@@ -674,11 +676,11 @@ void MainWindow::CenterHTMLBanner() {
 void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
     switch (kind) {
     case world::Notice::Connecting:
-        stb_mensagem_->setText(tr("Conectando ao Tivaro..."));
+        showStatus(tr("Conectando ao Tivaro..."));
         setLogoPlaying(true);
         break;
     case world::Notice::Connected:
-        stb_mensagem_->setText(tr("Você está conectado ao mundo %1!").arg(worldName()));
+        showStatus(tr("Você está conectado ao mundo %1!").arg(worldName()));
         setLogoPlaying(true);
         EnableControls(true);
         actReconnect_->setEnabled(false);
@@ -686,22 +688,21 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
         break;
     case world::Notice::Ended:
         if (expected) {
-            stb_mensagem_->setText(tr("Desconectado do Tivaro!"));
+            showStatus(tr("Desconectado do Tivaro!"));
         } else {
             actReconnect_->setEnabled(reconnection_->LastChoice().has_value());
             if (reconnection_->AlarmsOnLoss())
                 prompts_->ShowBox(this, QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
             reconnection_->Noticed(kind, expected);
-            stb_mensagem_->setText(
-                reconnection_->Retrying()
-                    ? tr("Conexão Falhou! Reconectando em %1 s...").arg(reconnection_->Delay())
-                    : tr("Conexão Falhou!"));
+            showStatus(reconnection_->Retrying()
+                           ? tr("Conexão Falhou! Reconectando em %1 s...").arg(reconnection_->Delay())
+                           : tr("Conexão Falhou!"));
         }
         setLogoPlaying(false);
         EnableControls(false);
         break;
     case world::Notice::LeftByUser:
-        stb_mensagem_->setText(tr("Desconectado do Tivaro!"));
+        showStatus(tr("Desconectado do Tivaro!"));
         setLogoPlaying(false);
         EnableControls(false);
         break;
@@ -709,7 +710,7 @@ void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
         // The world said why (a nickname in use, say): that is what the user needs to read.
         const QString why = tr("O mundo recusou a entrada: %1").arg(core_->RefusalReason().trimmed());
         reconnection_->Noticed(kind, expected);
-        stb_mensagem_->setText(why);
+        showStatus(why);
         prompts_->ShowBox(this, QStringLiteral("Tivaro"), why);
         setLogoPlaying(false);
         EnableControls(false);
@@ -761,12 +762,22 @@ InfoBlock MainWindow::Identity() const {
     return identity_->Identity();
 }
 
+void MainWindow::showStatus(const QString& text) {
+    stb_mensagem_->setText(text);
+    announcer_->Say(text); // a status bar is not read out by itself
+}
+
 void MainWindow::TTY(int emotion, const std::string& line) {
+    writeChatLine(emotion, line);
+    announcer_->Say(fromWire(line));
+}
+
+void MainWindow::writeChatLine(int emotion, const std::string& line) {
     if (!chat_->UpdateHTMLChatFile(emotion, line)) {
         logRefusal(lcUi(), "chat file", QStringLiteral("a chat line could not be written"));
         if (chat_->KeepingDiskFree() && !toldDiskFull_) {
             toldDiskFull_ = true;
-            stb_mensagem_->setText(tr("O disco está quase cheio: as conversas deixaram de ser gravadas."));
+            showStatus(tr("O disco está quase cheio: as conversas deixaram de ser gravadas."));
         }
     }
     // A connection's file past its size goes into the history whole, and the chat goes on in a new one:
@@ -784,8 +795,7 @@ void MainWindow::SendText() {
     // To oneself: nothing is sent, shown or kept; the box is emptied.
     if (toWire(recipient.trimmed()) != TrimText(Nickname_)) {
         if (!core_->SendText(toWire(recipient), toWire(text))) {
-            stb_mensagem_->setText(
-                tr("%1 não está mais no mundo: a mensagem não foi enviada.").arg(recipient));
+            showStatus(tr("%1 não está mais no mundo: a mensagem não foi enviada.").arg(recipient));
             return; // the text stays for another recipient
         }
         cmbMessages_->addItem(text); // the history keeps every line, repeats included
@@ -797,14 +807,14 @@ void MainWindow::RequestIdentity() {
     if (refuseWithoutRecipient()) return;
     if (!core_->RequestIdentity(toWire(lbxConnect_->currentText())) &&
         lbxConnect_->currentText() != QLatin1String(Everybody))
-        stb_mensagem_->setText(tr("%1 não está mais no mundo.").arg(lbxConnect_->currentText()));
+        showStatus(tr("%1 não está mais no mundo.").arg(lbxConnect_->currentText()));
 }
 
 bool MainWindow::refuseWithoutRecipient() {
     if (lbxConnect_->currentIndex() >= 0) return false;
-    stb_mensagem_->setText(departed_.isEmpty()
-                               ? tr("Escolha em \"Para\" a quem enviar.")
-                               : tr("%1 saiu do mundo: escolha outra pessoa em \"Para\".").arg(departed_));
+    showStatus(departed_.isEmpty()
+                   ? tr("Escolha em \"Para\" a quem enviar.")
+                   : tr("%1 saiu do mundo: escolha outra pessoa em \"Para\".").arg(departed_));
     return true;
 }
 
@@ -908,7 +918,12 @@ void MainWindow::Chat(const world::ChatLine& line) {
         QApplication::alert(this);
         if (Notifications_) notifications_->Message(fromWire(line.sender), text);
     }
-    TTY(line.emotion, line.Formatted());
+    writeChatLine(line.emotion, line.Formatted());
+    if (!line.own) {
+        const QString sender = fromWire(line.sender);
+        announcer_->Say(line.privately ? tr("%1, só para você: %2").arg(sender, text)
+                                       : tr("%1: %2").arg(sender, text));
+    }
     if (line.privately) {
         const QString person = fromWire(line.own ? line.addressee : line.sender);
         // Somebody's private line opens their conversation, without taking the keyboard from the user.
@@ -923,7 +938,7 @@ void MainWindow::Chat(const world::ChatLine& line) {
 
 void MainWindow::ContactPresence(const std::string& name, bool arrived) {
     const QString text = (arrived ? tr("%1 entrou no mundo.") : tr("%1 saiu do mundo.")).arg(fromWire(name));
-    stb_mensagem_->setText(text);
+    showStatus(text);
     if (Notifications_) notifications_->Presence(fromWire(name), arrived, text);
 }
 
@@ -958,15 +973,14 @@ bool MainWindow::ApplyPreferences(const world::UserSettings::Preferences& p) {
     applyWindowPreferences(p);
     const bool kept = world::UserSettings(paths_.userIni()).SavePreferences(p);
     if (!kept)
-        stb_mensagem_->setText(
-            tr("As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.")
-                .arg(QString::fromStdString(paths_.userIni().string())));
+        showStatus(tr("As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.")
+                       .arg(QString::fromStdString(paths_.userIni().string())));
     return kept;
 }
 
 void MainWindow::SetIgnored(const QString& name, bool ignored) {
     const bool kept = core_->SetIgnored(toWire(name), ignored);
-    stb_mensagem_->setText(
+    showStatus(
         (ignored ? tr("Você não verá mais as mensagens de %1.") : tr("Você volta a ver as mensagens de %1."))
             .arg(name) +
         (kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)")));
@@ -1009,9 +1023,8 @@ void MainWindow::openHelp() {
 
 void MainWindow::SetContact(const QString& name, bool contact) {
     const bool kept = core_->SetContact(toWire(name), contact);
-    stb_mensagem_->setText(
-        (contact ? tr("%1 está nos seus contatos.") : tr("%1 saiu dos seus contatos.")).arg(name) +
-        (kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)")));
+    showStatus((contact ? tr("%1 está nos seus contatos.") : tr("%1 saiu dos seus contatos.")).arg(name) +
+               (kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)")));
     for (int row = 0; row < lbxConnect_->count(); ++row)
         if (SameName(toWire(lbxConnect_->itemText(row)), toWire(name))) markContact(row);
 }

@@ -33,6 +33,7 @@ class WorldDirectory;
 
 namespace tivaro::ui {
 
+class Announcer;
 class ChatFile;
 class ChatHistory;
 class ChatView;
@@ -168,6 +169,10 @@ private:
     void handToMessageBox(const QKeyEvent& key);
     void readUserSettings();
     void showRecipientMenu(const QPoint& at);
+    //! The status bar says text, and so does the screen reader.
+    void showStatus(const QString& text);
+    //! The line into the chat file and the page.
+    void writeChatLine(int emotion, const std::string& line);
     //! A contact's row in "Para" shows a star (and says "Contato").
     void markContact(int row);
     void showIdentityForm();
@@ -227,6 +232,7 @@ private:
     QComboBox* lbxConnect_ = nullptr;
     QPushButton* SpeedButton2_ = nullptr;
     QLabel* stb_mensagem_ = nullptr;
+    Announcer* announcer_ = nullptr;
     QMenu* mnuOpcoes_ = nullptr;
     QMenu* popBehaviour_ = nullptr;
     std::vector<QToolButton*> toolButtons_; // tbnId, tbnEmotion, tbnAction, tbnView, tbnAppearence

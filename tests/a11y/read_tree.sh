@@ -6,20 +6,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../shell_helpers.sh"
-launcher=/usr/libexec/at-spi-bus-launcher
-if ! command -v dbus-run-session >/dev/null || [ ! -x "$launcher" ] || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-  echo "skipped: AT-SPI (at-spi2-core, dbus-daemon, python3-pyatspi) is not installed"
-  exit 77
-fi
-if [ -z "${TIVARO_IN_SESSION:-}" ]; then
-  TIVARO_IN_SESSION=1 exec dbus-run-session -- "$0" "$@"
-fi
-
-export LC_ALL=C.UTF-8 # the program's own captions: its source language
-unset LANGUAGE
-start_work
-"$launcher" --launch-immediately >"$work/bus.log" 2>&1 &
-pids+=($!)
+. "$here/session.sh"
 # Each program folder its own: user.ini and the chat page stay here.
 mkdir -p "$work/program"
 cp "$build/tivaro" "$work/program/tivaro"

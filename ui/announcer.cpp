@@ -1,0 +1,62 @@
+#include "ui/announcer.h"
+
+#include <QAccessibleWidget>
+#include <QTimer>
+
+namespace tivaro::ui {
+
+namespace {
+QAccessibleInterface* notificationFor(const QString& className, QObject* object) {
+    if (className == QLatin1String("tivaro::ui::Announcer") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return nullptr;
+}
+} // namespace
+
+void Announcer::InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(notificationFor);
+        return true;
+    }();
+    (void)installed;
+}
+
+Announcer::Announcer(QWidget* parent)
+    : QWidget(parent)
+    , gather_(new QTimer(this)) {
+    InstallAccessibility();
+    setObjectName(QStringLiteral("anuncio"));
+    setFixedSize(1, 1); // nothing to see: it is there to be heard
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    gather_->setSingleShot(true);
+    gather_->setInterval(Gather);
+    connect(gather_, &QTimer::timeout, this, &Announcer::speak);
+}
+
+void Announcer::Say(const QString& text) {
+    const QString line = text.simplified();
+    if (line.isEmpty()) return;
+    waiting_ << line.left(LongestText);
+    if (waiting_.size() > MostLines) {
+        waiting_.removeFirst();
+        ++dropped_;
+    }
+    if (!gather_->isActive()) gather_->start();
+}
+
+void Announcer::speak() {
+    QString text = waiting_.join(QStringLiteral(" \u2014 "));
+    if (dropped_ > 0)
+        text = (dropped_ == 1 ? tr("(mais uma linha) ") : tr("(mais %1 linhas) ").arg(dropped_)) + text;
+    waiting_.clear();
+    dropped_ = 0;
+    if (text.size() > LongestText) text = text.right(LongestText); // the latest matter most
+    // Named first (the reader updates what it knows of the name), then shown again: a screen reader speaks
+    // a notification as it shows.
+    setAccessibleName(text);
+    hide();
+    show();
+}
+
+} // namespace tivaro::ui

@@ -1,0 +1,42 @@
+#pragma once
+// What a screen reader must say without the user moving there: new chat lines, private lines, connection
+// notices, the status bar's messages. Qt 6.4 has no announcement event, and the chat page (a browser view)
+// reaches the accessibility bus only when the browser is told to, and then says nothing of new lines. A
+// notification is what screen readers speak when it shows (Orca: "object:state-changed:showing" of role
+// notification), so each announcement is this small widget shown again, named by its text.
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QWidget>
+
+class QTimer;
+
+namespace tivaro::ui {
+
+class Announcer : public QWidget {
+    Q_OBJECT
+public:
+    explicit Announcer(QWidget* parent = nullptr);
+
+    //! Says text soon: what comes within a moment is said together, the latest last, cut to a sentence
+    //! or two (a flood is summed up, never queued for minutes).
+    void Say(const QString& text);
+    //! What was said last (its accessible name).
+    QString Said() const { return accessibleName(); }
+
+    static constexpr int Gather = 250;      //!< milliseconds in which lines are said together
+    static constexpr int LongestText = 400; //!< characters said at once
+    static constexpr int MostLines = 5;     //!< lines said at once; the rest are counted
+
+    //! Makes the screen readers' view of an Announcer a notification (once, before any is made).
+    static void InstallAccessibility();
+
+private:
+    void speak();
+
+    QStringList waiting_;
+    int dropped_ = 0;
+    QTimer* gather_;
+};
+
+} // namespace tivaro::ui
