@@ -26,3 +26,22 @@ end_work() {
   wait 2>/dev/null || true
   rm -rf "$work"
 }
+
+# identity_form: waits up to 15 s for the identity form and until it has the keyboard (a busy machine
+# shows it before it takes the keyboard), then prints its window; nothing when it never did.
+identity_form() {
+  local form=""
+  for _ in $(seq 75); do
+    form=$(xdotool search --onlyvisible --name '^Identidade Virtual$' 2>/dev/null | tail -n 1 || true)
+    [ -n "$form" ] && break
+    sleep 0.2
+  done
+  [ -n "$form" ] || return 0
+  for _ in $(seq 25); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$form" ] && break
+    xdotool windowfocus "$form" 2>/dev/null || true
+    sleep 0.2
+  done
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$form" ] && printf '%s' "$form"
+  return 0
+}

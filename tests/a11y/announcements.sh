@@ -42,14 +42,7 @@ xdotool windowfocus "$window" 2>/dev/null || true
 xdotool mousemove --window "$window" 120 71 click 1 # the world box
 xdotool type --delay 40 "Teste"
 xdotool key Return
-form=""
-for _ in $(seq 75); do form=$(xdotool search --onlyvisible --name '^Identidade Virtual$' 2>/dev/null | tail -n 1 || true); [ -n "$form" ] && break; sleep 0.2; done
-[ -n "$form" ] || fail "no identity form"
-for _ in $(seq 25); do
-  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$form" ] && break
-  xdotool windowfocus "$form" 2>/dev/null || true
-  sleep 0.2
-done
+[ -n "$(identity_form)" ] || fail "no identity form with the keyboard"
 sleep 0.3
 xdotool key Return
 wait_heard() { # TEXT SECONDS: a notification that says TEXT (among lines said together)

@@ -92,16 +92,7 @@ enter_world() { # PID NICK
   click "$1" 200 71  # the world box
   xdotool type --delay 40 "Teste"
   xdotool key Return
-  local form=""
-  for _ in $(seq 75); do form=$(xdotool search --onlyvisible --name '^Identidade Virtual$' 2>/dev/null | tail -n 1 || true); [ -n "$form" ] && break; sleep 0.2; done
-  [ -n "$form" ] || fail "no identity form for $2"
-  # A busy machine shows the form before it has the keyboard: typing waits until it does.
-  for _ in $(seq 25); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$form" ] && break
-    xdotool windowfocus "$form" 2>/dev/null || true
-    sleep 0.2
-  done
-  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$form" ] || fail "the identity form of $2 does not take the keyboard"
+  [ -n "$(identity_form)" ] || fail "no identity form with the keyboard for $2"
   sleep 0.3
   xdotool key Tab
   xdotool type --delay 40 "$2"
