@@ -580,6 +580,18 @@ TEST_F(Window, UpAndDownInAListChooseAsInAnyListAndNeverWalk) {
     EXPECT_EQ(ana.GetStep(), 0);
 }
 
+TEST_F(Window, TheWorldChosenLastIsOfferedAgainAtTheNextStart) {
+    open("Outro\r\n127.0.0.1\r\n1\r\nTeste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    EXPECT_EQ(cmbWorld()->currentText(), "") << "nothing chosen yet";
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    window.reset();
+    open("Outro\r\n127.0.0.1\r\n1\r\nTeste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    EXPECT_EQ(cmbWorld()->currentIndex(), 1);
+    window->ChooseWorld(); // Enter: straight there
+    EXPECT_TRUE(inWorld());
+}
+
 TEST_F(Window, EachConnectFetchesTheWorldListForTheNextStartFromTheSettingsHost) {
     const fs::path remote = program / "ftp";
     testing_support::writeFile(remote / "servers.dat",

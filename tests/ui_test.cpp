@@ -20,6 +20,7 @@
 #include "ui/url_chooser.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
@@ -152,7 +154,8 @@ TEST_F(Identity, PicturesAreListedByNameAndTheAvatarIsTheTextBeforeTheFirstDash)
     picture("caio.bmp");               // not an avatar picture
     auto f = form();
     ASSERT_EQ(f->cbxAvatar->count(), 3);
-    EXPECT_EQ(f->cbxAvatar->itemText(0), "ana-maria-t2.bmp");
+    EXPECT_EQ(f->cbxAvatar->itemText(0), "ana") << "listed, and read, by the avatar's name";
+    EXPECT_EQ(f->cbxAvatar->itemData(0).toString(), "ana-maria-t2.bmp");
     EXPECT_EQ(f->edtSelectedAvatar->text(), "ana");
     f->cbxAvatar->setCurrentIndex(1);
     EXPECT_EQ(f->edtSelectedAvatar->text(), "joao");
@@ -182,7 +185,9 @@ TEST_F(Identity, ConfirmingWritesTheSevenKeysInOrderAndKeepsTheRestOfTheFile) {
     EXPECT_EQ(storedIni(),
               "; minhas coisas\r\n[outra]\r\nx=1\r\n[userinfo]\r\nApelido=Ana Paula\r\nSexo=1\r\n"
               "Aniv=10/03/1990\r\nIdade=" +
-                  age + "\r\nPais=-1\r\nLocal=Recife\r\nObs=gosto de xadrez; e de caf\xE9\r\n");
+                  age +
+                  "\r\nPais=-1\r\nLocal=Recife\r\nObs=gosto de xadrez; e de caf\xE9\r\n"
+                  "[tivaro]\r\npersonagem=bela\r\n");
 
     // The next showing: the typed country is not an entry, so it comes back empty.
     auto again = form();
@@ -228,6 +233,36 @@ TEST_F(Identity, NicknamesAreLimitedAndHostileOnesRefused) {
     f->sbt_ok->click();
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_EQ(f->Avatar(), "");
+}
+
+TEST_F(Identity, TheKeyboardStartsOnTheNicknameGoesDownTheFormAndTheLastAvatarIsOfferedAgain) {
+    picture("ana-t2.bmp");
+    picture("bela-t2.bmp");
+    picture("caio-t2.bmp");
+    storeIni("[tivaro]\r\npersonagem=caio\r\n");
+    auto f = form();
+    QStringList stops;
+    QTimer::singleShot(0, f.get(), [&] {
+        // A field inside a box (the date's, an editable box's) stands for its box.
+        const auto stop = [&] {
+            QWidget* w = f->focusWidget();
+            while (w && w->objectName().isEmpty())
+                w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        stops << stop();
+        for (int i = 0; i < 12; ++i) { // the date's day, month and year take a Tab each, as in any date
+            QTest::keyClick(f->focusWidget(), Qt::Key_Tab);
+            if (stop() != stops.last()) stops << stop();
+        }
+        f->reject();
+    });
+    f->exec();
+    EXPECT_EQ(
+        stops.join(' ').toStdString(),
+        "edtLogin cmbSex dtp_aniv edtAge cmbCountry edtPlace edtDescription sbt_ok sbt_cancel cbxAvatar "
+        "edtLogin"); // and round again
+    EXPECT_EQ(f->edtSelectedAvatar->text(), "caio");
 }
 
 TEST_F(Identity, EscapeInAnyFieldClosesTheFormAndChangesNothing) {

@@ -3,6 +3,7 @@
 #include "common/cp1252.h"
 #include "world/user_settings.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -23,22 +24,28 @@ namespace {
 constexpr const char* DateFormat = "dd/MM/yyyy"; // the short date of the Portuguese (Brazil) locale
 const QDate DefaultBirth(1986, 1, 1);
 
-//! The avatar pictures: each at its natural size, 4 pixels below the top of its 100-pixel row, on black;
-//! the file name is not drawn.
+//! The avatar list: each picture whole, scaled into its row, and the avatar's name beside it.
 class PictureDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr QSize Picture{48, 72};
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        painter->fillRect(option.rect, Qt::black);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(option.rect, selected ? option.palette.highlight() : option.palette.base());
         const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-        if (!picture.isNull()) painter->drawPixmap(option.rect.left(), option.rect.top() + 4, picture);
-        if (option.state & QStyle::State_Selected) {
-            painter->setPen(QPen(option.palette.highlight(), 2));
-            painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        const QRect box(option.rect.left() + 4, option.rect.top() + 4, Picture.width(), Picture.height());
+        if (!picture.isNull()) {
+            const QPixmap fitted = picture.scaled(Picture, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            painter->drawPixmap(box.topLeft() + QPoint((box.width() - fitted.width()) / 2, 0), fitted);
         }
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(option.rect.adjusted(box.width() + 12, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          index.data(Qt::DisplayRole).toString());
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {70, 100}; }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {150, Picture.height() + 8};
+    }
 };
 
 //! The index of text among the list's own entries, -1 for none or a typed text.
@@ -85,12 +92,14 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     cbxAvatar->setObjectName(QStringLiteral("cbxAvatar"));
     place(cbxAvatar, 9, 22, 70, 106);
     cbxAvatar->setItemDelegate(new PictureDelegate(cbxAvatar));
-    cbxAvatar->setMaxVisibleItems(3);
+    cbxAvatar->setMaxVisibleItems(4); // 320 pixels: the list stays within any screen the form fits on
+    cbxAvatar->view()->setMinimumWidth(150);
     cbxAvatar->setIconSize(QSize(64, 96));
     edtSelectedAvatar = new QLineEdit(this);
     edtSelectedAvatar->setObjectName(QStringLiteral("edtSelectedAvatar"));
     edtSelectedAvatar->setReadOnly(true);
     edtSelectedAvatar->setFrame(false);
+    edtSelectedAvatar->setFocusPolicy(Qt::NoFocus); // it shows the choice; the list itself is a stop
     place(edtSelectedAvatar, 8, 132, 97, 21);
     edtLogin = new QLineEdit(this);
     edtLogin->setObjectName(QStringLiteral("edtLogin"));
@@ -144,8 +153,9 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
         captions_[i]->setBuddy(captioned[i]);
     retranslate();
 
-    QWidget* order[] = {cbxAvatar, edtLogin,          cmbSex,        edtAge, cmbCountry, edtPlace,
-                        dtp_aniv,  edtSelectedAvatar, edtDescription};
+    // As the form reads, row by row; the keyboard starts on the nickname.
+    QWidget* order[] = {cbxAvatar,  edtLogin, cmbSex,         dtp_aniv, edtAge,
+                        cmbCountry, edtPlace, edtDescription, sbt_ok,   sbt_cancel};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     // Enter confirms and Escape cancels from any field, even where a field would take the key itself.
@@ -197,17 +207,19 @@ void IdentityForm::fillAvatars() {
     for (const QString& file : files) {
         // A picture that cannot be read leaves its entry without a picture; the avatar can still be chosen.
         const QPixmap picture(dir.filePath(file));
-        cbxAvatar->addItem(QIcon(picture), file);
+        cbxAvatar->addItem(QIcon(picture), AvatarOf(file), file);
         cbxAvatar->setItemData(cbxAvatar->count() - 1, picture, Qt::DecorationRole);
     }
     cbxAvatar->setCurrentIndex(files.isEmpty() ? -1 : 0);
     avatarChosen();
 }
 
+QString IdentityForm::AvatarOf(const QString& file) {
+    return file.section(QLatin1Char('-'), 0, 0); // "ana-maria-t2.bmp" is ana
+}
+
 void IdentityForm::avatarChosen() {
-    const QString file = cbxAvatar->currentText();
-    edtSelectedAvatar->setText(file.section(QLatin1Char('-'), 0, 0)); // "ana-maria-t2.bmp" is ana
-    cbxAvatar->setFocus();
+    edtSelectedAvatar->setText(cbxAvatar->currentText());
 }
 
 int IdentityForm::AgeOn(QDate birth, QDate today) {
@@ -236,11 +248,15 @@ void IdentityForm::LoadIdentity() {
     restoreChoice(*cmbCountry, stored.country);
     edtPlace->setText(fromWire(stored.place));
     edtDescription->setText(fromWire(stored.description));
+    // The avatar last confirmed, while it is still one of the pictures.
+    if (const int last = cbxAvatar->findText(fromWire(world::UserSettings(userIni_).LastAvatar())); last >= 0)
+        cbxAvatar->setCurrentIndex(last);
 }
 
 int IdentityForm::exec() {
     LoadIdentity();
     avatarChosen();
+    edtLogin->setFocus();
     return QDialog::exec();
 }
 
@@ -259,9 +275,11 @@ void IdentityForm::confirm() {
     Nickname_ = toWire(edtLogin->text());
     Avatar_ = toWire(edtSelectedAvatar->text());
     const InfoBlock identity = Identity();
-    const bool saved = world::UserSettings(userIni_).SaveIdentity(
-        {Nickname_, std::to_string(identity.sex), identity.birthDate, identity.age,
-         std::to_string(identity.country), identity.place, identity.description});
+    const world::UserSettings settings(userIni_);
+    const bool saved =
+        settings.SaveIdentity({Nickname_, std::to_string(identity.sex), identity.birthDate, identity.age,
+                               std::to_string(identity.country), identity.place, identity.description}) &&
+        settings.SaveLastAvatar(Avatar_);
     // Confirmed either way: the identity holds for this run even when it cannot be remembered.
     if (!saved)
         warn(tr("A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, "

@@ -40,6 +40,8 @@ public:
 
     //! Full years from birth to today.
     static int AgeOn(QDate birth, QDate today);
+    //! The avatar a picture's file is of: the text before its first dash ("ana-maria-t2.bmp" is ana).
+    static QString AvatarOf(const QString& file);
     //! Whether a nickname may be used: not empty, no ":" (the login splits at it), no control characters.
     static bool AcceptableNickname(const QString& nickname);
 

@@ -582,6 +582,7 @@ QString MainWindow::worldName() const {
 
 void MainWindow::afterConnect(const HostPort& where, const QString& world) {
     reconnection_->Chosen({where.host, where.port, world});
+    world::UserSettings(paths_.userIni()).SaveLastWorld(toWire(cmbWorld_->currentText()));
     chatWorld_ = world;
     worlds_->Refresh(); // read at the next start
     OpenHTMBanner();
@@ -946,6 +947,14 @@ void MainWindow::ContactPresence(const std::string& name, bool arrived) {
 
 void MainWindow::readUserSettings() {
     const world::UserSettings settings(paths_.userIni());
+    // The world chosen last time, offered again (Enter or Entrar goes there).
+    if (const QString last = fromWire(settings.LastWorld()); !last.isEmpty()) {
+        const int listed = cmbWorld_->findText(last, Qt::MatchExactly);
+        if (listed >= 0)
+            cmbWorld_->setCurrentIndex(listed);
+        else
+            cmbWorld_->setEditText(last);
+    }
     history_->SetLimit(settings.HistoryLimit().value_or(ChatHistory::DefaultLimit));
     reconnection_->SetAutomatic(settings.AutoReconnect()); // the ignored users are the core's to read
     applyWindowPreferences(settings.ReadPreferences());

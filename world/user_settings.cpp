@@ -36,6 +36,28 @@ bool UserSettings::SaveIdentity(const StoredIdentity& identity) const {
     return ini.save(file_);
 }
 
+std::string UserSettings::LastWorld() const {
+    return IniFile::load(file_).value(OwnSection, "mundo", "");
+}
+
+std::string UserSettings::LastAvatar() const {
+    return IniFile::load(file_).value(OwnSection, "personagem", "");
+}
+
+bool UserSettings::SaveLastWorld(const std::string& world) const {
+    if (world.find_first_of("\r\n") != std::string::npos) return false; // one line, as the file has them
+    IniFile ini = IniFile::load(file_);
+    ini.setValue(OwnSection, "mundo", world);
+    return ini.save(file_);
+}
+
+bool UserSettings::SaveLastAvatar(const std::string& avatar) const {
+    if (avatar.find_first_of("\r\n") != std::string::npos) return false;
+    IniFile ini = IniFile::load(file_);
+    ini.setValue(OwnSection, "personagem", avatar);
+    return ini.save(file_);
+}
+
 std::optional<int> UserSettings::HistoryLimit() const {
     return WholeNumber(IniFile::load(file_).value(OwnSection, "historico", ""));
 }

@@ -24,6 +24,14 @@ public:
     //! False when the file could not be written (the identity is not remembered).
     bool SaveIdentity(const StoredIdentity& identity) const;
 
+    //! The last world chosen ("mundo", its name as listed or the typed host) and the avatar last confirmed
+    //! ("personagem"), offered again at the next start; empty when none.
+    std::string LastWorld() const;
+    std::string LastAvatar() const;
+    //! False when the file could not be written.
+    bool SaveLastWorld(const std::string& world) const;
+    bool SaveLastAvatar(const std::string& avatar) const;
+
     //! How many conversations the history keeps ("historico"), when set to a number.
     std::optional<int> HistoryLimit() const;
     //! Whether a lost connection is retried by itself ("reconectar=1").

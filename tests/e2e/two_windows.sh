@@ -93,8 +93,7 @@ enter_world() { # PID NICK
   xdotool type --delay 40 "Teste"
   xdotool key Return
   [ -n "$(identity_form)" ] || fail "no identity form with the keyboard for $2"
-  sleep 0.3
-  xdotool key Tab
+  sleep 0.3 # the keyboard is on the nickname
   xdotool type --delay 40 "$2"
   xdotool key Return
 }

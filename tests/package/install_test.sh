@@ -97,8 +97,8 @@ for _ in $(seq 25); do  # shown is not yet given the keyboard
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$form" ] && break
   xdotool windowfocus "$form" 2>/dev/null; sleep 0.2
 done
-sleep 0.3
-xdotool key Tab; xdotool type --delay 40 "Pacote"; xdotool key Return
+sleep 0.3 # the keyboard is on the nickname
+xdotool type --delay 40 "Pacote"; xdotool key Return
 for _ in $(seq 75); do grep -q "Pacote logged in" "$WORK/server.log" && break; sleep 0.2; done
 sleep 1
 kill "$pid"
