@@ -886,6 +886,45 @@ TEST_F(Window, EveryControlHasANameAScreenReaderCanRead) {
     // The pictures that stand for captions say what they are.
     for (const char* button : {"tbnId", "tbnEmotion", "tbnAction", "tbnView", "tbnAppearence"})
         EXPECT_FALSE(part<QToolButton>(button)->accessibleDescription().isEmpty()) << button;
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(part<QPushButton>("btnSendMessage"))->text(QAccessible::Name),
+        "Enviar");
+}
+
+// Each stop of Tab through the window is read by a name: a control's own, or a box's caption (Qt reads a
+// box by its value and its caption through the label's relation). The world is a stop of its own.
+TEST_F(Window, EveryStopOfTheKeyboardIsNamedAndTheWorldIsOne) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->SetWorldFocus(true);
+    QWidget* world = part<QWidget>("pnl_mundo");
+    EXPECT_EQ(window->focusWidget(), world);
+    const QList<QLabel*> captions = window->findChildren<QLabel*>();
+    QStringList stops;
+    QWidget* w = world;
+    do { // the chain Tab follows
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+            for (QLabel* caption : captions)
+                if (caption->buddy() && (caption->buddy() == w || caption->buddy()->isAncestorOf(w)))
+                    name = caption->text();
+            EXPECT_FALSE(name.trimmed().isEmpty())
+                << w->metaObject()->className() << " in " << w->parentWidget()->objectName().toStdString();
+            stops << name;
+        }
+        w = w->nextInFocusChain();
+    } while (w != world && stops.size() < 100);
+    EXPECT_TRUE(stops.contains("Mundo")) << stops.join(", ").toStdString();
+    EXPECT_TRUE(stops.contains("Conversa")) << stops.join(", ").toStdString();
+    EXPECT_FALSE(stops.contains(QString::fromUtf8("Anúncio"))) << "the banner is no stop";
+    // Reached by Tab from the message box, the world has the keyboard.
+    cmbMessages()->setFocus();
+    EXPECT_FALSE(window->WorldHasFocus());
+    world->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(window->WorldHasFocus());
 }
 
 TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {

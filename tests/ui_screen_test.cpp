@@ -484,10 +484,16 @@ TEST(Boxes, EveryBoxAndDialogTheWindowOpensPaintsOnTheScreen) {
         spinUntil([&] { return done; }, 20000);
     };
 
+    // The window's own boxes wait for nobody: each is looked at before the next one opens.
+    const auto shown = [&](const QString& name) {
+        spinUntil([&] { return colours.count(name) > 0; }, 20000);
+    };
     shoot("connection lost");
     run([&] { window.Avisar_conexao(world::Notice::Ended, false); });
+    shown("connection lost");
     shoot("identity reply");
     run([&] { window.ShowMessageBox("Informações do usuário Bia", "Descrição: oi\nIdade: 30"); });
+    shown("identity reply");
     shoot("about");
     run([&] { window.findChild<TfSobre*>("fSobre")->exec(); });
     // The identity form, and over it its warning for an empty nickname.
@@ -512,6 +518,7 @@ TEST(Boxes, EveryBoxAndDialogTheWindowOpensPaintsOnTheScreen) {
         clickButton(confirm, QMessageBox::Ok);
     });
     run([&] { chooser->OpenSelected(); });
+    shown("link refused");
     chooser->hide();
 
     for (const char* name : {"connection lost", "identity reply", "about", "identity form",

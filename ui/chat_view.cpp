@@ -3,6 +3,7 @@
 #include "common/cp1252.h"
 #include "ui/chat_file.h"
 
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTime>
@@ -123,6 +124,13 @@ ChatView::ChatView(QWidget* parent)
                                   flush();
                               }));
     });
+}
+
+bool ChatView::event(QEvent* event) {
+    // The page's own view, made with the page, is where the keyboard stops: it carries the view's name.
+    if (event->type() == QEvent::ChildPolished)
+        if (QWidget* view = focusProxy()) view->setAccessibleName(accessibleName());
+    return QWebEngineView::event(event);
 }
 
 void ChatView::markTimes(int lines) {

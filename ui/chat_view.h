@@ -31,6 +31,9 @@ public:
     //! Shows each line's arrival time before it (it is always the line's tooltip).
     void SetShowTimes(bool show);
 
+protected:
+    bool event(QEvent* event) override;
+
 signals:
     //! A link in a line was clicked; nothing is opened here.
     void linkClicked(const QUrl& url);

@@ -29,6 +29,7 @@
 #include "world/user_settings.h"
 #include "world/world_directory.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDBusConnection>
@@ -113,6 +114,18 @@ private:
     }
 };
 
+//! A combo box's value read afresh by a screen reader when it changes: on Linux Qt names a combo box by
+//! its value (its caption comes through the label's relation) and says nothing when that changes, so a
+//! reader would go on reading the old one.
+void announceValueChanges(QComboBox* box) {
+    QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString& text) {
+        QAccessibleValueChangeEvent value(box, text);
+        QAccessible::updateAccessibility(&value);
+        QAccessibleEvent name(box, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+    });
+}
+
 } // namespace
 
 void WindowPrompts::ShowBox(QWidget* window, const QString& caption, const QString& text) {
@@ -152,13 +165,19 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     resize(476, 581);
     // Navy behind the panels; the menu, the bands and the status bar keep the desktop's colours.
     setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(Navy.name()));
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::NoFocus); // the world panel and the controls are the stops
 
     // The world panel is a native window, and so is every widget that holds it; a browser view inside one
     // of those could not be drawn. So the world panel is the central widget itself (it takes whatever
     // room the window is given), and the panels above and below it hang from the window directly.
     pnl_mundo_ = new WorldPanel(this);
     pnl_mundo_->setMinimumSize(200, 100);
+    pnl_mundo_->setFocusPolicy(Qt::StrongFocus); // a stop of its own, reached by Tab too
+    // Reached by Tab or a click, or left for another control: the world has the keyboard exactly while its
+    // panel has it (the window going to the back takes it from both, and gives it back).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == this) WorldHasFocus_ = now == pnl_mundo_;
+    });
     setCentralWidget(pnl_mundo_);
     const auto band = [this](QWidget* content, Qt::ToolBarArea area) {
         auto* bar = new QToolBar(this);
@@ -290,6 +309,7 @@ QWidget* MainWindow::buildTopPanel() {
     cmbWorld_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbWorld_->setMinimumContentsLength(12);
     cmbWorld_->installEventFilter(this);
+    announceValueChanges(cmbWorld_);
     cmbWorld_->lineEdit()->installEventFilter(this);
     world->addWidget(cmbWorld_, 1);
     // Enter in the box goes in too; the button shows a newcomer the way.
@@ -360,6 +380,7 @@ QWidget* MainWindow::buildOptionsPanel() {
     lbxConnect_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     lbxConnect_->setMinimumContentsLength(12);
     lbxConnect_->installEventFilter(this);
+    announceValueChanges(lbxConnect_);
     lbxConnect_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lbxConnect_, &QWidget::customContextMenuRequested, this, &MainWindow::showRecipientMenu);
     connect(lbxConnect_, &QComboBox::currentIndexChanged, this, [this](int row) {
@@ -383,6 +404,9 @@ QWidget* MainWindow::buildOptionsPanel() {
     htmBanner_->setPage(new BannerPage(htmBanner_));
     htmBanner_->setFixedSize(500, 155);
     htmBanner_->setContextMenuPolicy(Qt::NoContextMenu);
+    // An advertisement: no stop on the way through the window's controls (nor its page's own view).
+    htmBanner_->setFocusPolicy(Qt::NoFocus);
+    htmBanner_->installEventFilter(this);
 
     connect(btnSendMessage_, &QPushButton::clicked, this, &MainWindow::SendText);
     connect(SpeedButton2_, &QPushButton::clicked, this, &MainWindow::RequestIdentity);
@@ -397,6 +421,7 @@ void MainWindow::retranslate() {
     messageCaption_->setText(tr("Mensagem"));
     cmbMessages_->lineEdit()->setAccessibleName(tr("Mensagem"));
     btnSendMessage_->setText(tr("&Enviar       "));
+    btnSendMessage_->setAccessibleName(tr("Enviar")); // read without the caption's blanks
     toCaption_->setText(tr("Para"));
     lbxConnect_->setAccessibleDescription(
         tr("A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada."));
@@ -404,6 +429,7 @@ void MainWindow::retranslate() {
     findChild<QToolBar*>(QStringLiteral("tlbMain"))->setAccessibleName(tr("Barra de ferramentas"));
     logo_->setAccessibleDescription(tr("O logotipo do Tivaro; gira enquanto o mundo se conecta."));
     pnl_mundo_->setAccessibleName(tr("Mundo"));
+    htmBanner_->setAccessibleName(tr("Anúncio"));
     pnl_mundo_->setAccessibleDescription(
         tr("As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a "
            "mensagem."));
@@ -1108,9 +1134,9 @@ bool MainWindow::openElementMenu(int x, int y) {
 
 void MainWindow::SetWorldFocus(bool focused) {
     WorldHasFocus_ = focused;
-    if (!focused) return;
-    if (QWidget* w = QApplication::focusWidget(); w && w != this) w->clearFocus();
-    setFocus(Qt::OtherFocusReason);
+    // The world panel itself holds the keyboard (its keys come up to the window): a screen reader reads
+    // it by its name and description as it gets there.
+    if (focused) pnl_mundo_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -1148,6 +1174,8 @@ QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose) updateShown();
     if (watched == Panel1_ && event->type() == QEvent::Resize && htmBanner_) CenterHTMLBanner();
+    if (watched == htmBanner_ && event->type() == QEvent::ChildPolished)
+        if (QWidget* page = htmBanner_->focusProxy()) page->setFocusPolicy(Qt::NoFocus);
     // The menus' Ctrl shortcuts act in a text box too, but for the box's own editing keys (Ctrl+A, Ctrl+C,
     // Ctrl+V...): there they edit the text, as in any field.
     if (!cmbMessages_ || !mnuOpcoes_ || !lbxConnect_)
@@ -1181,8 +1209,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             SetWorldFocus(true);
             return true;
         }
-    } else if (event->type() == QEvent::FocusIn && watched == lbxConnect_) {
-        WorldHasFocus_ = false;
     }
     return QMainWindow::eventFilter(watched, event);
 }
