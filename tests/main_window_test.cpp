@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -789,6 +790,24 @@ TEST_F(Window, APrivateLineOpensItsConversationAndAReplyTypedThereGoesPrivately)
         return tabs->widget(0)->findChild<QTextBrowser*>()->toPlainText().contains(
             QString::fromUtf8("não enviada: Bia não está mais no mundo"));
     }));
+}
+
+TEST_F(Window, TheConversationsOpenBesideTheWindowWithinTheScreenAsAWindowOfTheirOwn) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    const QRect screen = window->screen()->availableGeometry();
+    window->setMinimumSize(0, 0);
+    window->setGeometry(screen.left(), screen.top(), 300, 400);
+    window->show();
+    window->OpenConversation("Zod");
+    auto* talks = window->findChild<ConversationsWindow*>("frmConversas");
+    ASSERT_NE(talks, nullptr);
+    EXPECT_TRUE(screen.contains(talks->frameGeometry())) << "within the screen";
+    EXPECT_FALSE(talks->frameGeometry().intersects(window->frameGeometry())) << "never over the window";
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(talks);
+    EXPECT_EQ(seen->role(), QAccessible::Window); // a frame to a screen reader
+    EXPECT_EQ(seen->text(QAccessible::Name), "Conversas");
 }
 
 TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {

@@ -1,30 +1,15 @@
 #include "ui/announcer.h"
 
-#include <QAccessibleWidget>
+#include "ui/accessible_roles.h"
+
 #include <QTimer>
 
 namespace tivaro::ui {
 
-namespace {
-QAccessibleInterface* notificationFor(const QString& className, QObject* object) {
-    if (className == QLatin1String("tivaro::ui::Announcer") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
-    return nullptr;
-}
-} // namespace
-
-void Announcer::InstallAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(notificationFor);
-        return true;
-    }();
-    (void)installed;
-}
-
 Announcer::Announcer(QWidget* parent)
     : QWidget(parent)
     , gather_(new QTimer(this)) {
-    InstallAccessibility();
+    InstallAccessibleRoles();
     setObjectName(QStringLiteral("anuncio"));
     setFixedSize(1, 1); // nothing to see: it is there to be heard
     setFocusPolicy(Qt::NoFocus);

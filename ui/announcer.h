@@ -28,9 +28,6 @@ public:
     static constexpr int LongestText = 400; //!< characters said at once
     static constexpr int MostLines = 5;     //!< lines said at once; the rest are counted
 
-    //! Makes the screen readers' view of an Announcer a notification (once, before any is made).
-    static void InstallAccessibility();
-
 private:
     void speak();
 

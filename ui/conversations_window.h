@@ -5,6 +5,7 @@
 
 #include "world/conversations.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -27,6 +28,8 @@ public:
     //! Brings that person's tab to the front, made empty when there was none (a conversation the user
     //! starts).
     void Select(const QString& person);
+    //! Places the window beside main, within main's screen, never over it where the screen has room.
+    void PlaceBeside(const QWidget& main);
     //! The person whose tab is in front, or empty.
     QString Current() const;
 
@@ -58,6 +61,8 @@ private:
     void markFrontRead();
 
     const world::Conversations& conversations_;
+    QPointer<const QWidget> beside_; // the window it is placed beside
+    bool placedShown_ = false;
     QTabWidget* tabs_ = nullptr;
     QStringList changed_; // people whose conversation changed since the last pass, each once
     QTimer* pass_ = nullptr;

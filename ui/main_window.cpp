@@ -1082,6 +1082,7 @@ void MainWindow::makeConversations() {
     if (conversations_) return;
     conversations_ = new ConversationsWindow(core_->Conversations(), this);
     conversations_->setAttribute(Qt::WA_DeleteOnClose);
+    conversations_->PlaceBeside(*this);
     connect(conversations_, &ConversationsWindow::send, this,
             [this](const QString& person, const QString& text) {
                 if (core_ && !core_->SendPrivately(toWire(person), toWire(text)))
