@@ -188,7 +188,12 @@ TEST_F(Chat, WebAddressesInLinesAreLinksAndEachLineKnowsWhenItCame) {
         EXPECT_EQ(eval(line + ".innerText").toString().trimmed(), fromWire(cases[i].first))
             << "text as it was";
         EXPECT_TRUE(QTime::fromString(eval(line + ".title").toString(), "HH:mm:ss").isValid());
+        // Under the pointer a link says where it goes, with a hand.
+        EXPECT_EQ(
+            eval(QStringLiteral("[...%1.querySelectorAll('a')].map(a => a.title)").arg(line)).toStringList(),
+            cases[i].second);
     }
+    EXPECT_EQ(eval("getComputedStyle(document.querySelector('a')).cursor").toString(), "pointer");
     EXPECT_EQ(eval("document.querySelectorAll('b, a[onclick], a[href^=javascript]').length").toInt(), 0);
     EXPECT_EQ(eval("document.body.getAttribute('aria-live')").toString(), "polite")
         << "read out as they come";
@@ -260,7 +265,7 @@ TEST(ChatPictures, LoadFromAProgramFolderWithAccentsBlanksAndUrlSigns) {
     fs::remove_all(fs::temp_directory_path() / ("tivaro-pictures-" + std::to_string(getpid())));
 }
 
-TEST_F(Chat, ALongPageShowsItsEndAndFollowsNewLinesWithoutReloading) {
+TEST_F(Chat, ALongPageShowsItsEndFollowsNewLinesAtItsEndAndKeepsAReadersPlace) {
     for (int i = 0; i < 500; ++i)
         tty(0, "linha " + std::to_string(i)); // written before the page was even asked for
     ASSERT_TRUE(open());
@@ -269,12 +274,21 @@ TEST_F(Chat, ALongPageShowsItsEndAndFollowsNewLinesWithoutReloading) {
     ASSERT_TRUE(spinUntil([&] { return eval("document.getElementsByTagName('br').length").toInt() == 500; }));
     ASSERT_TRUE(spinUntil([&] { return eval(atEnd).toBool(); }, 5000));
     EXPECT_GT(eval("window.scrollY").toInt(), 1000);
+    tty(0, "linha a seguir"); // at the end: followed
+    ASSERT_TRUE(spinUntil([&] { return eval("document.getElementsByTagName('br').length").toInt() == 501; }));
+    ASSERT_TRUE(spinUntil([&] { return eval(atEnd).toBool(); }, 5000));
     eval("window.marker = 1; window.scrollTo(0, 0)"); // the reader went up; the marker dies with a reload
     tty(0, "linha nova");
-    ASSERT_TRUE(spinUntil([&] { return eval(atEnd).toBool(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return eval("document.getElementsByTagName('br').length").toInt() == 502; }));
+    const QString button = QStringLiteral("document.getElementById('tivaro-new')");
+    ASSERT_TRUE(spinUntil([&] { return eval(button + ".style.display").toString() == "block"; }));
+    EXPECT_EQ(eval("window.scrollY").toInt(), 0) << "the reader keeps their place";
+    EXPECT_EQ(eval(button + ".textContent").toString(), QString::fromUtf8("\u2193 Novas linhas"));
     testing_support::spinFor(1500); // the page's own refresh would have come by now
     EXPECT_TRUE(eval("window.marker === 1").toBool());
-    EXPECT_EQ(eval("document.getElementsByTagName('br').length").toInt(), 501);
+    eval(button + ".click()"); // brings them down, and goes
+    ASSERT_TRUE(spinUntil([&] { return eval(atEnd).toBool(); }, 5000));
+    EXPECT_EQ(eval(button + ".style.display").toString(), "none");
 }
 
 TEST_F(Chat, ThePageKeepsTheLatestLinesAndSaysWhereTheOthersAre) {

@@ -6,13 +6,12 @@
 namespace tivaro::ui {
 
 namespace {
+// Asked of every object, even one on its way out: only the class name is looked at until it is ours.
 QAccessibleInterface* roleFor(const QString& className, QObject* object) {
-    if (!object->isWidgetType()) return nullptr;
-    auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("tivaro::ui::Announcer"))
-        return new QAccessibleWidget(widget, QAccessible::Notification);
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     if (className == QLatin1String("tivaro::ui::ConversationsWindow"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 } // namespace

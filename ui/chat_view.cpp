@@ -54,6 +54,7 @@ window.tivaroLinks = function (root) {
       f.appendChild(document.createTextNode(s.slice(last, m.index)));
       var a = document.createElement('a');
       a.href = (/^www\./i.test(u) ? 'http://' : '') + u;
+      a.title = a.href; // the address, not the line's time, under the pointer
       a.textContent = u;
       f.appendChild(a);
       last = re.lastIndex = m.index + u.length;
@@ -77,13 +78,35 @@ window.tivaroTimes = function (times) {
     n = next;
   }
 };
+// A reader who went up keeps their place: new lines are announced by a button that brings them down.
+window.tivaroAtEnd = function () {
+  return window.scrollY + window.innerHeight >= document.body.scrollHeight - 4;
+};
+window.tivaroNewLines = function (text) {
+  var m = document.getElementById('tivaro-new');
+  if (!m) {
+    m = document.createElement('button');
+    m.id = 'tivaro-new';
+    m.onclick = function () { window.scrollTo(0, document.body.scrollHeight); m.style.display = 'none'; };
+    document.documentElement.appendChild(m); // outside the body, whose old lines are folded away
+  }
+  m.textContent = text;
+  m.style.display = 'block';
+};
 (function () {
   // New lines are read out by a screen reader, as in a chat log.
   document.body.setAttribute('role', 'log');
   document.body.setAttribute('aria-live', 'polite');
   var s = document.createElement('style');
-  s.textContent = 'body.tivaro-times span[data-time]::before{content:attr(data-time) " ";color:gray}';
+  s.textContent = 'body.tivaro-times span[data-time]::before{content:attr(data-time) " ";color:gray}' +
+    'a[href]{cursor:pointer}' +
+    '#tivaro-new{position:fixed;right:10px;bottom:6px;display:none;background:#000080;color:#fff;' +
+    'border:0;border-radius:9px;padding:2px 10px;font:12px sans-serif;cursor:pointer}';
   document.head.appendChild(s);
+  window.addEventListener('scroll', function () {
+    var m = document.getElementById('tivaro-new');
+    if (m && tivaroAtEnd()) m.style.display = 'none';
+  });
   tivaroLinks(document.body);
 })();
 )js";
@@ -193,6 +216,7 @@ void ChatView::flush() {
     // gigabytes of the browser's memory), and a note at the top says where they are. The page also says
     // how many lines it was given, for whoever looks (the note's count, the benchmark).
     const QString note = tr("(%1 linhas anteriores: veja Arquivo → Histórico de conversas)");
+    const QString fresh = tr("\u2193 Novas linhas");
     const auto js = [](const QJsonValue& v) {
         return QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact))
             .mid(1)
@@ -201,7 +225,8 @@ void ChatView::flush() {
     // One pass of arg: a line that holds "%2" must stay text.
     page()->runJavaScript(
         QStringLiteral(
-            "(function(lines,keep,note){var f=document.querySelector('font');if(!f)return;"
+            "(function(lines,keep,note,fresh){var f=document.querySelector('font');if(!f)return;"
+            "var end=tivaroAtEnd();"
             "var b=document.createElement('div'),g=f.cloneNode(false);b.appendChild(g);"
             "g.insertAdjacentHTML('beforeend',lines.map(function(l){return '<span title=\\''+l[0]+'\\' "
             "data-time=\\''+l[0]+'\\'>'+l[1]+'</span>';}).join('\\n')+'\\n');tivaroLinks(g);"
@@ -213,8 +238,9 @@ void ChatView::flush() {
             "var r=document.createRange();r.setStartAfter(n);r.setEndAfter(brs[extra-1]);r.deleteContents();"
             "d.tivaroFolded=(+d.tivaroFolded||0)+extra;n.textContent=note.split('%'+'1').join(d.tivaroFolded)"
             ";}"
-            "window.scrollTo(0,document.body.scrollHeight);})(%1,%2,%3);")
-            .arg(QString::fromUtf8(json), QString::number(KeptLines), js(note)),
+            "if(end)window.scrollTo(0,document.body.scrollHeight);else "
+            "tivaroNewLines(fresh);})(%1,%2,%3,%4);")
+            .arg(QString::fromUtf8(json), QString::number(KeptLines), js(note), js(fresh)),
         QWebEngineScript::ApplicationWorld, inSession([this](const QVariant&) { flush(); }));
 }
 

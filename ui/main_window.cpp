@@ -340,6 +340,9 @@ QWidget* MainWindow::buildOptionsPanel() {
     htmMessages_ = new ChatView(options);
     column->addWidget(htmMessages_, 1);
     // A link in a line is asked about and opened as the links the world offers are.
+    // The address under the pointer, in the status bar; what it said before comes back after.
+    connect(htmMessages_->page(), &QWebEnginePage::linkHovered, this,
+            [this](const QString& url) { stb_mensagem_->setText(url.isEmpty() ? status_ : url); });
     connect(htmMessages_, &ChatView::linkClicked, this,
             [this](const QUrl& url) { frmHTML_->AskAndOpen({}, url.toString(QUrl::FullyEncoded)); });
 
@@ -790,6 +793,7 @@ InfoBlock MainWindow::Identity() const {
 }
 
 void MainWindow::showStatus(const QString& text) {
+    status_ = text;
     stb_mensagem_->setText(text);
     announcer_->Say(text); // a status bar is not read out by itself
 }

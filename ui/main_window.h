@@ -233,6 +233,7 @@ private:
     QPushButton* SpeedButton2_ = nullptr;
     QLabel* stb_mensagem_ = nullptr;
     Announcer* announcer_ = nullptr;
+    QString status_; // what the status bar says, when no link is under the pointer
     QMenu* mnuOpcoes_ = nullptr;
     QMenu* popBehaviour_ = nullptr;
     std::vector<QToolButton*> toolButtons_; // tbnId, tbnEmotion, tbnAction, tbnView, tbnAppearence
