@@ -18,6 +18,7 @@
 #include "ui/preferences_dialog.h"
 #include "ui/translation.h"
 #include "ui/url_chooser.h"
+#include "ui/world_panel.h"
 #include "web_view_eval.h"
 #include "world/outdoor_banners.h"
 #include "world/reconnect_policy.h"
@@ -27,6 +28,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -808,6 +810,43 @@ TEST_F(Window, TheConversationsOpenBesideTheWindowWithinTheScreenAsAWindowOfThei
     QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(talks);
     EXPECT_EQ(seen->role(), QAccessible::Window); // a frame to a screen reader
     EXPECT_EQ(seen->text(QAccessible::Name), "Conversas");
+}
+
+TEST_F(Window, TheChatTakesItsShareOfATallerWindowAndTheHandleItWasGivenIsKept) {
+    open("");
+    window->show();
+    auto* chat = part<QDockWidget>("dckConversa");
+    QCoreApplication::processEvents();
+    const int before = chat->height();
+    window->resize(window->width(), window->height() + 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(chat->height(), before + 100) << "a taller window, a taller chat";
+    // The handle dragged: the window the same, the chat twice as tall as the world.
+    const int room = chat->height() + part<QWidget>("pnl_mundo")->height();
+    window->resizeDocks({chat}, {room * 2 / 3}, Qt::Vertical);
+    spinFor(50); // the drag's layout, then its measure
+    window->close();
+    EXPECT_NEAR(world::UserSettings(program / "user.ini").ChatShare(), 67, 3);
+    window.reset();
+    open("");
+    window->show();
+    QCoreApplication::processEvents();
+    chat = part<QDockWidget>("dckConversa");
+    EXPECT_NEAR(double(chat->height()) / (chat->height() + part<QWidget>("pnl_mundo")->height()), 0.67, 0.04);
+}
+
+TEST_F(Window, TheWindowFitsItsScreenAndTheWorldIsToldItsSizeInTheScreensPixels) {
+    open("");
+    window->resize(3000, 3000);
+    window->PlaceOnScreen();
+    const QRect room = window->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(window->geometry())) << "within the screen, its menu bar too";
+    window->show();
+    QCoreApplication::processEvents();
+    auto* world = part<WorldPanel>("pnl_mundo");
+    EXPECT_EQ(world->PixelSize(), world->size() * world->devicePixelRatio());
+    EXPECT_EQ(world->ToPixels(QPointF(10, 20)), QPoint(10, 20) * world->devicePixelRatio());
+    EXPECT_EQ(world->FromPixels(world->ToPixels(QPointF(10, 20))), QPoint(10, 20));
 }
 
 TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {

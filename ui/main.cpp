@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
                         ? tivaro::scene::Driver::Software
                         : tivaro::scene::Driver::OpenGL;
     tivaro::ui::MainWindow window(paths);
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
+    window.PlaceOnScreen();
     window.show();
     QCoreApplication::processEvents();
     window.Start(engine);

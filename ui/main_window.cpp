@@ -36,6 +36,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -47,6 +48,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -190,7 +192,15 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
         addToolBar(area, bar);
     };
     band(buildTopPanel(), Qt::TopToolBarArea);
-    band(buildOptionsPanel(), Qt::BottomToolBarArea);
+    // The chat below the world, with a handle between them that the user drags (kept in user.ini); a
+    // taller window gives both their share of the room.
+    chatDock_ = new QDockWidget(this);
+    chatDock_->setObjectName(QStringLiteral("dckConversa"));
+    chatDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    chatDock_->setTitleBarWidget(new QWidget(chatDock_));
+    chatDock_->setWidget(buildOptionsPanel());
+    chatDock_->installEventFilter(this);
+    addDockWidget(Qt::BottomDockWidgetArea, chatDock_);
     // One browser view makes its page before the window is first shown, so that the window is composed
     // with OpenGL from the start: a page made later would make Qt take the shown window off the screen and
     // make it again. The banner's page takes only web addresses, so this empty one never shows.
@@ -228,8 +238,8 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     layout()->activate();
     engine.windowId =
         engine.driver == scene::Driver::Null ? 0 : static_cast<unsigned long>(pnl_mundo_->winId());
-    engine.width = std::max(pnl_mundo_->width(), 1);
-    engine.height = std::max(pnl_mundo_->height(), 1);
+    engine.width = std::max(pnl_mundo_->PixelSize().width(), 1);
+    engine.height = std::max(pnl_mundo_->PixelSize().height(), 1);
     world::ClientCore::Options options;
     options.engine = engine;
     options.baseDir = paths_.media;
@@ -333,7 +343,7 @@ QWidget* MainWindow::buildTopPanel() {
 
 QWidget* MainWindow::buildOptionsPanel() {
     auto* options = new QWidget(this);
-    options->setFixedHeight(270);
+    options->setMinimumHeight(MinimumChatPanel);
     auto* column = new QVBoxLayout(options);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -549,7 +559,7 @@ void MainWindow::buildMenusAndToolBar() {
     // The menu a double click opens, from the keyboard: of what is in the middle of the view.
     worldActions_.push_back(mnuOpcoes_->addAction(
         tr("&Menu do que está à frente"), QKeySequence(QStringLiteral("Ctrl+O")), this, [this] {
-            const QPoint middle = pnl_mundo_->rect().center();
+            const QPoint middle = pnl_mundo_->ToPixels(pnl_mundo_->rect().center());
             if (!openElementMenu(middle.x(), middle.y()))
                 showStatus(tr("Não há nada no meio da vista: vire-se para uma pessoa ou um objeto."));
         }));
@@ -977,6 +987,8 @@ void MainWindow::ContactPresence(const std::string& name, bool arrived) {
 
 void MainWindow::readUserSettings() {
     const world::UserSettings settings(paths_.userIni());
+    chatShare_ = settings.ChatShare() / 100.0;
+    placeChat();
     // The world chosen last time, offered again (Enter or Entrar goes there).
     if (const QString last = fromWire(settings.LastWorld()); !last.isEmpty()) {
         const int listed = cmbWorld_->findText(last, Qt::MatchExactly);
@@ -1130,7 +1142,7 @@ bool MainWindow::openElementMenu(int x, int y) {
     const scene::TVirtualElement* element = core_->ElementAt(x, y);
     if (!element) return false;
     FillElementMenu(*popBehaviour_, *element);
-    popBehaviour_->popup(pnl_mundo_->mapToGlobal(QPoint(x, y)));
+    popBehaviour_->popup(pnl_mundo_->mapToGlobal(pnl_mundo_->FromPixels(QPoint(x, y))));
     return true;
 }
 
@@ -1179,6 +1191,14 @@ QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose) updateShown();
     if (watched == Panel1_ && event->type() == QEvent::Resize && htmBanner_) CenterHTMLBanner();
+    // The handle dragged: the chat's new share, kept (the window itself keeping its size).
+    if (watched == chatDock_ && event->type() == QEvent::Resize && !placingChat_ && isVisible() &&
+        size() == sizedFor_)
+        QTimer::singleShot(0, this, [this] { // once the world below has its new height too
+            if (!placingChat_ && size() == sizedFor_)
+                chatShare_ =
+                    double(chatDock_->height()) / std::max(1, pnl_mundo_->height() + chatDock_->height());
+        });
     if (watched == htmBanner_ && event->type() == QEvent::ChildPolished)
         if (QWidget* page = htmBanner_->focusProxy()) page->setFocusPolicy(Qt::NoFocus);
     // The menus' Ctrl shortcuts act in a text box too, but for the box's own editing keys (Ctrl+A, Ctrl+C,
@@ -1229,6 +1249,33 @@ void MainWindow::deleteNameTags() {
     }
 }
 
+void MainWindow::PlaceOnScreen() {
+    const QRect room = screen()->availableGeometry();
+    // The desktop's border where it is known already, else room for a title bar.
+    const QSize known = frameGeometry().size() - size();
+    const QSize border = known.isEmpty() ? QSize(0, 40) : known;
+    resize(size().boundedTo(room.size() - border));
+    const QPoint corner = room.center() - QRect(QPoint(), size() + border).center();
+    move(std::max(corner.x(), room.left()), std::max(corner.y(), room.top())); // the frame's corner
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    placeChat();
+    sizedFor_ = size();
+}
+
+void MainWindow::placeChat() {
+    // The share the user gave the chat, of the room the world and the chat have together.
+    const int room = pnl_mundo_->height() + chatDock_->height();
+    const int chat =
+        std::clamp(qRound(room * chatShare_), MinimumChatPanel, std::max(MinimumChatPanel, room - 100));
+    if (chat == chatDock_->height()) return;
+    placingChat_ = true;
+    resizeDocks({chatDock_}, {chat}, Qt::Vertical);
+    placingChat_ = false;
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow()) OpenHTMBanner();
@@ -1267,6 +1314,7 @@ void MainWindow::updateShown() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (core_) deleteNameTags();
+    world::UserSettings(paths_.userIni()).SaveChatShare(qRound(chatShare_ * 100));
     QMainWindow::closeEvent(event);
 }
 

@@ -18,6 +18,7 @@
 
 class QAction;
 class QComboBox;
+class QDockWidget;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -133,6 +134,9 @@ public:
     void ContactPresence(const std::string& name, bool arrived) override;
 
     void EnableControls(bool enabled);
+    //! Centred on its screen and within it, whatever the screen's size and scaling (room is kept for a
+    //! title bar).
+    void PlaceOnScreen();
     bool WorldHasFocus() const { return WorldHasFocus_; }
 
 protected:
@@ -143,6 +147,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -160,6 +165,8 @@ private:
     QString worldName() const;
     //! The guarded connection sequence; false when the connection could not even start.
     bool connectTo(const HostPort& where);
+    //! Gives the chat its share of the room below the tool bar.
+    void placeChat();
     //! The chat file goes into the history (when anything was said) and a new one begins.
     void putChatAway();
     //! What follows a connection started from the world box or by Reconnect.
@@ -232,6 +239,13 @@ private:
     QComboBox* lbxConnect_ = nullptr;
     QPushButton* SpeedButton2_ = nullptr;
     QLabel* stb_mensagem_ = nullptr;
+    QDockWidget* chatDock_ = nullptr;
+    double chatShare_ =
+        world::UserSettings::DefaultChatShare / 100.0; // of the room of the world and the chat
+    bool placingChat_ = false; // the program, not the user's handle, is sizing the chat
+    QSize sizedFor_; // the window's size the chat was last given its share of: a change at it is the handle
+    //! The chat, the message row and the banner need at least this much height.
+    static constexpr int MinimumChatPanel = 170;
     Announcer* announcer_ = nullptr;
     QString status_; // what the status bar says, when no link is under the pointer
     QMenu* mnuOpcoes_ = nullptr;

@@ -29,27 +29,42 @@ WorldPanel::WorldPanel(QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
 }
 
+QSize WorldPanel::PixelSize() const {
+    return size() * devicePixelRatio();
+}
+
+QPoint WorldPanel::ToPixels(QPointF point) const {
+    return (point * devicePixelRatio()).toPoint();
+}
+
+QPoint WorldPanel::FromPixels(QPoint pixels) const {
+    return (QPointF(pixels) / devicePixelRatio()).toPoint();
+}
+
 void WorldPanel::mousePressEvent(QMouseEvent* e) {
-    emit mousePressed(button(e->button()), held(e->buttons()), e->position().toPoint().x(),
-                      e->position().toPoint().y());
+    const QPoint at = ToPixels(e->position());
+    emit mousePressed(button(e->button()), held(e->buttons()), at.x(), at.y());
 }
 
 void WorldPanel::mouseMoveEvent(QMouseEvent* e) {
-    emit mouseMoved(held(e->buttons()), e->position().toPoint().x(), e->position().toPoint().y());
+    const QPoint at = ToPixels(e->position());
+    emit mouseMoved(held(e->buttons()), at.x(), at.y());
 }
 
 void WorldPanel::mouseReleaseEvent(QMouseEvent* e) {
     // The button let go still counts among those held, as the world expects of a release.
-    emit mouseReleased(held(e->buttons()) | button(e->button()), e->position().toPoint().x(),
-                       e->position().toPoint().y());
+    const QPoint at = ToPixels(e->position());
+    emit mouseReleased(held(e->buttons()) | button(e->button()), at.x(), at.y());
 }
 
 void WorldPanel::mouseDoubleClickEvent(QMouseEvent* e) {
-    emit doubleClicked(e->position().toPoint().x(), e->position().toPoint().y());
+    const QPoint at = ToPixels(e->position());
+    emit doubleClicked(at.x(), at.y());
 }
 
-void WorldPanel::resizeEvent(QResizeEvent* e) {
-    emit resized(e->size().width(), e->size().height());
+void WorldPanel::resizeEvent(QResizeEvent*) {
+    const QSize pixels = PixelSize();
+    emit resized(pixels.width(), pixels.height());
 }
 
 } // namespace tivaro::ui

@@ -3,6 +3,7 @@
 #include "common/ini_file.h"
 #include "common/text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tivaro::world {
@@ -55,6 +56,17 @@ bool UserSettings::SaveLastAvatar(const std::string& avatar) const {
     if (avatar.find_first_of("\r\n") != std::string::npos) return false;
     IniFile ini = IniFile::load(file_);
     ini.setValue(OwnSection, "personagem", avatar);
+    return ini.save(file_);
+}
+
+int UserSettings::ChatShare() const {
+    const std::optional<int> v = WholeNumber(IniFile::load(file_).value(OwnSection, "conversa", ""));
+    return v && *v >= 10 && *v <= 90 ? *v : DefaultChatShare;
+}
+
+bool UserSettings::SaveChatShare(int percent) const {
+    IniFile ini = IniFile::load(file_);
+    ini.setValue(OwnSection, "conversa", std::to_string(std::clamp(percent, 10, 90)));
     return ini.save(file_);
 }
 

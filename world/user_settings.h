@@ -32,6 +32,12 @@ public:
     bool SaveLastWorld(const std::string& world) const;
     bool SaveLastAvatar(const std::string& avatar) const;
 
+    //! The share of the window's height below the tool bar the chat takes ("conversa", percent, 10 to 90;
+    //! DefaultChatShare otherwise); false when the file could not be written.
+    static constexpr int DefaultChatShare = 58;
+    int ChatShare() const;
+    bool SaveChatShare(int percent) const;
+
     //! How many conversations the history keeps ("historico"), when set to a number.
     std::optional<int> HistoryLimit() const;
     //! Whether a lost connection is retried by itself ("reconectar=1").
