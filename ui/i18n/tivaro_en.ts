@@ -2,6 +2,19 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>LinkOpener</name>
+    <message>
+        <location filename="../link_opener.cpp" line="47"/>
+        <source>O endereço %1 não foi aberto: só se abrem endereços da web (http, https), de FTP e de e-mail.</source>
+        <translation>The address %1 was not opened: only web (http, https), FTP and e-mail addresses are opened.</translation>
+    </message>
+    <message>
+        <location filename="../link_opener.cpp" line="52"/>
+        <source>Nenhum programa deste computador abriu o endereço %1.</source>
+        <translation>No program on this computer opened the address %1.</translation>
+    </message>
+</context>
+<context>
     <name>Scene</name>
     <message>
         <location filename="../../scene/special_entities.cpp" line="29"/>
@@ -61,75 +74,116 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../main.cpp" line="82"/>
+        <location filename="../main.cpp" line="111"/>
         <source>O Tivaro não roda como administrador (root) com a proteção do navegador ligada. Rode-o como um usuário comum ou, sabendo o que faz, com QTWEBENGINE_DISABLE_SANDBOX=1.</source>
         <translation>Tivaro does not run as the administrator (root) with the browser&apos;s protection on. Run it as an ordinary user or, if you know what you are doing, with QTWEBENGINE_DISABLE_SANDBOX=1.</translation>
     </message>
     <message>
-        <location filename="../main.cpp" line="91"/>
+        <location filename="../main.cpp" line="120"/>
         <source>A pasta Media do Tivaro não foi encontrada (procurada em %1). Reinstale o programa ou rode-o de uma pasta que tenha a pasta Media.</source>
         <translation>Tivaro&apos;s Media folder was not found (looked for in %1). Reinstall the program or run it from a folder that holds the Media folder.</translation>
     </message>
 </context>
 <context>
+    <name>tivaro::ui::Announcer</name>
+    <message>
+        <location filename="../announcer.cpp" line="36"/>
+        <source>(mais uma linha) </source>
+        <translation>(one more line) </translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="36"/>
+        <source>(mais %1 linhas) </source>
+        <translation>(%1 more lines) </translation>
+    </message>
+</context>
+<context>
     <name>tivaro::ui::ChatView</name>
     <message>
-        <location filename="../chat_view.cpp" line="105"/>
+        <location filename="../chat_view.cpp" line="129"/>
         <source>Conversa</source>
         <translation>Chat</translation>
     </message>
     <message>
-        <location filename="../chat_view.cpp" line="187"/>
+        <location filename="../chat_view.cpp" line="218"/>
         <source>(%1 linhas anteriores: veja Arquivo → Histórico de conversas)</source>
         <translation>(%1 earlier lines: see File → Chat history)</translation>
+    </message>
+    <message>
+        <location filename="../chat_view.cpp" line="219"/>
+        <source>↓ Novas linhas</source>
+        <translation>↓ New lines</translation>
     </message>
 </context>
 <context>
     <name>tivaro::ui::ConversationsWindow</name>
     <message>
-        <location filename="../conversations_window.cpp" line="147"/>
+        <location filename="../conversations_window.cpp" line="220"/>
         <source>Conversas</source>
         <translation>Conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="148"/>
+        <location filename="../conversations_window.cpp" line="221"/>
         <source>Nenhuma conversa privada ainda. Uma linha que alguém mandar só para você abre a conversa aqui; para começar uma, escolha a pessoa na lista &quot;Para&quot; e, no menu dela (clique direito ou tecla de menu), Conversa privada.</source>
         <translation>No private conversation yet. A line somebody sends to you alone opens its conversation here; to start one, pick the person in the &quot;To&quot; list and, in their menu (right click or the menu key), Private conversation.</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="151"/>
+        <location filename="../conversations_window.cpp" line="224"/>
         <source>Conversas privadas</source>
         <translation>Private conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="159"/>
+        <location filename="../conversations_window.cpp" line="233"/>
         <source>Conversa com %1</source>
         <translation>Conversation with %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="161"/>
+        <location filename="../conversations_window.cpp" line="235"/>
         <source>Mensagem para %1</source>
         <translation>Message to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="163"/>
+        <location filename="../conversations_window.cpp" line="237"/>
         <source>&amp;Enviar</source>
         <translation>&amp;Send</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="164"/>
+        <location filename="../conversations_window.cpp" line="238"/>
         <source>Enviar para %1</source>
         <translation>Send to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="100"/>
+        <location filename="../conversations_window.cpp" line="151"/>
         <source>não enviada: %1 não está mais no mundo</source>
         <translation>not sent: %1 is no longer in the world</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="124"/>
+        <location filename="../conversations_window.cpp" line="139"/>
         <source>Última linha às %1</source>
         <translation>Last line at %1</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::DesktopNotifications</name>
+    <message>
+        <location filename="../desktop_notifications.cpp" line="51"/>
+        <source>Contatos</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <location filename="../desktop_notifications.cpp" line="57"/>
+        <source>%1 mensagens de %2 pessoas</source>
+        <translation>%1 messages from %2 people</translation>
+    </message>
+    <message>
+        <location filename="../desktop_notifications.cpp" line="58"/>
+        <source>%1 mensagens de %2</source>
+        <translation>%1 messages from %2</translation>
+    </message>
+    <message>
+        <location filename="../desktop_notifications.cpp" line="59"/>
+        <source>1 mensagem de %1</source>
+        <translation>1 message from %1</translation>
     </message>
 </context>
 <context>
@@ -149,12 +203,12 @@
 <context>
     <name>tivaro::ui::HistoryWindow</name>
     <message>
-        <location filename="../history_window.cpp" line="29"/>
+        <location filename="../history_window.cpp" line="30"/>
         <source>Histórico de conversas</source>
         <translation>Chat history</translation>
     </message>
     <message>
-        <location filename="../history_window.cpp" line="48"/>
+        <location filename="../history_window.cpp" line="62"/>
         <source>Conversa atual</source>
         <translation>Current conversation</translation>
     </message>
@@ -162,97 +216,97 @@
 <context>
     <name>tivaro::ui::IdentityForm</name>
     <message>
-        <location filename="../identity_form.cpp" line="168"/>
+        <location filename="../identity_form.cpp" line="178"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="169"/>
+        <location filename="../identity_form.cpp" line="179"/>
         <source>Personagem*</source>
         <translation>Character*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="169"/>
+        <location filename="../identity_form.cpp" line="179"/>
         <source>Apelido*</source>
         <translation>Nickname*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="169"/>
+        <location filename="../identity_form.cpp" line="179"/>
         <source>Sexo</source>
         <translation>Sex</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="169"/>
+        <location filename="../identity_form.cpp" line="179"/>
         <source>Nascimento</source>
         <translation>Birth date</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="170"/>
+        <location filename="../identity_form.cpp" line="180"/>
         <source>Idade</source>
         <translation>Age</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="170"/>
+        <location filename="../identity_form.cpp" line="180"/>
         <source>País</source>
         <translation>Country</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="170"/>
+        <location filename="../identity_form.cpp" line="180"/>
         <source>Estado/Local</source>
         <translation>State/Place</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="170"/>
+        <location filename="../identity_form.cpp" line="180"/>
         <source>Comentário</source>
         <translation>Comment</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="177"/>
+        <location filename="../identity_form.cpp" line="187"/>
         <source>* Preenchimento    Obrigatório</source>
         <translation>* Required    fields</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="178"/>
+        <location filename="../identity_form.cpp" line="188"/>
         <source>Masculino</source>
         <translation>Male</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="179"/>
+        <location filename="../identity_form.cpp" line="189"/>
         <source>Feminino</source>
         <translation>Female</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="180"/>
+        <location filename="../identity_form.cpp" line="190"/>
         <source>Brasil</source>
         <translation>Brazil</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="181"/>
+        <location filename="../identity_form.cpp" line="191"/>
         <source>Outro</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="182"/>
+        <location filename="../identity_form.cpp" line="192"/>
         <source>&amp;Confirmar</source>
         <translation>&amp;Confirm</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="183"/>
+        <location filename="../identity_form.cpp" line="193"/>
         <source>C&amp;ancelar</source>
         <translation>C&amp;ancel</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="184"/>
+        <location filename="../identity_form.cpp" line="194"/>
         <source>Personagem escolhido</source>
         <translation>Chosen character</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="256"/>
+        <location filename="../identity_form.cpp" line="272"/>
         <source>Informações não preenchidas corretamente!</source>
         <translation>Some fields are not filled in correctly!</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="267"/>
+        <location filename="../identity_form.cpp" line="285"/>
         <source>A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, preencha-a de novo.</source>
         <translation>The identity holds for this session, but it could not be saved in %1: fill it in again next time.</translation>
     </message>
@@ -260,434 +314,498 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="376"/>
-        <location filename="../main_window.cpp" line="377"/>
-        <location filename="../main_window.cpp" line="387"/>
+        <location filename="../main_window.cpp" line="430"/>
+        <location filename="../main_window.cpp" line="433"/>
+        <location filename="../main_window.cpp" line="444"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="389"/>
+        <location filename="../main_window.cpp" line="447"/>
         <source>As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a mensagem.</source>
         <translation>The arrows walk and turn; Page Up, Page Down and End move the camera; other keys type the message.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="386"/>
+        <location filename="../main_window.cpp" line="443"/>
         <source>O logotipo do Tivaro; gira enquanto o mundo se conecta.</source>
         <translation>The Tivaro logo; it turns while the world connects.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="306"/>
-        <source>Abrir a URL : 
-%1 ?</source>
-        <translation>Open the URL: 
-%1 ?</translation>
+        <location filename="../main_window.cpp" line="231"/>
+        <source>Escolha um mundo em &quot;Mundo&quot; e tecle Enter, ou clique em Entrar.</source>
+        <translation>Choose a world in &quot;World&quot; and press Enter, or click Enter world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="378"/>
-        <location filename="../main_window.cpp" line="379"/>
+        <location filename="../main_window.cpp" line="431"/>
+        <source>E&amp;ntrar</source>
+        <translation>E&amp;nter world</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="432"/>
+        <source>Entra no mundo escolhido (ou tecle Enter na caixa)</source>
+        <translation>Enters the chosen world (or press Enter in the box)</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="434"/>
+        <location filename="../main_window.cpp" line="435"/>
         <source>Mensagem</source>
         <translation>Message</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="380"/>
+        <location filename="../main_window.cpp" line="436"/>
         <source>&amp;Enviar       </source>
         <translation>&amp;Send       </translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="381"/>
+        <location filename="../main_window.cpp" line="437"/>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="438"/>
         <source>Para</source>
         <translation>To</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="383"/>
+        <location filename="../main_window.cpp" line="440"/>
         <source>A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada.</source>
         <translation>Whom the message goes to. The menu key opens: ignore, contacts, private conversation.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="384"/>
+        <location filename="../main_window.cpp" line="441"/>
         <source>&amp;Identidade</source>
         <translation>&amp;Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="385"/>
+        <location filename="../main_window.cpp" line="442"/>
         <source>Barra de ferramentas</source>
         <translation>Tool bar</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="417"/>
+        <location filename="../main_window.cpp" line="445"/>
+        <source>Anúncio</source>
+        <translation>Advertisement</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="473"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="418"/>
+        <location filename="../main_window.cpp" line="474"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="422"/>
+        <location filename="../main_window.cpp" line="478"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="423"/>
+        <location filename="../main_window.cpp" line="480"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="424"/>
+        <location filename="../main_window.cpp" line="481"/>
         <source>&amp;Conversas privadas</source>
         <translation>Private &amp;conversations</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="426"/>
+        <location filename="../main_window.cpp" line="483"/>
         <source>Con&amp;tatos</source>
         <translation>Con&amp;tacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="429"/>
+        <location filename="../main_window.cpp" line="486"/>
         <source>Salvar &amp;imagem do mundo</source>
         <translation>Save world &amp;picture</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="431"/>
+        <location filename="../main_window.cpp" line="488"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="433"/>
+        <location filename="../main_window.cpp" line="490"/>
         <source>&amp;Opções</source>
         <translation>&amp;Options</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="445"/>
+        <location filename="../main_window.cpp" line="502"/>
         <source>&amp;Identidade Virtual</source>
         <translation>&amp;Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="446"/>
+        <location filename="../main_window.cpp" line="503"/>
         <source>&amp;Alegria</source>
         <translation>&amp;Joy</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="447"/>
+        <location filename="../main_window.cpp" line="504"/>
         <source>&amp;Tristeza</source>
         <translation>&amp;Sadness</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="448"/>
+        <location filename="../main_window.cpp" line="505"/>
         <source>&amp;Raiva</source>
         <translation>&amp;Anger</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="449"/>
+        <location filename="../main_window.cpp" line="506"/>
         <source>&amp;Normal</source>
         <translation>&amp;Normal</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="450"/>
+        <location filename="../main_window.cpp" line="507"/>
         <source>A&amp;cenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="450"/>
+        <location filename="../main_window.cpp" line="507"/>
         <source>&amp;Acenar</source>
         <translation>&amp;Wave</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="451"/>
+        <location filename="../main_window.cpp" line="508"/>
         <source>&amp;Beijar</source>
         <translation>&amp;Kiss</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="452"/>
+        <location filename="../main_window.cpp" line="509"/>
         <source>C&amp;umprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="452"/>
+        <location filename="../main_window.cpp" line="509"/>
         <source>&amp;Cumprimentar</source>
         <translation>&amp;Greet</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="453"/>
+        <location filename="../main_window.cpp" line="510"/>
         <source>&amp;Dançar</source>
         <translation>&amp;Dance</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="454"/>
+        <location filename="../main_window.cpp" line="511"/>
         <source>&amp;1ª Pessoa</source>
         <translation>&amp;1st Person</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="455"/>
+        <location filename="../main_window.cpp" line="512"/>
         <source>3ª Pessoa Perto</source>
         <translation>3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="455"/>
+        <location filename="../main_window.cpp" line="512"/>
         <source>&amp;3ª Pessoa Perto</source>
         <translation>&amp;3rd Person Near</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="456"/>
+        <location filename="../main_window.cpp" line="513"/>
         <source>3ª Pessoa Longe</source>
         <translation>3rd Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="456"/>
+        <location filename="../main_window.cpp" line="513"/>
         <source>3ª &amp;Pessoa Longe</source>
         <translation>3rd &amp;Person Far</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="457"/>
+        <location filename="../main_window.cpp" line="514"/>
         <source>&amp;Engordar</source>
         <translation>Get &amp;fatter</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="458"/>
+        <location filename="../main_window.cpp" line="515"/>
         <source>Ema&amp;grecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="458"/>
+        <location filename="../main_window.cpp" line="515"/>
         <source>E&amp;magrecer</source>
         <translation>Get &amp;thinner</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="459"/>
+        <location filename="../main_window.cpp" line="516"/>
         <source>Cre&amp;scer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="459"/>
+        <location filename="../main_window.cpp" line="516"/>
         <source>&amp;Crescer</source>
         <translation>G&amp;row</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="460"/>
+        <location filename="../main_window.cpp" line="517"/>
         <source>Di&amp;minuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="460"/>
+        <location filename="../main_window.cpp" line="517"/>
         <source>&amp;Diminuir</source>
         <translation>Shr&amp;ink</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="469"/>
+        <location filename="../main_window.cpp" line="526"/>
         <source>Identidade</source>
         <translation>Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="469"/>
+        <location filename="../main_window.cpp" line="526"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="470"/>
+        <location filename="../main_window.cpp" line="527"/>
         <source>Emoção</source>
         <translation>Emotion</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="470"/>
+        <location filename="../main_window.cpp" line="527"/>
         <source>Emoções</source>
         <translation>Emotions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="471"/>
+        <location filename="../main_window.cpp" line="528"/>
         <source>Ação</source>
         <translation>Action</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="471"/>
+        <location filename="../main_window.cpp" line="528"/>
         <source>Ações</source>
         <translation>Actions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="472"/>
+        <location filename="../main_window.cpp" line="529"/>
         <source>Visão</source>
         <translation>View</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="472"/>
+        <location filename="../main_window.cpp" line="529"/>
         <source>Visões</source>
         <translation>Views</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="473"/>
+        <location filename="../main_window.cpp" line="530"/>
         <source>Aparência</source>
         <translation>Looks</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="481"/>
+        <location filename="../main_window.cpp" line="538"/>
         <source>Abre a identidade virtual</source>
         <translation>Opens the virtual identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="482"/>
+        <location filename="../main_window.cpp" line="539"/>
         <source>Abre o menu de %1</source>
         <translation>Opens the menu of %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="503"/>
+        <location filename="../main_window.cpp" line="561"/>
         <source>&amp;Menu do que está à frente</source>
         <translation>&amp;Menu of what is ahead</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="507"/>
+        <location filename="../main_window.cpp" line="564"/>
         <source>Não há nada no meio da vista: vire-se para uma pessoa ou um objeto.</source>
         <translation>Nothing is in the middle of the view: turn to a person or an object.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="509"/>
+        <location filename="../main_window.cpp" line="566"/>
         <source>&amp;Preferências...</source>
         <translation>&amp;Preferences...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="511"/>
+        <location filename="../main_window.cpp" line="568"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="512"/>
+        <location filename="../main_window.cpp" line="569"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="513"/>
+        <location filename="../main_window.cpp" line="570"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="549"/>
-        <location filename="../main_window.cpp" line="580"/>
+        <location filename="../main_window.cpp" line="607"/>
+        <location filename="../main_window.cpp" line="639"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="614"/>
+        <location filename="../main_window.cpp" line="678"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="622"/>
+        <location filename="../main_window.cpp" line="686"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="655"/>
+        <location filename="../main_window.cpp" line="719"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="659"/>
+        <location filename="../main_window.cpp" line="723"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="667"/>
-        <location filename="../main_window.cpp" line="682"/>
+        <location filename="../main_window.cpp" line="731"/>
+        <location filename="../main_window.cpp" line="745"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="671"/>
+        <location filename="../main_window.cpp" line="735"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="675"/>
+        <location filename="../main_window.cpp" line="738"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="676"/>
+        <location filename="../main_window.cpp" line="739"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="744"/>
+        <location filename="../main_window.cpp" line="751"/>
+        <source>O mundo recusou a entrada: %1</source>
+        <translation>The world refused the entry: %1</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="821"/>
+        <source>O disco está quase cheio: as conversas deixaram de ser gravadas.</source>
+        <translation>The disk is nearly full: conversations are no longer being saved.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="839"/>
         <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
         <translation>%1 is no longer in the world: the message was not sent.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="756"/>
+        <location filename="../main_window.cpp" line="851"/>
         <source>%1 não está mais no mundo.</source>
         <translation>%1 is no longer in the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="762"/>
+        <location filename="../main_window.cpp" line="857"/>
         <source>Escolha em &quot;Para&quot; a quem enviar.</source>
         <translation>Choose in &quot;To&quot; whom to send it to.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="763"/>
+        <location filename="../main_window.cpp" line="858"/>
         <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
         <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="784"/>
+        <location filename="../main_window.cpp" line="893"/>
+        <source>Contato</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="908"/>
         <source>(%1 saiu)</source>
         <translation>(%1 left)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="848"/>
+        <location filename="../main_window.cpp" line="965"/>
+        <source>%1, só para você: %2</source>
+        <translation>%1, to you alone: %2</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="966"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="981"/>
         <source>%1 entrou no mundo.</source>
         <translation>%1 entered the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="848"/>
+        <location filename="../main_window.cpp" line="981"/>
         <source>%1 saiu do mundo.</source>
         <translation>%1 left the world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="857"/>
-        <source>Contatos</source>
-        <translation>Contacts</translation>
+        <location filename="../main_window.cpp" line="1035"/>
+        <source>Você não verá mais as mensagens de %1.</source>
+        <translation>You will no longer see the messages of %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="890"/>
+        <location filename="../main_window.cpp" line="1035"/>
+        <source>Você volta a ver as mensagens de %1.</source>
+        <translation>You see the messages of %1 again.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1037"/>
+        <location filename="../main_window.cpp" line="1078"/>
+        <source> (Só até o Tivaro fechar: o user.ini não pôde guardar.)</source>
+        <translation> (Until Tivaro closes only: user.ini could not keep it.)</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1046"/>
+        <source>&amp;Deixar de ignorar %1</source>
+        <translation>Stop &amp;ignoring %1</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1046"/>
+        <source>&amp;Ignorar %1</source>
+        <translation>&amp;Ignore %1</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1048"/>
+        <source>&amp;Remover %1 dos contatos</source>
+        <translation>&amp;Remove %1 from contacts</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1048"/>
+        <source>&amp;Adicionar %1 aos contatos</source>
+        <translation>&amp;Add %1 to contacts</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1050"/>
+        <source>&amp;Conversa privada com %1</source>
+        <translation>Private &amp;conversation with %1</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1077"/>
+        <source>%1 está nos seus contatos.</source>
+        <translation>%1 is in your contacts.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1077"/>
+        <source>%1 saiu dos seus contatos.</source>
+        <translation>%1 left your contacts.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="1027"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="906"/>
-        <source>&amp;Deixar de ignorar</source>
-        <translation>&amp;Stop ignoring</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="906"/>
-        <source>&amp;Ignorar</source>
-        <translation>&amp;Ignore</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="908"/>
-        <source>&amp;Remover dos contatos</source>
-        <translation>&amp;Remove from contacts</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="908"/>
-        <source>&amp;Adicionar aos contatos</source>
-        <translation>&amp;Add to contacts</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="910"/>
-        <source>&amp;Conversa privada</source>
-        <translation>&amp;Private conversation</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="945"/>
+        <location filename="../main_window.cpp" line="1088"/>
         <source>%1 (no mundo)</source>
         <translation>%1 (in the world)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="948"/>
+        <location filename="../main_window.cpp" line="1091"/>
         <source>%1 (fora do mundo)</source>
         <translation>%1 (not in the world)</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="951"/>
+        <location filename="../main_window.cpp" line="1094"/>
         <source>Nenhum contato: use o menu da lista &quot;Para&quot;</source>
         <translation>No contacts: use the menu of the &quot;To&quot; list</translation>
     </message>
@@ -796,23 +914,25 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../url_chooser.cpp" line="36"/>
+        <location filename="../url_chooser.cpp" line="35"/>
         <source>Confirmação</source>
         <translation>Confirmation</translation>
     </message>
     <message>
-        <location filename="../url_chooser.cpp" line="58"/>
+        <location filename="../url_chooser.cpp" line="60"/>
+        <source>Abrir a URL : 
+%1 ?</source>
+        <translation>Open the URL: 
+%1 ?</translation>
+    </message>
+    <message>
+        <location filename="../url_chooser.cpp" line="61"/>
         <source>Abrir a URL : 
 %1
 %2 ?</source>
         <translation>Open the URL : 
 %1
 %2 ?</translation>
-    </message>
-    <message>
-        <location filename="../url_chooser.cpp" line="61"/>
-        <source>O endereço %1 não foi aberto: só se abrem endereços da web (http, https), de FTP e de e-mail.</source>
-        <translation>The address %1 was not opened: only web (http, https), FTP and e-mail addresses are opened.</translation>
     </message>
 </context>
 <context>
@@ -823,62 +943,62 @@
         <translation>Could not re-establish the connection.</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="135"/>
+        <location filename="../../world/connection_manager.cpp" line="146"/>
         <source>Não foi possível desenhar o gráfico.</source>
         <translation>The picture could not be drawn.</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="203"/>
+        <location filename="../../world/connection_manager.cpp" line="223"/>
         <source>Descrição: </source>
         <translation>Description: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="204"/>
+        <location filename="../../world/connection_manager.cpp" line="224"/>
         <source>Estado/Local: </source>
         <translation>State/Place: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="205"/>
+        <location filename="../../world/connection_manager.cpp" line="225"/>
         <source>Idade: </source>
         <translation>Age: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="206"/>
+        <location filename="../../world/connection_manager.cpp" line="226"/>
         <source>Nascimento: </source>
         <translation>Birth date: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="207"/>
+        <location filename="../../world/connection_manager.cpp" line="227"/>
         <source>Sexo: </source>
         <translation>Sex: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="207"/>
+        <location filename="../../world/connection_manager.cpp" line="227"/>
         <source>Masculino</source>
         <translation>Male</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="207"/>
+        <location filename="../../world/connection_manager.cpp" line="227"/>
         <source>Feminino</source>
         <translation>Female</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="208"/>
+        <location filename="../../world/connection_manager.cpp" line="228"/>
         <source>País: </source>
         <translation>Country: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="208"/>
+        <location filename="../../world/connection_manager.cpp" line="228"/>
         <source>Brasil</source>
         <translation>Brazil</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="208"/>
+        <location filename="../../world/connection_manager.cpp" line="228"/>
         <source>Outro</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="210"/>
+        <location filename="../../world/connection_manager.cpp" line="230"/>
         <source>Informações do usuário %1</source>
         <translation>About user %1</translation>
     </message>
