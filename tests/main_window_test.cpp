@@ -1,6 +1,7 @@
 // The main window's rules, with the engine on its Null driver and the real server on loopback.
 #include "core_internals.h"
 #include "ftp_server.h"
+#include "hostile_world.h"
 #include "loopback.h"
 #include "media_copy.h"
 #include "scene/environment.h"
@@ -463,6 +464,36 @@ TEST_F(Window, ARefusedLoginSaysTheWorldsReasonAndNeverSaysConnected) {
         EXPECT_FALSE(status.contains("conectado ao mundo")) << status.toStdString();
     EXPECT_EQ(stb_mensagem()->text(), boxes.back());
     EXPECT_FALSE(tmrReconnect()->isActive()) << "a refusal is not retried";
+}
+
+// A hostile world sends lines of almost a megabyte, as fast as it can: the chat file and the history stay
+// within their sizes (before: 519 MB a minute).
+TEST_F(Window, AHostileWorldsMegabyteLinesFillNeitherTheDiskNorTheWindow) {
+    testing_support::HostileWorld hostile;
+    open("Hostil\r\n127.0.0.1\r\n" + std::to_string(hostile.Port()) + "\r\n");
+    choose("Hostil");
+    ASSERT_TRUE(spinUntil([&] { return window->Core().InWorld(); }));
+    const std::string line((1 << 20) - 64, 'x');
+    for (int i = 0; i < 300; ++i) { // 300 MB
+        hostile.Say(line);
+        spinUntil([&] { return hostile.Waiting() < (4 << 20); }, 5000);
+    }
+    ASSERT_TRUE(spinUntil([&] { return hostile.Waiting() == 0; }, 60000));
+    hostile.Say("depois");
+    const fs::path chat = program / "HTMLChat" / "chat.html";
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            std::ifstream page(chat, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(page), {}).find("depois") != std::string::npos;
+        },
+        20000));
+    std::uintmax_t written = fs::file_size(chat);
+    for (const auto& kept : fs::directory_iterator(program / "HTMLChat" / "history"))
+        written += fs::file_size(kept.path());
+    EXPECT_LT(written, 300u * LongestFileLine + (1u << 20)) << "each line kept cut, not whole";
+    EXPECT_LE(fs::file_size(chat), ChatFile::LargestFile + LongestFileLine + 200)
+        << "the rest in the history";
+    std::printf("300 lines of 1 MiB: %ju bytes on disk (the file %ju)\n", written, fs::file_size(chat));
 }
 
 // Each turn of the logo has the whole window drawn again: it turns only while somebody looks.
