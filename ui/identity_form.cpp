@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 namespace tivaro::ui {
@@ -45,6 +46,22 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {150, Picture.height() + 8};
+    }
+};
+
+//! The avatar box shows the chosen picture alone: its name is written below it, and read from the list.
+class PictureBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
     }
 };
 
@@ -88,9 +105,9 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
     note_->setWordWrap(true);
     note_->setGeometry(9, 158, 105, 36); // wider than the original's 81 x 26: our font is larger
 
-    cbxAvatar = new QComboBox(this);
+    cbxAvatar = new PictureBox(this);
     cbxAvatar->setObjectName(QStringLiteral("cbxAvatar"));
-    place(cbxAvatar, 9, 22, 70, 106);
+    place(cbxAvatar, 9, 22, 100, 106); // the picture whole beside the button that opens the list
     cbxAvatar->setItemDelegate(new PictureDelegate(cbxAvatar));
     cbxAvatar->setMaxVisibleItems(4); // 320 pixels: the list stays within any screen the form fits on
     cbxAvatar->view()->setMinimumWidth(150);
