@@ -124,6 +124,8 @@ struct Engine::Impl {
     bool manualTime = false;
     // What is drawn changed since the last frame; the listener hears when it first does.
     bool dirty = true;
+    bool focusFrame = false;
+    u32 focusColour = 0xff3daee9;
     std::function<void()> changeListener;
 
     void touch() {
@@ -626,6 +628,14 @@ int Engine::engine_render(void*, Handle camera) {
     d->faceCamera(*cam);
     if (!d->driver->beginScene(true, true, Sky)) return 2;
     d->smgr->drawAll();
+    if (d->focusFrame) { // two pixels wide, inside the picture's edge
+        const core::dimension2d<u32> size = d->driver->getScreenSize();
+        const video::SColor colour(d->focusColour);
+        for (s32 inset = 0; inset < 2; ++inset)
+            d->driver->draw2DRectangleOutline(core::recti(inset, inset, static_cast<s32>(size.Width) - inset,
+                                                          static_cast<s32>(size.Height) - inset),
+                                              colour);
+    }
     return d->driver->endScene() ? 0 : 3;
 }
 
@@ -1132,6 +1142,17 @@ bool Engine::frame_wanted() const {
 
 void Engine::request_frame() {
     if (d->device) d->touch();
+}
+
+bool Engine::focus_frame() const {
+    return d->focusFrame;
+}
+
+void Engine::set_focus_frame(bool shown, std::uint32_t argb) {
+    if (d->focusFrame == shown && d->focusColour == argb) return;
+    d->focusFrame = shown;
+    d->focusColour = argb;
+    request_frame();
 }
 
 void Engine::object_set_face_camera(Handle object, bool face) {

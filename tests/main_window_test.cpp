@@ -4,6 +4,7 @@
 #include "hostile_world.h"
 #include "loopback.h"
 #include "media_copy.h"
+#include "scene/engine.h"
 #include "scene/environment.h"
 #include "scene/user_local.h"
 #include "server/world_server.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1009,11 +1011,18 @@ TEST_F(Window, EveryStopOfTheKeyboardIsNamedAndTheWorldIsOne) {
     EXPECT_TRUE(stops.contains("Mundo")) << stops.join(", ").toStdString();
     EXPECT_TRUE(stops.contains("Conversa")) << stops.join(", ").toStdString();
     EXPECT_FALSE(stops.contains(QString::fromUtf8("Anúncio"))) << "the banner is no stop";
-    // Reached by Tab from the message box, the world has the keyboard.
+    // Reached by Tab from the message box, the world has the keyboard, and a frame shows it.
+    const scene::Engine& engine = window->Core().Environment().engine();
     cmbMessages()->setFocus();
     EXPECT_FALSE(window->WorldHasFocus());
+    EXPECT_FALSE(engine.focus_frame());
     world->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(window->WorldHasFocus());
+    EXPECT_TRUE(engine.focus_frame());
+    // The chat's page, with the keyboard, is framed too.
+    part<QWidget>("htmMessages")->focusProxy()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(engine.focus_frame());
+    EXPECT_TRUE(part<QFrame>("chatFrame")->styleSheet().contains("solid #")) << "a visible border";
 }
 
 TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {

@@ -37,6 +37,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QDockWidget>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -177,8 +178,9 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     pnl_mundo_->setFocusPolicy(Qt::StrongFocus); // a stop of its own, reached by Tab too
     // Reached by Tab or a click, or left for another control: the world has the keyboard exactly while its
     // panel has it (the window going to the back takes it from both, and gives it back).
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == this) WorldHasFocus_ = now == pnl_mundo_;
+        showFocus(now);
     });
     setCentralWidget(pnl_mundo_);
     const auto band = [this](QWidget* content, Qt::ToolBarArea area) {
@@ -284,6 +286,7 @@ MainWindow::~MainWindow() {
     // The client goes first (in its own order), then the chat file is closed. The panel's events, which
     // the splash's own loop may still deliver meanwhile, no longer reach it.
     pnl_mundo_->disconnect(this);
+    disconnect(focusFollower_); // the focus moves as the widgets go, and this window is going first
     core_.reset();
     chat_.reset();
 }
@@ -347,8 +350,14 @@ QWidget* MainWindow::buildOptionsPanel() {
     auto* column = new QVBoxLayout(options);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    htmMessages_ = new ChatView(options);
-    column->addWidget(htmMessages_, 1);
+    chatFrame_ = new QFrame(options);
+    chatFrame_->setObjectName(QStringLiteral("chatFrame"));
+    chatFrame_->setStyleSheet(QStringLiteral("#chatFrame { border: 2px solid transparent; }"));
+    auto* framed = new QVBoxLayout(chatFrame_);
+    framed->setContentsMargins(2, 2, 2, 2);
+    htmMessages_ = new ChatView(chatFrame_);
+    framed->addWidget(htmMessages_);
+    column->addWidget(chatFrame_, 1);
     // A link in a line is asked about and opened as the links the world offers are.
     // The address under the pointer, in the status bar; what it said before comes back after.
     connect(htmMessages_->page(), &QWebEnginePage::linkHovered, this,
@@ -1148,6 +1157,17 @@ bool MainWindow::openElementMenu(int x, int y) {
 
 // ---- focus and keys
 // ----------------------------------------------------------------------------------------
+
+void MainWindow::showFocus(QWidget* now) {
+    // The world and the chat are drawn by engines of their own, which draw no focus: a frame says it.
+    if (!chatFrame_) return; // still building
+    const QColor highlight = palette().color(QPalette::Highlight);
+    if (core_) core_->ShowKeyboardFocus(now && now == pnl_mundo_, highlight.rgba());
+    const bool chat = now && (now == htmMessages_ || htmMessages_->isAncestorOf(now));
+    chatFrame_->setStyleSheet(
+        chat ? QStringLiteral("#chatFrame { border: 2px solid %1; }").arg(highlight.name())
+             : QStringLiteral("#chatFrame { border: 2px solid transparent; }"));
+}
 
 void MainWindow::SetWorldFocus(bool focused) {
     WorldHasFocus_ = focused;

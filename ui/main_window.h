@@ -19,6 +19,7 @@
 class QAction;
 class QComboBox;
 class QDockWidget;
+class QFrame;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -165,6 +166,8 @@ private:
     QString worldName() const;
     //! The guarded connection sequence; false when the connection could not even start.
     bool connectTo(const HostPort& where);
+    //! Frames the world or the chat when it has the keyboard.
+    void showFocus(QWidget* now);
     //! Gives the chat its share of the room below the tool bar.
     void placeChat();
     //! The chat file goes into the history (when anything was said) and a new one begins.
@@ -234,6 +237,8 @@ private:
     QLabel* toCaption_ = nullptr;
     WorldPanel* pnl_mundo_ = nullptr;
     ChatView* htmMessages_ = nullptr;
+    QFrame* chatFrame_ = nullptr; // around the chat: its focus shows there
+    QMetaObject::Connection focusFollower_;
     QComboBox* cmbMessages_ = nullptr;
     QPushButton* btnSendMessage_ = nullptr;
     QComboBox* lbxConnect_ = nullptr;

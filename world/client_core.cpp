@@ -203,6 +203,10 @@ void ClientCore::RedrawWorld() {
     Environment().RequestFrame();
 }
 
+void ClientCore::ShowKeyboardFocus(bool focused, std::uint32_t colour) {
+    Environment().engine().set_focus_frame(focused, colour);
+}
+
 bool ClientCore::SaveWorldPicture(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);

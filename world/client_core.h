@@ -104,6 +104,8 @@ public:
     void ApplyPreferences(const UserSettings::Preferences& preferences);
     //! The picture must be drawn again though nothing in it changed (the window was uncovered).
     void RedrawWorld();
+    //! The world shows that it has the keyboard with a frame around it, in colour (0xAARRGGBB).
+    void ShowKeyboardFocus(bool focused, std::uint32_t colour);
     //! Saves the world as it is seen now (PNG, JPEG or BMP by the name's extension), making its folder;
     //! false when there is nothing drawn (no display) or the file cannot be written.
     bool SaveWorldPicture(const std::filesystem::path& file);
