@@ -877,6 +877,8 @@ TEST_F(Window, TheWindowFitsItsScreenAndTheWorldIsToldItsSizeInTheScreensPixels)
     window->show();
     QCoreApplication::processEvents();
     auto* world = part<WorldPanel>("pnl_mundo");
+    if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) // the scaled run (ui_hidpi)
+        EXPECT_EQ(world->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     EXPECT_EQ(world->PixelSize(), world->size() * world->devicePixelRatio());
     EXPECT_EQ(world->ToPixels(QPointF(10, 20)), QPoint(10, 20) * world->devicePixelRatio());
     EXPECT_EQ(world->FromPixels(world->ToPixels(QPointF(10, 20))), QPoint(10, 20));

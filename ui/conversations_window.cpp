@@ -183,7 +183,7 @@ void ConversationsWindow::PlaceBeside(const QWidget& main) {
     const QRect room = screen->availableGeometry();
     const QRect beside = main.frameGeometry();
     const int frame = frameGeometry().width() - width(); // the desktop's border, where there is one
-    constexpr int Gap = 8, Narrowest = 280;
+    constexpr int Gap = 8, Narrowest = 240;
     // To the right of the main window, else to its left, narrowed to the room there if need be; where
     // neither side has room, at the screen's right edge, over as little of the window as can be.
     const int right = room.right() + 1 - (beside.right() + 1 + Gap), left = beside.left() - Gap - room.left();
