@@ -149,7 +149,7 @@ for _ in $(seq 25); do
   sleep 0.2
 done
 [ "$(xdotool getwindowfocus 2>/dev/null)" = "$talks" ] || fail "B's conversation does not take the keyboard"
-xdotool mousemove --window "$talks" 180 327 click 1 # its message box
+xdotool mousemove --window "$talks" 40 327 click 1 # its message box, at its left whatever the window's width
 sleep 0.3
 xdotool type --delay 40 "oi Ana, so para voce"
 xdotool key Return
