@@ -125,7 +125,7 @@ struct Engine::Impl {
     // What is drawn changed since the last frame; the listener hears when it first does.
     bool dirty = true;
     bool focusFrame = false;
-    u32 focusColour = 0xff3daee9;
+    u32 focusColour = 0;
     std::function<void()> changeListener;
 
     void touch() {

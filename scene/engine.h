@@ -193,8 +193,8 @@ public:
     bool frame_wanted() const;
     //! The picture must be drawn again though nothing changed (the window was uncovered).
     void request_frame();
-    //! A frame drawn around the picture, in the desktop's highlight colour: the world has the keyboard.
-    void set_focus_frame(bool shown, std::uint32_t argb = 0xff3daee9);
+    //! A frame, two pixels wide and of colour argb, drawn around the picture: the world has the keyboard.
+    void set_focus_frame(bool shown, std::uint32_t argb);
     bool focus_frame() const;
     //! Number of live handles of every kind (for leak checks in tests).
     std::size_t handle_count() const;

@@ -1024,7 +1024,13 @@ TEST_F(Window, EveryStopOfTheKeyboardIsNamedAndTheWorldIsOne) {
     // The chat's page, with the keyboard, is framed too.
     part<QWidget>("htmMessages")->focusProxy()->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(engine.focus_frame());
-    EXPECT_TRUE(part<QFrame>("chatFrame")->styleSheet().contains("solid #")) << "a visible border";
+    QFrame* chatFrame = part<QFrame>("chatFrame");
+    const QImage framed = chatFrame->grab().toImage();
+    EXPECT_EQ(framed.pixelColor(0, framed.height() / 2), chatFrame->palette().color(QPalette::Highlight))
+        << "a visible border";
+    cmbMessages()->setFocus();
+    const QImage plain = chatFrame->grab().toImage();
+    EXPECT_NE(plain.pixelColor(0, plain.height() / 2), chatFrame->palette().color(QPalette::Highlight));
 }
 
 TEST_F(Window, TheMenuOfWhatIsAheadOpensFromTheKeyboard) {

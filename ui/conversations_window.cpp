@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace tivaro::ui {
@@ -111,10 +112,7 @@ void ConversationsWindow::build(QWidget* page) {
 }
 
 void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
-    const QString person = fromWire(c.person);
-    if (std::none_of(changed_.cbegin(), changed_.cend(),
-                     [&](const QString& p) { return SameName(toWire(p), c.person); }))
-        changed_ << person;
+    changed_.push_back(c.person);
     pass_->start();
 }
 
@@ -124,9 +122,9 @@ void ConversationsWindow::showChanged() {
     QWidget* bar = tabs_->findChild<QTabBar*>();
     const bool hide = changed_.size() > 1 && bar && bar->isVisible();
     if (hide) bar->hide();
-    const QStringList people = std::exchange(changed_, {});
-    for (const QString& person : people)
-        if (const auto* c = conversations_.Find(toWire(person))) refresh(*c);
+    std::unordered_set<std::uint64_t> shown; // each conversation once, however many of its lines came
+    for (const std::string& person : std::exchange(changed_, {}))
+        if (const auto* c = conversations_.Find(person); c && shown.insert(c->id).second) refresh(*c);
     if (hide) bar->show();
 }
 

@@ -6,8 +6,9 @@
 #include "world/conversations.h"
 
 #include <QPointer>
-#include <QStringList>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QTabWidget;
@@ -64,7 +65,7 @@ private:
     QPointer<const QWidget> beside_; // the window it is placed beside
     bool placedShown_ = false;
     QTabWidget* tabs_ = nullptr;
-    QStringList changed_; // people whose conversation changed since the last pass, each once
+    std::vector<std::string> changed_; // people whose conversation changed since the last pass (wire text)
     QTimer* pass_ = nullptr;
     QLabel* none_ = nullptr; //!< says how a conversation starts, while there is none
 };

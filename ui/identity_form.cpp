@@ -266,7 +266,7 @@ void IdentityForm::LoadIdentity() {
     edtPlace->setText(fromWire(stored.place));
     edtDescription->setText(fromWire(stored.description));
     // The avatar last confirmed, while it is still one of the pictures.
-    if (const int last = cbxAvatar->findText(fromWire(world::UserSettings(userIni_).LastAvatar())); last >= 0)
+    if (const int last = cbxAvatar->findText(fromWire(stored.avatar)); last >= 0)
         cbxAvatar->setCurrentIndex(last);
 }
 
@@ -292,11 +292,9 @@ void IdentityForm::confirm() {
     Nickname_ = toWire(edtLogin->text());
     Avatar_ = toWire(edtSelectedAvatar->text());
     const InfoBlock identity = Identity();
-    const world::UserSettings settings(userIni_);
-    const bool saved =
-        settings.SaveIdentity({Nickname_, std::to_string(identity.sex), identity.birthDate, identity.age,
-                               std::to_string(identity.country), identity.place, identity.description}) &&
-        settings.SaveLastAvatar(Avatar_);
+    const bool saved = world::UserSettings(userIni_).SaveIdentity(
+        {Nickname_, std::to_string(identity.sex), identity.birthDate, identity.age,
+         std::to_string(identity.country), identity.place, identity.description, Avatar_});
     // Confirmed either way: the identity holds for this run even when it cannot be remembered.
     if (!saved)
         warn(tr("A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, "

@@ -53,6 +53,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -352,7 +353,9 @@ QWidget* MainWindow::buildOptionsPanel() {
     column->setSpacing(0);
     chatFrame_ = new QFrame(options);
     chatFrame_->setObjectName(QStringLiteral("chatFrame"));
-    chatFrame_->setStyleSheet(QStringLiteral("#chatFrame { border: 2px solid transparent; }"));
+    chatFrame_->setStyleSheet(
+        QStringLiteral("#chatFrame { border: 2px solid transparent; }"
+                       "#chatFrame[keyboard=\"true\"] { border-color: palette(highlight); }"));
     auto* framed = new QVBoxLayout(chatFrame_);
     framed->setContentsMargins(2, 2, 2, 2);
     htmMessages_ = new ChatView(chatFrame_);
@@ -1038,12 +1041,16 @@ bool MainWindow::ApplyPreferences(const world::UserSettings::Preferences& p) {
     return kept;
 }
 
+QString MainWindow::forThisRunOnly(bool kept) const {
+    return kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)");
+}
+
 void MainWindow::SetIgnored(const QString& name, bool ignored) {
     const bool kept = core_->SetIgnored(toWire(name), ignored);
     showStatus(
         (ignored ? tr("Você não verá mais as mensagens de %1.") : tr("Você volta a ver as mensagens de %1."))
             .arg(name) +
-        (kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)")));
+        forThisRunOnly(kept));
 }
 
 void MainWindow::showRecipientMenu(const QPoint& at) {
@@ -1084,7 +1091,7 @@ void MainWindow::openHelp() {
 void MainWindow::SetContact(const QString& name, bool contact) {
     const bool kept = core_->SetContact(toWire(name), contact);
     showStatus((contact ? tr("%1 está nos seus contatos.") : tr("%1 saiu dos seus contatos.")).arg(name) +
-               (kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)")));
+               forThisRunOnly(kept));
     for (int row = 0; row < lbxConnect_->count(); ++row)
         if (SameName(toWire(lbxConnect_->itemText(row)), toWire(name))) markContact(row);
 }
@@ -1161,12 +1168,14 @@ bool MainWindow::openElementMenu(int x, int y) {
 void MainWindow::showFocus(QWidget* now) {
     // The world and the chat are drawn by engines of their own, which draw no focus: a frame says it.
     if (!chatFrame_) return; // still building
-    const QColor highlight = palette().color(QPalette::Highlight);
-    if (core_) core_->ShowKeyboardFocus(now && now == pnl_mundo_, highlight.rgba());
+    if (core_)
+        core_->ShowKeyboardFocus(now && now == pnl_mundo_, palette().color(QPalette::Highlight).rgba());
     const bool chat = now && (now == htmMessages_ || htmMessages_->isAncestorOf(now));
-    chatFrame_->setStyleSheet(
-        chat ? QStringLiteral("#chatFrame { border: 2px solid %1; }").arg(highlight.name())
-             : QStringLiteral("#chatFrame { border: 2px solid transparent; }"));
+    if (chatFrame_->property("keyboard").toBool() == chat) return;
+    chatFrame_->setProperty("keyboard", chat);
+    chatFrame_->style()->unpolish(chatFrame_); // its style sheet reads the property afresh
+    chatFrame_->style()->polish(chatFrame_);
+    chatFrame_->update();
 }
 
 void MainWindow::SetWorldFocus(bool focused) {

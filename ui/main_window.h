@@ -183,6 +183,8 @@ private:
     void showStatus(const QString& text);
     //! The line into the chat file and the page.
     void writeChatLine(int emotion, const std::string& line);
+    //! Said after a change to ignoring or contacts that user.ini could not keep; empty when it kept it.
+    QString forThisRunOnly(bool kept) const;
     //! A contact's row in "Para" shows a star (and says "Contato").
     void markContact(int row);
     void showIdentityForm();

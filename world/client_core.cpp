@@ -107,13 +107,13 @@ bool ClientCore::SendText(const std::string& recipient, const std::string& typed
     return true;
 }
 
-bool ClientCore::SendPrivately(const std::string& person, const std::string& text) {
-    const std::string to(TrimText(person));
+bool ClientCore::SendPrivately(const std::string& person, const std::string& typed) {
+    const std::string to(TrimText(person)), text = WithoutControlBytes(typed);
     if (to.empty() || to == Everybody) return false;
     if (SendText(to, text)) return true;
     if (to != TrimText(kernel_->Ui().Nickname()))
-        conversations_.AddUndelivered(to, ChatLine{TrimmedText(kernel_->Ui().Nickname()), to, true, emotion(),
-                                                   WithoutControlBytes(text), true});
+        conversations_.AddUndelivered(
+            to, ChatLine{TrimmedText(kernel_->Ui().Nickname()), to, true, emotion(), text, true});
     return false;
 }
 

@@ -13,6 +13,12 @@ constexpr const char* IdentitySection = "userinfo";
 constexpr const char* OwnSection = "tivaro";
 constexpr const char* IgnoredSection = "ignorados";
 constexpr const char* ContactsSection = "contatos";
+
+//! The text as a number from low to high, else otherwise (missing, malformed or out of range).
+int within(const std::string& text, int low, int high, int otherwise) {
+    const std::optional<int> v = WholeNumber(text);
+    return v && *v >= low && *v <= high ? *v : otherwise;
+}
 } // namespace
 
 UserSettings::UserSettings(std::filesystem::path file)
@@ -22,7 +28,7 @@ UserSettings::StoredIdentity UserSettings::Identity() const {
     const IniFile ini = IniFile::load(file_);
     const auto value = [&](const char* key) { return ini.value(IdentitySection, key, ""); };
     return {value("Apelido"), value("Sexo"),  value("Aniv"), value("Idade"),
-            value("Pais"),    value("Local"), value("Obs")};
+            value("Pais"),    value("Local"), value("Obs"),  ini.value(OwnSection, "personagem", "")};
 }
 
 bool UserSettings::SaveIdentity(const StoredIdentity& identity) const {
@@ -34,48 +40,44 @@ bool UserSettings::SaveIdentity(const StoredIdentity& identity) const {
     ini.setValue(IdentitySection, "Pais", identity.country);
     ini.setValue(IdentitySection, "Local", identity.place);
     ini.setValue(IdentitySection, "Obs", identity.description);
+    if (!identity.avatar.empty() && identity.avatar.find_first_of("\r\n") == std::string::npos)
+        ini.setValue(OwnSection, "personagem", identity.avatar);
+    return ini.save(file_);
+}
+
+std::string UserSettings::own(const char* key) const {
+    return IniFile::load(file_).value(OwnSection, key, "");
+}
+
+bool UserSettings::setOwn(const char* key, const std::string& value) const {
+    if (value.find_first_of("\r\n") != std::string::npos) return false; // one line, as the file has them
+    IniFile ini = IniFile::load(file_);
+    ini.setValue(OwnSection, key, value);
     return ini.save(file_);
 }
 
 std::string UserSettings::LastWorld() const {
-    return IniFile::load(file_).value(OwnSection, "mundo", "");
-}
-
-std::string UserSettings::LastAvatar() const {
-    return IniFile::load(file_).value(OwnSection, "personagem", "");
+    return own("mundo");
 }
 
 bool UserSettings::SaveLastWorld(const std::string& world) const {
-    if (world.find_first_of("\r\n") != std::string::npos) return false; // one line, as the file has them
-    IniFile ini = IniFile::load(file_);
-    ini.setValue(OwnSection, "mundo", world);
-    return ini.save(file_);
-}
-
-bool UserSettings::SaveLastAvatar(const std::string& avatar) const {
-    if (avatar.find_first_of("\r\n") != std::string::npos) return false;
-    IniFile ini = IniFile::load(file_);
-    ini.setValue(OwnSection, "personagem", avatar);
-    return ini.save(file_);
+    return setOwn("mundo", world);
 }
 
 int UserSettings::ChatShare() const {
-    const std::optional<int> v = WholeNumber(IniFile::load(file_).value(OwnSection, "conversa", ""));
-    return v && *v >= 10 && *v <= 90 ? *v : DefaultChatShare;
+    return within(own("conversa"), 10, 90, DefaultChatShare);
 }
 
 bool UserSettings::SaveChatShare(int percent) const {
-    IniFile ini = IniFile::load(file_);
-    ini.setValue(OwnSection, "conversa", std::to_string(std::clamp(percent, 10, 90)));
-    return ini.save(file_);
+    return setOwn("conversa", std::to_string(std::clamp(percent, 10, 90)));
 }
 
 std::optional<int> UserSettings::HistoryLimit() const {
-    return WholeNumber(IniFile::load(file_).value(OwnSection, "historico", ""));
+    return WholeNumber(own("historico"));
 }
 
 bool UserSettings::AutoReconnect() const {
-    return IniFile::load(file_).value(OwnSection, "reconectar", "0") == "1";
+    return own("reconectar") == "1";
 }
 
 UserSettings::Preferences UserSettings::ReadPreferences() const {
@@ -84,22 +86,21 @@ UserSettings::Preferences UserSettings::ReadPreferences() const {
         const std::string v = ini.value(OwnSection, key, "");
         return v == "1" ? true : v == "0" ? false : otherwise;
     };
-    const auto within = [&](const char* key, int low, int high, int otherwise) {
-        const std::optional<int> v = WholeNumber(ini.value(OwnSection, key, ""));
-        return v && *v >= low && *v <= high ? *v : otherwise;
+    const auto number = [&](const char* key, int low, int high, int otherwise) {
+        return within(ini.value(OwnSection, key, ""), low, high, otherwise);
     };
     Preferences p;
     p.sounds = flag("sons", p.sounds);
-    p.soundVolume = within("volume_sons", 0, 100, p.soundVolume);
+    p.soundVolume = number("volume_sons", 0, 100, p.soundVolume);
     p.music = flag("musica", p.music);
-    p.musicVolume = within("volume_musica", 0, 100, p.musicVolume);
+    p.musicVolume = number("volume_musica", 0, 100, p.musicVolume);
     p.notifications = flag("notificacoes", p.notifications);
     p.unfocusedFrameRate =
-        within("quadros_sem_foco", 0, std::numeric_limits<int>::max(), p.unfocusedFrameRate); // 0: no cap
+        number("quadros_sem_foco", 0, std::numeric_limits<int>::max(), p.unfocusedFrameRate); // 0: no cap
     if (const std::string language = ini.value(OwnSection, "idioma", "");
         language == "pt" || language == "en")
         p.language = language;
-    p.chatTextSize = within("tamanho_texto", 50, 300, p.chatTextSize);
+    p.chatTextSize = number("tamanho_texto", 50, 300, p.chatTextSize);
     p.showTimes = flag("mostrar_horario", p.showTimes);
     return p;
 }

@@ -16,21 +16,20 @@ public:
     explicit UserSettings(std::filesystem::path file);
     const std::filesystem::path& File() const { return file_; }
 
-    //! The identity as stored (cp1252; the choices as their index in their list, as text).
+    //! The identity as stored (cp1252; the choices as their index in their list, as text), in [userinfo];
+    //! the avatar last confirmed beside it in [tivaro] ("personagem"), kept only when there is one.
     struct StoredIdentity {
         std::string nickname, sex, birthDate, age, country, place, description;
+        std::string avatar;
     };
     StoredIdentity Identity() const;
     //! False when the file could not be written (the identity is not remembered).
     bool SaveIdentity(const StoredIdentity& identity) const;
 
-    //! The last world chosen ("mundo", its name as listed or the typed host) and the avatar last confirmed
-    //! ("personagem"), offered again at the next start; empty when none.
+    //! The last world chosen ("mundo", its name as listed or the typed host), offered again at the next
+    //! start; empty when none. False when the file could not be written.
     std::string LastWorld() const;
-    std::string LastAvatar() const;
-    //! False when the file could not be written.
     bool SaveLastWorld(const std::string& world) const;
-    bool SaveLastAvatar(const std::string& avatar) const;
 
     //! The share of the window's height below the tool bar the chat takes ("conversa", percent, 10 to 90;
     //! DefaultChatShare otherwise); false when the file could not be written.
@@ -73,6 +72,9 @@ public:
     bool SetContact(const std::string& name, bool contact) const;
 
 private:
+    //! A value of [tivaro], and one written there (a line of its own: false for one with a line break).
+    std::string own(const char* key) const;
+    bool setOwn(const char* key, const std::string& value) const;
     std::vector<std::string> names(const char* section) const;
     bool setName(const char* section, const std::string& name, bool on) const;
 
