@@ -843,6 +843,16 @@ TEST_F(Window, TheConversationsOpenBesideTheWindowWithinTheScreenAsAWindowOfThei
     QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(talks);
     EXPECT_EQ(seen->role(), QAccessible::Window); // a frame to a screen reader
     EXPECT_EQ(seen->text(QAccessible::Name), "Conversas");
+    // No room beside a window as wide as the screen: at its narrowest, at the screen's edge.
+    talks->close();
+    QCoreApplication::processEvents(); // closed windows go
+    window->setGeometry(screen.left(), screen.top(), screen.width(), 400);
+    window->OpenConversation("Zod");
+    talks = window->findChild<ConversationsWindow*>("frmConversas");
+    ASSERT_NE(talks, nullptr);
+    EXPECT_TRUE(screen.contains(talks->frameGeometry()));
+    EXPECT_LE(talks->frameGeometry().width(), 240);
+    EXPECT_EQ(talks->frameGeometry().right(), screen.right());
 }
 
 TEST_F(Window, TheChatTakesItsShareOfATallerWindowAndTheHandleItWasGivenIsKept) {

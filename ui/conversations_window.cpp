@@ -183,10 +183,11 @@ void ConversationsWindow::PlaceBeside(const QWidget& main) {
     const int frame = frameGeometry().width() - width(); // the desktop's border, where there is one
     constexpr int Gap = 8, Narrowest = 240;
     // To the right of the main window, else to its left, narrowed to the room there if need be; where
-    // neither side has room, at the screen's right edge, over as little of the window as can be.
+    // neither side has room, at its narrowest at the screen's right edge, over as little of the window as
+    // can be.
     const int right = room.right() + 1 - (beside.right() + 1 + Gap), left = beside.left() - Gap - room.left();
     int wide = std::min(frameGeometry().width(), room.width());
-    if (wide > right && wide > left && std::max(right, left) >= Narrowest) wide = std::max(right, left);
+    if (wide > right && wide > left) wide = std::min(wide, std::max({right, left, Narrowest}));
     resize(wide - frame, std::min(height(), room.height() - (frameGeometry().height() - height())));
     const int x = wide <= right  ? beside.right() + 1 + Gap
                   : wide <= left ? beside.left() - Gap - wide
