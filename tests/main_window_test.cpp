@@ -8,8 +8,8 @@
 #include "scene/environment.h"
 #include "scene/user_local.h"
 #include "server/world_server.h"
-#include "ui/chat_file.h"
-#include "ui/chat_history.h"
+#include "world/chat_file.h"
+#include "world/chat_history.h"
 #include "ui/chat_view.h"
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
@@ -53,6 +53,9 @@
 
 namespace tivaro::ui {
 namespace {
+
+using world::ChatFile;
+using world::ChatHistory;
 
 namespace fs = std::filesystem;
 using testing_support::mediaCopy;

@@ -6,8 +6,8 @@
 #include "media_copy.h"
 #include "scene/environment.h"
 #include "ui/about_box.h"
-#include "ui/chat_file.h"
-#include "ui/chat_history.h"
+#include "world/chat_file.h"
+#include "world/chat_history.h"
 #include "ui/chat_view.h"
 #include "ui/help_window.h"
 #include "ui/history_window.h"
@@ -112,6 +112,9 @@ TEST_F(PumpRunning, AWebViewLoadsWhileFramesFlow) {
 
 namespace tivaro::ui {
 namespace {
+
+using world::ChatFile;
+using world::ChatHistory;
 
 using testing_support::eval;
 using testing_support::mediaCopy;

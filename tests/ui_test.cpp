@@ -6,8 +6,8 @@
 #include "scene/virtual_element.h"
 #include "ui/about_box.h"
 #include "ui/announcer.h"
-#include "ui/chat_file.h"
-#include "ui/chat_history.h"
+#include "world/chat_file.h"
+#include "world/chat_history.h"
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
 #include "ui/element_menu.h"
@@ -40,6 +40,9 @@
 
 namespace tivaro::ui {
 namespace {
+
+using world::ChatFile;
+using world::ChatHistory;
 
 using namespace tivaro::scene;
 using testing_support::mediaCopy;

@@ -1,7 +1,7 @@
 #include "ui/chat_view.h"
 
 #include "common/cp1252.h"
-#include "ui/chat_file.h"
+#include "world/chat_file.h"
 
 #include <QEvent>
 #include <QJsonArray>
@@ -158,7 +158,7 @@ bool ChatView::event(QEvent* event) {
 
 void ChatView::markTimes(int lines) {
     QJsonArray times;
-    for (const std::string& t : ChatFile::ReadTimes(file_, static_cast<std::size_t>(std::max(lines, 0))))
+    for (const std::string& t : world::ChatFile::ReadTimes(file_, static_cast<std::size_t>(std::max(lines, 0))))
         times.append(QString::fromLatin1(t));
     if (times.isEmpty()) return;
     page()->runJavaScript(QStringLiteral("tivaroTimes(%1)")

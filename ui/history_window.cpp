@@ -1,7 +1,7 @@
 #include "ui/history_window.h"
 
-#include "ui/chat_file.h"
-#include "ui/chat_history.h"
+#include "world/chat_file.h"
+#include "world/chat_history.h"
 #include "ui/chat_view.h"
 
 #include <QDateTime>
@@ -22,7 +22,7 @@ QString caption(const std::filesystem::path& page) {
 
 } // namespace
 
-HistoryWindow::HistoryWindow(const ChatHistory& history, std::filesystem::path current, QWidget* parent)
+HistoryWindow::HistoryWindow(const world::ChatHistory& history, std::filesystem::path current, QWidget* parent)
     : QDialog(parent)
     , history_(history)
     , current_(std::move(current)) {
@@ -45,7 +45,7 @@ HistoryWindow::HistoryWindow(const ChatHistory& history, std::filesystem::path c
         std::error_code ec;
         for (const auto& old : std::filesystem::directory_iterator(shown_.path().toStdString(), ec))
             std::filesystem::remove(old.path(), ec);
-        if (ChatFile::CopyTail(lstPages->item(row)->data(Qt::UserRole).toString().toStdString(), copy,
+        if (world::ChatFile::CopyTail(lstPages->item(row)->data(Qt::UserRole).toString().toStdString(), copy,
                                ChatView::KeptLines))
             htmPage->Open(copy);
     });

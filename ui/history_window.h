@@ -7,9 +7,12 @@
 
 class QListWidget;
 
+namespace tivaro::world {
+class ChatHistory;
+}
+
 namespace tivaro::ui {
 
-class ChatHistory;
 class ChatView;
 
 class HistoryWindow : public QDialog {
@@ -17,7 +20,7 @@ class HistoryWindow : public QDialog {
 public:
     //! current: the page of the conversation under way, listed first. Each page shows its latest lines, as
     //! the chat does, within the same bounds (long lines cut).
-    HistoryWindow(const ChatHistory& history, std::filesystem::path current, QWidget* parent = nullptr);
+    HistoryWindow(const world::ChatHistory& history, std::filesystem::path current, QWidget* parent = nullptr);
     //! Lists the pages again, shows the newest and the window.
     void Open();
     //! Shows each line's arrival time before it, as the chat does.
@@ -27,7 +30,7 @@ public:
     ChatView* htmPage = nullptr;
 
 private:
-    const ChatHistory& history_;
+    const world::ChatHistory& history_;
     const std::filesystem::path current_;
     QTemporaryDir shown_; // the bounded copy of the page shown
     int copies_ = 0;      // each copy a name of its own: the browser would take a known one from its cache

@@ -7,8 +7,8 @@
 #include "scene/media_paths.h"
 #include "ui/about_box.h"
 #include "ui/announcer.h"
-#include "ui/chat_file.h"
-#include "ui/chat_history.h"
+#include "world/chat_file.h"
+#include "world/chat_history.h"
 #include "ui/chat_view.h"
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
@@ -226,7 +226,7 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     worlds_ = new world::WorldDirectory(paths_.serverList(), paths_.settings, this);
     frmHTML_ = new TfrmHTML(this);
     fSobre_ = new TfSobre(paths_.media, this);
-    history_ = std::make_unique<ChatHistory>(paths_.data / "HTMLChat" / "history");
+    history_ = std::make_unique<world::ChatHistory>(paths_.data / "HTMLChat" / "history");
     reconnection_ = new world::ReconnectPolicy(this);
     connect(reconnection_, &world::ReconnectPolicy::tryAgain, this, &MainWindow::Reconnect);
     fillHosts();
@@ -260,7 +260,7 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     dialogs_ = std::make_unique<WindowDialogs>(this);
     options.dialogs = dialogs_.get();
     core_ = std::make_unique<world::ClientCore>(options, *this);
-    chat_ = std::make_unique<ChatFile>(paths_.chatPage(), core_->Dirs().gif);
+    chat_ = std::make_unique<world::ChatFile>(paths_.chatPage(), core_->Dirs().gif);
     identity_ = new IdentityForm(core_->Dirs().avatar, paths_.userIni(), this);
     readUserSettings();
     core_->SetPictureHost(worlds_->FtpHost()); // the boards' and the objects' pictures come from there
@@ -835,7 +835,7 @@ void MainWindow::writeChatLine(int emotion, const std::string& line) {
     }
     // A connection's file past its size goes into the history whole, and the chat goes on in a new one:
     // the page keeps its lines.
-    if (chat_->Size() > ChatFile::LargestFile) putChatAway();
+    if (chat_->Size() > world::ChatFile::LargestFile) putChatAway();
     // The page keeps its latest lines, but a line may be a megabyte: the page shows it cut (the file keeps
     // it whole), so that the lines it keeps stay a bounded amount of the browser's memory.
     htmMessages_->Append(chat_->LineFor(emotion, CutLongLine(line)));
@@ -1009,7 +1009,7 @@ void MainWindow::readUserSettings() {
         else
             cmbWorld_->setEditText(last);
     }
-    history_->SetLimit(settings.HistoryLimit().value_or(ChatHistory::DefaultLimit));
+    history_->SetLimit(settings.HistoryLimit().value_or(world::ChatHistory::DefaultLimit));
     reconnection_->SetAutomatic(settings.AutoReconnect()); // the ignored users are the core's to read
     applyWindowPreferences(settings.ReadPreferences());
 }

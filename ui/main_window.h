@@ -29,6 +29,8 @@ class QToolButton;
 class QWebEngineView;
 
 namespace tivaro::world {
+class ChatFile;
+class ChatHistory;
 class ReconnectPolicy;
 class WorldDirectory;
 } // namespace tivaro::world
@@ -36,8 +38,6 @@ class WorldDirectory;
 namespace tivaro::ui {
 
 class Announcer;
-class ChatFile;
-class ChatHistory;
 class ChatView;
 class ConversationsWindow;
 class DesktopNotifications;
@@ -214,11 +214,11 @@ private:
     Paths paths_;
     WindowPrompts ownPrompts_;
     WindowPrompts* prompts_;
-    std::unique_ptr<ChatFile> chat_;
+    std::unique_ptr<world::ChatFile> chat_;
     std::unique_ptr<SplashWindow> splash_;
     std::unique_ptr<scene::IUserDialogs> dialogs_; // the scene's questions, asked over this window
     std::unique_ptr<world::ClientCore> core_;
-    std::unique_ptr<ChatHistory> history_;
+    std::unique_ptr<world::ChatHistory> history_;
     world::WorldDirectory* worlds_ = nullptr;
     world::ReconnectPolicy* reconnection_ = nullptr;
     QString chatWorld_;         // the world the chat page is about

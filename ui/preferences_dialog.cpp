@@ -10,12 +10,14 @@
 namespace tivaro::ui {
 
 namespace {
-const char* const Languages[] = {"", "pt", "en"}; // as kept in user.ini, in the list's order
+using world::UserSettings;
+constexpr auto& Languages = UserSettings::Languages; // in the list's order
 
-QSpinBox* spin(QWidget* parent, const char* name, int low, int high, int value, const QString& suffix) {
+QSpinBox* spin(QWidget* parent, const char* name, UserSettings::Range range, int value,
+               const QString& suffix) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setRange(low, high);
+    box->setRange(range.low, range.high);
     box->setValue(value);
     box->setSuffix(suffix);
     return box;
@@ -31,27 +33,31 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     sounds_ = new QCheckBox(tr("&Efeitos sonoros"), this);
     sounds_->setObjectName(QStringLiteral("chkSons"));
     sounds_->setChecked(current.sounds);
-    soundVolume_ = spin(this, "spnVolumeSons", 0, 100, current.soundVolume, QStringLiteral(" %"));
+    soundVolume_ =
+        spin(this, "spnVolumeSons", UserSettings::VolumeRange, current.soundVolume, QStringLiteral(" %"));
     form->addRow(sounds_, soundVolume_);
     music_ = new QCheckBox(tr("&Música"), this);
     music_->setObjectName(QStringLiteral("chkMusica"));
     music_->setChecked(current.music);
-    musicVolume_ = spin(this, "spnVolumeMusica", 0, 100, current.musicVolume, QStringLiteral(" %"));
+    musicVolume_ =
+        spin(this, "spnVolumeMusica", UserSettings::VolumeRange, current.musicVolume, QStringLiteral(" %"));
     form->addRow(music_, musicVolume_);
     notifications_ = new QCheckBox(tr("&Notificações da área de trabalho"), this);
     notifications_->setObjectName(QStringLiteral("chkNotificacoes"));
     notifications_->setChecked(current.notifications);
     form->addRow(notifications_);
-    unfocusedRate_ = spin(this, "spnQuadrosSemFoco", 0, 240, current.unfocusedFrameRate, QString());
+    unfocusedRate_ = spin(this, "spnQuadrosSemFoco", UserSettings::UnfocusedFrameRateRange,
+                          current.unfocusedFrameRate, QString());
     unfocusedRate_->setSpecialValueText(tr("sem limite"));
     form->addRow(tr("&Quadros por segundo em segundo plano:"), unfocusedRate_);
     language_ = new QComboBox(this);
     language_->setObjectName(QStringLiteral("cmbIdioma"));
     language_->addItems({tr("Automático"), QStringLiteral("Português"), QStringLiteral("English")});
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < int(std::size(Languages)); ++i)
         if (current.language == Languages[i]) language_->setCurrentIndex(i);
     form->addRow(tr("&Idioma:"), language_);
-    textSize_ = spin(this, "spnTamanhoTexto", 50, 300, current.chatTextSize, QStringLiteral(" %"));
+    textSize_ = spin(this, "spnTamanhoTexto", UserSettings::ChatTextSizeRange, current.chatTextSize,
+                     QStringLiteral(" %"));
     textSize_->setSingleStep(10);
     form->addRow(tr("&Tamanho do texto da conversa:"), textSize_);
     showTimes_ = new QCheckBox(tr("Mostrar &horário das linhas"), this);
@@ -83,7 +89,7 @@ PreferencesDialog::Preferences PreferencesDialog::Chosen() const {
     p.musicVolume = musicVolume_->value();
     p.notifications = notifications_->isChecked();
     p.unfocusedFrameRate = unfocusedRate_->value();
-    p.language = Languages[std::clamp(language_->currentIndex(), 0, 2)];
+    p.language = Languages[std::clamp(language_->currentIndex(), 0, int(std::size(Languages)) - 1)];
     p.chatTextSize = textSize_->value();
     p.showTimes = showTimes_->isChecked();
     return p;

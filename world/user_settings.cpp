@@ -4,7 +4,6 @@
 #include "common/text.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tivaro::world {
 
@@ -15,9 +14,9 @@ constexpr const char* IgnoredSection = "ignorados";
 constexpr const char* ContactsSection = "contatos";
 
 //! The text as a number from low to high, else otherwise (missing, malformed or out of range).
-int within(const std::string& text, int low, int high, int otherwise) {
+int within(const std::string& text, UserSettings::Range range, int otherwise) {
     const std::optional<int> v = WholeNumber(text);
-    return v && *v >= low && *v <= high ? *v : otherwise;
+    return v && *v >= range.low && *v <= range.high ? *v : otherwise;
 }
 } // namespace
 
@@ -25,7 +24,23 @@ UserSettings::UserSettings(std::filesystem::path file)
     : file_(std::move(file)) {}
 
 UserSettings::StoredIdentity UserSettings::Identity() const {
+    return identityIn(IniFile::load(file_));
+}
+
+UserSettings::Contents UserSettings::Read() const {
     const IniFile ini = IniFile::load(file_);
+    const auto own = [&](const char* key) { return ini.value(OwnSection, key, ""); };
+    return {identityIn(ini),
+            preferencesIn(ini),
+            namesIn(ini, IgnoredSection),
+            namesIn(ini, ContactsSection),
+            own("mundo"),
+            within(own("conversa"), ChatShareRange, DefaultChatShare),
+            WholeNumber(own("historico")),
+            own("reconectar") == "1"};
+}
+
+UserSettings::StoredIdentity UserSettings::identityIn(const IniFile& ini) {
     const auto value = [&](const char* key) { return ini.value(IdentitySection, key, ""); };
     return {value("Apelido"), value("Sexo"),  value("Aniv"), value("Idade"),
             value("Pais"),    value("Local"), value("Obs"),  ini.value(OwnSection, "personagem", "")};
@@ -65,11 +80,11 @@ bool UserSettings::SaveLastWorld(const std::string& world) const {
 }
 
 int UserSettings::ChatShare() const {
-    return within(own("conversa"), 10, 90, DefaultChatShare);
+    return within(own("conversa"), ChatShareRange, DefaultChatShare);
 }
 
 bool UserSettings::SaveChatShare(int percent) const {
-    return setOwn("conversa", std::to_string(std::clamp(percent, 10, 90)));
+    return setOwn("conversa", std::to_string(ChatShareRange.Clamped(percent)));
 }
 
 std::optional<int> UserSettings::HistoryLimit() const {
@@ -81,26 +96,28 @@ bool UserSettings::AutoReconnect() const {
 }
 
 UserSettings::Preferences UserSettings::ReadPreferences() const {
-    const IniFile ini = IniFile::load(file_);
+    return preferencesIn(IniFile::load(file_));
+}
+
+UserSettings::Preferences UserSettings::preferencesIn(const IniFile& ini) {
     const auto flag = [&](const char* key, bool otherwise) {
         const std::string v = ini.value(OwnSection, key, "");
         return v == "1" ? true : v == "0" ? false : otherwise;
     };
-    const auto number = [&](const char* key, int low, int high, int otherwise) {
-        return within(ini.value(OwnSection, key, ""), low, high, otherwise);
+    const auto number = [&](const char* key, Range range, int otherwise) {
+        return within(ini.value(OwnSection, key, ""), range, otherwise);
     };
     Preferences p;
     p.sounds = flag("sons", p.sounds);
-    p.soundVolume = number("volume_sons", 0, 100, p.soundVolume);
+    p.soundVolume = number("volume_sons", VolumeRange, p.soundVolume);
     p.music = flag("musica", p.music);
-    p.musicVolume = number("volume_musica", 0, 100, p.musicVolume);
+    p.musicVolume = number("volume_musica", VolumeRange, p.musicVolume);
     p.notifications = flag("notificacoes", p.notifications);
-    p.unfocusedFrameRate =
-        number("quadros_sem_foco", 0, std::numeric_limits<int>::max(), p.unfocusedFrameRate); // 0: no cap
+    p.unfocusedFrameRate = number("quadros_sem_foco", UnfocusedFrameRateRange, p.unfocusedFrameRate);
     if (const std::string language = ini.value(OwnSection, "idioma", "");
-        language == "pt" || language == "en")
+        std::find(std::begin(Languages), std::end(Languages), language) != std::end(Languages))
         p.language = language;
-    p.chatTextSize = number("tamanho_texto", 50, 300, p.chatTextSize);
+    p.chatTextSize = number("tamanho_texto", ChatTextSizeRange, p.chatTextSize);
     p.showTimes = flag("mostrar_horario", p.showTimes);
     return p;
 }
@@ -121,8 +138,12 @@ bool UserSettings::SavePreferences(const Preferences& p) const {
 }
 
 std::vector<std::string> UserSettings::names(const char* section) const {
+    return namesIn(IniFile::load(file_), section);
+}
+
+std::vector<std::string> UserSettings::namesIn(const IniFile& ini, const char* section) {
     std::vector<std::string> names;
-    for (auto& [name, on] : IniFile::load(file_).section(section))
+    for (auto& [name, on] : ini.section(section))
         if (on == "1") names.push_back(std::move(name));
     return names;
 }

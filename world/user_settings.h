@@ -1,13 +1,17 @@
 #pragma once
 // "user.ini", the user's own file, owned here and nowhere else: the virtual identity ([userinfo]), the
 // client's own settings and preferences ([tivaro]), the ignored users ([ignorados]) and the contacts
-// ([contatos]). Read afresh at each question, and
-// written byte for byte through the INI file, keeping every other byte; a write that fails says so.
+// ([contatos]). Read whole at once (Read), and written byte for byte through the INI file, keeping every
+// other byte; a write that fails says so. The client reads it through its Profile, once at start.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tivaro {
+class IniFile;
+}
 
 namespace tivaro::world {
 
@@ -31,9 +35,15 @@ public:
     std::string LastWorld() const;
     bool SaveLastWorld(const std::string& world) const;
 
-    //! The share of the window's height below the tool bar the chat takes ("conversa", percent, 10 to 90;
+    //! A value's allowed range; one outside it reads as its default.
+    struct Range {
+        int low, high;
+        constexpr int Clamped(int v) const { return v < low ? low : v > high ? high : v; }
+    };
+    //! The share of the window's height below the tool bar the chat takes ("conversa", percent;
     //! DefaultChatShare otherwise); false when the file could not be written.
     static constexpr int DefaultChatShare = 58;
+    static constexpr Range ChatShareRange{10, 90};
     int ChatShare() const;
     bool SaveChatShare(int percent) const;
 
@@ -43,24 +53,39 @@ public:
     bool AutoReconnect() const;
 
     static constexpr int DefaultUnfocusedFrameRate = 20;
+    static constexpr Range VolumeRange{0, 100}, UnfocusedFrameRateRange{0, 240}, ChatTextSizeRange{50, 300};
+    //! The languages one may choose, as kept ("": the desktop's).
+    static constexpr const char* Languages[] = {"", "pt", "en"};
     //! What the user chose in "Preferências"; a value missing or out of range reads as its default.
     struct Preferences {
         bool sounds = true;        //!< "sons": the sound effects
-        int soundVolume = 100;     //!< "volume_sons", 0 to 100
+        int soundVolume = 100;     //!< "volume_sons", in VolumeRange
         bool music = true;         //!< "musica"
-        int musicVolume = 100;     //!< "volume_musica", 0 to 100
+        int musicVolume = 100;     //!< "volume_musica", in VolumeRange
         bool notifications = true; //!< "notificacoes": the desktop's notifications
         //! "quadros_sem_foco": at most this many frames a second while the window is not the active one
-        //! (0: no cap; missing, negative or not a number: the default)
+        //! (0: no cap; in UnfocusedFrameRateRange)
         int unfocusedFrameRate = DefaultUnfocusedFrameRate;
         std::string language;   //!< "idioma": "" (the desktop's), "pt" or "en"
-        int chatTextSize = 100; //!< "tamanho_texto": the chat's text, in percent (50 to 300)
+        int chatTextSize = 100; //!< "tamanho_texto": the chat's text, in percent (ChatTextSizeRange)
         bool showTimes = false; //!< "mostrar_horario": each chat line's time before it
         bool operator==(const Preferences&) const = default;
     };
     Preferences ReadPreferences() const;
     //! False when the file could not be written.
     bool SavePreferences(const Preferences& preferences) const;
+
+    //! Everything the file holds for the client, from one reading of it.
+    struct Contents {
+        StoredIdentity identity;
+        Preferences preferences;
+        std::vector<std::string> ignored, contacts;
+        std::string lastWorld;
+        int chatShare = DefaultChatShare;
+        std::optional<int> historyLimit;
+        bool autoReconnect = false;
+    };
+    Contents Read() const;
 
     //! The ignored users' names, as stored, in file order (one pass: the list may be long).
     std::vector<std::string> Ignored() const;
@@ -72,6 +97,9 @@ public:
     bool SetContact(const std::string& name, bool contact) const;
 
 private:
+    static StoredIdentity identityIn(const IniFile& ini);
+    static Preferences preferencesIn(const IniFile& ini);
+    static std::vector<std::string> namesIn(const IniFile& ini, const char* section);
     //! A value of [tivaro], and one written there (a line of its own: false for one with a line break).
     std::string own(const char* key) const;
     bool setOwn(const char* key, const std::string& value) const;

@@ -1,7 +1,8 @@
-#include "ui/chat_file.h"
+#include "world/chat_file.h"
 
 #include "common/regular_file.h"
 #include "common/text.h"
+#include "common/world_vocabulary.h"
 
 #include <QTime>
 #include <QUrl>
@@ -11,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-namespace tivaro::ui {
+namespace tivaro::world {
 
 namespace {
 // The header, byte for byte: note the blank after "content=" and the one before "=" in the size.
@@ -143,11 +144,11 @@ std::uintmax_t ChatFile::HeaderSize() {
 
 const char* ChatFile::EmotionPicture(int kind) {
     switch (kind) {
-    case 5:
+    case static_cast<int>(ActionCode::Happy):
         return "alegre.gif";
-    case 6:
+    case static_cast<int>(ActionCode::Sad):
         return "triste.gif";
-    case 7:
+    case static_cast<int>(ActionCode::Angry):
         return "raiva.gif";
     default:
         return "";
@@ -216,4 +217,4 @@ bool ChatFile::UpdateHTMLChatFile(int kind, const std::string& text) {
     return std::fflush(out_) == 0 && written;
 }
 
-} // namespace tivaro::ui
+} // namespace tivaro::world

@@ -1,11 +1,11 @@
-#include "ui/chat_history.h"
+#include "world/chat_history.h"
 
-#include "ui/chat_file.h"
+#include "world/chat_file.h"
 
 #include <algorithm>
 #include <system_error>
 
-namespace tivaro::ui {
+namespace tivaro::world {
 
 namespace fs = std::filesystem;
 
@@ -60,4 +60,4 @@ std::vector<fs::path> ChatHistory::Pages() const {
     return pages;
 }
 
-} // namespace tivaro::ui
+} // namespace tivaro::world

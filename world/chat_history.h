@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace tivaro::ui {
+namespace tivaro::world {
 
 class ChatHistory {
 public:
@@ -34,4 +34,4 @@ private:
     int limit_;
 };
 
-} // namespace tivaro::ui
+} // namespace tivaro::world

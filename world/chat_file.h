@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tivaro::ui {
+namespace tivaro::world {
 
 class ChatFile {
 public:
@@ -28,8 +28,8 @@ public:
     void CreateHTMLChatFile();
     //! Closes the file; errors are ignored.
     void DestroyHTMLFile();
-    //! Appends text, HTML-escaped (cut past LongestFileLine bytes), and the emotion picture of kind (5
-    //! happy, 6 sad, 7 angry; none otherwise), then "<br>"; flushes. False when the write failed (no file,
+    //! Appends text, HTML-escaped (cut past LongestFileLine bytes), and the emotion picture of kind (Happy,
+    //! Sad, Angry; none otherwise), then "<br>"; flushes. False when the write failed (no file,
     //! a full disk) or was left out to keep the disk above FreeSpaceFloor.
     bool UpdateHTMLChatFile(int kind, const std::string& text);
     //! When the file was last created: its conversation's start.
@@ -78,4 +78,4 @@ private:
     bool keepingDiskFree_ = false;
 };
 
-} // namespace tivaro::ui
+} // namespace tivaro::world
