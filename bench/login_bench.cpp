@@ -6,7 +6,6 @@
 #include "scene/environment.h"
 #include "scene/virtual_element.h"
 #include "world/client_core.h"
-#include "world/recorded_ui.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -78,12 +77,11 @@ int main(int argc, char** argv) {
     });
 
     const long before = residentKiB();
-    RecordedUi ui;
-    ui.nickname = "Novo";
     ClientCore::Options options;
     options.baseDir = root;
     options.renderPump = false;
-    ClientCore client(options, ui);
+    ClientCore client(options);
+    client.Profile().SetIdentity({.nickname = "Novo"});
     const long empty = residentKiB();
     client.ConnectTo("127.0.0.1", server.serverPort());
     const auto& objects = client.Environment().Objects();

@@ -28,7 +28,6 @@
 #include "ui/main_window.h"
 #include "ui/world_panel.h"
 #include "web_view_eval.h"
-#include "world/recorded_ui.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -262,7 +261,9 @@ int run(int argc, char** argv) {
             return true;
         }
     } prompts;
-    ui::MainWindow window(AppPaths::Beside(program, media), &prompts);
+    const AppPaths paths = AppPaths::Beside(program, media);
+    world::Profile profile(paths.userIni());
+    ui::MainWindow window(paths, profile, &prompts);
     window.show();
     QCoreApplication::processEvents();
     window.Start(gl);
@@ -400,13 +401,12 @@ int run(int argc, char** argv) {
         };
         double headless = 0;
         {
-            world::RecordedUi ui;
-            ui.nickname = "Bench";
             world::ClientCore::Options options;
             options.baseDir = media;
             options.renderPump = false;
             options.nameTags = program / "headless-tags";
-            world::ClientCore core(options, ui);
+            world::ClientCore core(options);
+            core.Profile().SetIdentity({.nickname = "Bench"});
             headless = arrive(world::CoreInternals::Kernel(core));
             leave(world::CoreInternals::Kernel(core));
         }
@@ -483,7 +483,8 @@ int run(int argc, char** argv) {
         int sent = 0;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             for (int i = 0; i < 10; ++i, ++sent)
-                window.TTY(0, "< Bench para TODOS >: um dia de conversa, linha " + std::to_string(sent));
+                world::CoreInternals::Events(window.Core())
+                    .TTY(0, "< Bench para TODOS >: um dia de conversa, linha " + std::to_string(sent));
         });
         tick.start(100);
         spinUntil([&] { return sent >= 100000; }, 1200000);
@@ -504,7 +505,8 @@ int run(int argc, char** argv) {
     if (!wanted("chat") && !wanted("fps")) return 0;
     const int before = lines();
     for (int i = 0; i < 10000; ++i)
-        window.TTY(0, "< Bench para TODOS >: linha " + std::to_string(i));
+        world::CoreInternals::Events(window.Core())
+            .TTY(0, "< Bench para TODOS >: linha " + std::to_string(i));
     spinUntil([&] { return lines() >= before + 10000; }, 120000);
     const double quiet = share([] { spinFor(10000); });
     // Ten new lines a second, first unobserved (the share), then with the page asked every 25 ms how many
@@ -516,7 +518,8 @@ int run(int argc, char** argv) {
         std::vector<qint64> sentAt;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            window.TTY(0, "< Bench para TODOS >: nova " + std::to_string(sentAt.size()));
+            world::CoreInternals::Events(window.Core())
+                .TTY(0, "< Bench para TODOS >: nova " + std::to_string(sentAt.size()));
             sentAt.push_back(clock.elapsed());
         });
         const int base = observe ? lines() : 0; // only our own lines arrive meanwhile

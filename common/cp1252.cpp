@@ -1,5 +1,7 @@
 #include "common/cp1252.h"
 
+#include "common/text.h"
+
 #include <array>
 #include <cstdint>
 
@@ -79,6 +81,10 @@ QString fromWire(std::string_view wire) {
 
 std::string toWire(const QString& text) {
     return utf8ToCp1252(text.toStdString());
+}
+
+bool SameName(const QString& a, const QString& b) {
+    return SameName(toWire(a), toWire(b));
 }
 
 } // namespace tivaro

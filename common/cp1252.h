@@ -16,5 +16,7 @@ std::string utf8ToCp1252(std::string_view utf8);
 //! The one pair of conversions between wire text (cp1252 bytes) and text for people.
 QString fromWire(std::string_view wire);
 std::string toWire(const QString& text);
+//! Whether two names people read are one, as the wire compares names (trimmed, letter case aside).
+bool SameName(const QString& a, const QString& b);
 
 } // namespace tivaro

@@ -1,4 +1,5 @@
 // The client's core end to end: real kernels, connection managers and the reference server on loopback.
+#include "common/cp1252.h"
 #include "core_internals.h"
 #include "ftp_server.h"
 #include "loopback.h"
@@ -40,16 +41,16 @@ TKernel::Options headless() {
 
 //! One client: what the desktop program has, with a recording window.
 struct Client {
+    ClientCore core{headless()};
     RecordedUi ui;
-    ClientCore core{headless(), ui};
     TKernel* kernel = &CoreInternals::Kernel(core);
     TdModule* module = &CoreInternals::Module(core);
     TConnectionList& connections = core.ConnectionList();
 
     explicit Client(const std::string& nick, const std::string& avatar = "bela") {
-        ui.nickname = nick;
-        ui.avatar = avatar;
-        ui.identity = InfoBlock{"gosto de xadrez", "Recife", "30", "31/12/1990", 1, 0};
+        core.Profile().SetIdentity(
+            {fromWire(nick), fromWire(avatar), "gosto de xadrez", "Recife", "30", "31/12/1990", 1, 0});
+        ui.Follow(core);
     }
     scene::TEnvironment& env() const { return kernel->Environment(); }
     bool join(int port) {
@@ -98,8 +99,8 @@ TEST_F(EndToEnd, LoginNumbersEverybodyAsTheServerDoes) {
         EXPECT_TRUE(c->ui.messageBoxEnabled);
         EXPECT_TRUE(c->ui.worldFocused);
         EXPECT_EQ(c->env().StepFactor(), 1.0);
-        EXPECT_EQ(c->ui.recipients, (std::vector<std::string>{"Zod", "TODOS", "Ana", "Bia"}));
-        EXPECT_EQ(c->ui.selected, 1);
+        EXPECT_EQ(c->ui.Recipients(), (std::vector<std::string>{"Zod", "TODOS", "Ana", "Bia"}));
+        EXPECT_EQ(c->ui.Selected(), 1);
     }
     EXPECT_EQ(ana.env().LocalIndex(), 1);
     EXPECT_EQ(bia.env().LocalIndex(), 2);
@@ -236,7 +237,7 @@ TEST_F(EndToEnd, TheUsersCommandsSendWhatTheWindowWould) {
     };
     for (const Case& c : cases) {
         const std::size_t echoes = ana.ui.chat.size();
-        EXPECT_EQ(ana.core.SendText(c.recipient, c.text), c.sent) << c.recipient;
+        EXPECT_EQ(ana.core.SendText(fromWire(c.recipient), fromWire(c.text)), c.sent) << c.recipient;
         if (c.sent)
             EXPECT_EQ(ana.ui.chat.back().second, c.echo);
         else
@@ -300,9 +301,9 @@ TEST_F(EndToEnd, AnIgnoredUserIsSeenButNotHeard) {
     EXPECT_NE(bia.env().GetUser(numberOf("Ana")), nullptr); // still there to be seen
 
     bia.kernel->HandleUrl(NoSocket, UrlMsg{0, numberOf("Ana"), {"isca", "http://isca.example/"}});
-    bia.kernel->HandleUrl(NoSocket, UrlMsg{0, numberOf("Caio"), {"mapa", "http://mapa.example/"}});
+    bia.kernel->HandleUrl(NoSocket, UrlMsg{0, numberOf("Caio"), {"mapa", "http://mapa.example/", "sobra"}});
     ASSERT_EQ(bia.ui.links.size(), 1u);
-    EXPECT_EQ(bia.ui.links[0][0], "mapa");
+    EXPECT_EQ(bia.ui.links[0], (Links{{"mapa", "http://mapa.example/"}})) << "an odd last item is no link";
 
     // A picture for an object from Ana is not even fetched; the same from Caio is.
     QImage picture(8, 8, QImage::Format_RGB32);
@@ -343,8 +344,8 @@ TEST_F(EndToEnd, PrivateLinesGoToTheirConversationAndADepartedPersonRefusesTheSe
     EXPECT_EQ(bia.ui.chat[2].second, "< Ana para Bia >: oi Bia");
     withBia = ana.core.Conversations().Find("Bia");
     ASSERT_EQ(withBia->entries.size(), 2u);
-    EXPECT_TRUE(withBia->entries[1].line.own);
-    EXPECT_EQ(withBia->entries[1].line.text, "oi Bia");
+    EXPECT_TRUE(withBia->entries[1].own);
+    EXPECT_EQ(withBia->entries[1].text, "oi Bia");
     ana.core.MarkConversationRead("Bia");
     EXPECT_EQ(ana.core.Conversations().Unread(), 0);
     EXPECT_EQ(bia.core.Conversations().Find("Ana")->entries.size(), 2u);
@@ -369,15 +370,16 @@ TEST_F(EndToEnd, ContactsAreAnnouncedWhenTheyArriveAndLeaveAndKeptInTheSettings)
     fs::create_directories(folder);
     TKernel::Options options = headless();
     options.userSettings = folder / "user.ini";
+    ClientCore ana(options);
+    ana.Profile().SetIdentity({.nickname = "Ana"});
     RecordedUi ui;
-    ui.nickname = "Ana";
-    ClientCore ana(options, ui);
+    ui.Follow(ana);
     EXPECT_TRUE(ana.SetContact(" bia ", true));
     EXPECT_TRUE(ana.SetContact("Caio", true));
     EXPECT_TRUE(ana.SetContact("CAIO", false));
     EXPECT_FALSE(ana.SetContact("TODOS", true));
     EXPECT_EQ(UserSettings(options.userSettings).Contacts(), std::vector<std::string>{"bia"});
-    EXPECT_EQ(ClientCore(options, ui).Contacts(), std::vector<std::string>{"bia"}) << "read back";
+    EXPECT_EQ(Profile(options.userSettings).Contacts(), std::vector<std::string>{"bia"}) << "read back";
 
     ana.ConnectTo("127.0.0.1", port);
     ASSERT_TRUE(spinUntil([&] { return ana.InWorld(); }));
@@ -401,8 +403,8 @@ TEST_F(EndToEnd, TheConnectionReportsItsStatesAndAMoveRaisesNoAlarm) {
     std::vector<S> states;
     QObject::connect(bia.module, &TdModule::stateChanged, [&](S s) { states.push_back(s); });
     std::vector<std::pair<Notice, bool>> notices;
-    QObject::connect(bia.module, &TdModule::noticed,
-                     [&](Notice n, bool expected) { notices.emplace_back(n, expected); });
+    QObject::connect(&bia.core, &ClientCore::noticed,
+                     [&](const ConnectionNotice& n) { notices.emplace_back(n.kind, n.expected); });
     ASSERT_TRUE(bia.join(port));
     EXPECT_EQ(states, (std::vector<S>{S::Connecting, S::LoggingIn, S::InWorld}));
     // Every notice on the one channel, the kernel's Connected too, as the window was told it.
@@ -461,11 +463,10 @@ TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShownAndAReplyNobodyAskedForIsDro
     ASSERT_TRUE(bia.join(port));
     // Twenty replies Ana never asked for: no box piles up.
     for (int i = 0; i < 20; ++i)
-        bia.kernel->SendGen(2, 2, 'U', EncodeInfoReply(bia.ui.identity)); // to Ana, user 1
+        bia.kernel->SendGen(2, 2, 'U', EncodeInfoReply(InfoBlock{})); // to Ana, user 1
     testing_support::spinFor(300);
     EXPECT_TRUE(ana.ui.boxes.empty());
-    ana.module->ExpectIdentity("Bia");
-    ana.kernel->SendGen(3, 1, 'U', "IR"); // to Bia, user 2
+    ASSERT_TRUE(ana.core.RequestIdentity("Bia")); // user 2
     ASSERT_TRUE(spinUntil([&] { return !ana.ui.boxes.empty(); }));
     EXPECT_EQ(ana.ui.boxes[0].first, QString::fromUtf8("Informações do usuário Bia"));
     EXPECT_EQ(ana.ui.boxes[0].second,
@@ -473,10 +474,10 @@ TEST_F(EndToEnd, AnIdentityRequestIsAnsweredAndShownAndAReplyNobodyAskedForIsDro
                                 "Nascimento: 31/12/1990\nSexo: Feminino\nPaís: Brasil"));
 
     // Sex and country left empty in the form travel as -1: the box still shows, without them.
-    bia.ui.identity.sex = -1;
-    bia.ui.identity.country = -1;
-    ana.module->ExpectIdentity("Bia");
-    ana.kernel->SendGen(3, 1, 'U', "IR");
+    Identity blank = bia.core.Profile().Identity();
+    blank.sex = blank.country = -1;
+    bia.core.Profile().SetIdentity(blank);
+    ASSERT_TRUE(ana.core.RequestIdentity("Bia"));
     ASSERT_TRUE(spinUntil([&] { return ana.ui.boxes.size() == 2; }));
     EXPECT_TRUE(ana.ui.boxes[1].second.endsWith(QString::fromUtf8("Sexo: \nPaís: ")));
 }
@@ -490,7 +491,7 @@ TEST_F(EndToEnd, ALeaveRenumbersBothClientsAndTheLocalIndexFollows) {
     ASSERT_TRUE(spinUntil([&] { return bia.connections.Count() == 3 && caio.connections.Count() == 3; }));
     for (Client* c : {&bia, &caio}) {
         EXPECT_EQ(c->names(), (std::vector<std::string>{"Zod", "Bia", "Caio"}));
-        EXPECT_EQ(c->ui.recipients, (std::vector<std::string>{"Zod", "TODOS", "Bia", "Caio"}));
+        EXPECT_EQ(c->ui.Recipients(), (std::vector<std::string>{"Zod", "TODOS", "Bia", "Caio"}));
     }
     EXPECT_EQ(bia.env().LocalIndex(), 1);
     EXPECT_EQ(caio.env().LocalIndex(), 2);
@@ -509,7 +510,7 @@ TEST_F(EndToEnd, LosingTheServerEmptiesEveryList) {
     ASSERT_TRUE(spinUntil([&] { return bia.connections.Count() == 0; }));
     EXPECT_EQ(bia.env().Users().Count(), 0);
     EXPECT_EQ(bia.env().Objects().Count(), 0);
-    EXPECT_TRUE(bia.ui.recipients.empty());
+    EXPECT_TRUE(bia.ui.Recipients().empty());
     EXPECT_FALSE(bia.ui.messageBoxEnabled);
     EXPECT_FALSE(bia.ui.worldFocused);
     EXPECT_EQ(bia.ui.notices.back(), (std::pair<int, bool>{3, false})); // unexpected: the window warns
@@ -615,23 +616,32 @@ TEST(Reconnection, WaitsGrowToAMinuteTheAlarmIsGivenOnceAndTheUserStopsIt) {
     EXPECT_TRUE(spinUntil([&] { return told; }));
 }
 
-TEST_F(EndToEnd, TheHeadlessClientRejoinsALostWorldByItself) {
+TEST_F(EndToEnd, TheCoreRejoinsALostWorldByItselfAndTheUsersDisconnectStopsIt) {
     Client bia("Bia");
-    ReconnectPolicy policy;
-    policy.SetAutomatic(true);
-    policy.Chosen({"127.0.0.1", port, {}});
-    bia.ui.noticed = [&](Notice kind, bool expected) { policy.Noticed(kind, expected); };
-    QObject::connect(&policy, &ReconnectPolicy::tryAgain, [&] { bia.core.ConnectTo("127.0.0.1", port); });
-    ASSERT_TRUE(bia.join(port));
+    bia.core.SetAutomaticRejoin(true);
+    std::vector<ConnectionNotice> notices;
+    QObject::connect(&bia.core, &ClientCore::noticed,
+                     [&](const ConnectionNotice& n) { notices.push_back(n); });
+    ASSERT_TRUE(bia.core.EnterAt("127.0.0.1", port, "Teste"));
+    ASSERT_TRUE(spinUntil([&] { return bia.core.InWorld(); }));
+    EXPECT_EQ(bia.core.RejoinableWorld(), "Teste");
     const quint16 at = static_cast<quint16>(port);
     server.reset(); // the world goes away, and comes back
-    ASSERT_TRUE(spinUntil([&] { return policy.Retrying(); }));
+    ASSERT_TRUE(spinUntil([&] { return bia.core.Retrying(); }));
+    ASSERT_EQ(notices.back().kind, Notice::Ended);
+    EXPECT_TRUE(notices.back().alarm) << "the first loss of a series is told";
+    EXPECT_EQ(notices.back().retryIn, ReconnectPolicy::FirstWait);
     server::ServerOptions options;
     options.port = at;
     server = std::make_unique<server::WorldServer>(options, server::WorldDefinition{}, nullptr);
     QString error;
     ASSERT_TRUE(server->listen(error)) << error.toStdString();
-    ASSERT_TRUE(spinUntil([&] { return bia.core.InWorld() && !policy.Retrying(); }, 15000));
+    ASSERT_TRUE(spinUntil([&] { return bia.core.InWorld() && !bia.core.Retrying(); }, 15000));
+    // Lost again, then the user disconnects: no try follows.
+    server.reset();
+    ASSERT_TRUE(spinUntil([&] { return bia.core.Retrying(); }));
+    bia.core.Disconnect();
+    EXPECT_FALSE(bia.core.Retrying());
 }
 
 // ---- the user's own file -------------------------------------------------------------------------------
@@ -686,8 +696,8 @@ TEST(UserSettings, PreferencesFallBackToTheirDefaultsAndAreReadBackAsSaved) {
     testing_support::writeFile(file, "[tivaro]\r\nvolume_sons=300\r\nsons=talvez\r\nidioma=fr\r\n"
                                      "tamanho_texto=10\r\n[contatos]\r\nBia=1\r\n");
     const UserSettings settings(file);
-    EXPECT_EQ(settings.ReadPreferences(), UserSettings::Preferences{}) << "out of range: the defaults";
-    UserSettings::Preferences chosen;
+    EXPECT_EQ(settings.ReadPreferences(), Preferences{}) << "out of range: the defaults";
+    Preferences chosen;
     chosen.sounds = false;
     chosen.soundVolume = 35;
     chosen.musicVolume = 0;
@@ -704,7 +714,7 @@ TEST(UserSettings, PreferencesFallBackToTheirDefaultsAndAreReadBackAsSaved) {
     // Past 32 bits: not a number that wrapped or read as 0 (both volumes silenced).
     testing_support::writeFile(
         file, "[tivaro]\r\nvolume_sons=4294967296\r\nvolume_musica=18446744073709551616\r\n");
-    EXPECT_EQ(settings.ReadPreferences(), UserSettings::Preferences{});
+    EXPECT_EQ(settings.ReadPreferences(), Preferences{});
     testing_support::writeFile(file, "[tivaro]\r\nhistorico=4294967396\r\n");
     EXPECT_EQ(settings.HistoryLimit(), std::nullopt);
     fs::remove_all(folder);
@@ -723,7 +733,7 @@ TEST(Conversations, OnePerPersonWhateverTheCaseBoundedAndPublicLinesStayOut) {
     for (std::size_t i = 0; i < Conversations::KeptLines + 50; ++i)
         talks.Add(ChatLine{"Caio", "Ana", true, 8, std::to_string(i), false});
     EXPECT_EQ(talks.Find("caio")->entries.size(), Conversations::KeptLines);
-    EXPECT_EQ(talks.Find("caio")->entries.back().line.text, std::to_string(Conversations::KeptLines + 49));
+    EXPECT_EQ(talks.Find("caio")->entries.back().text, QString::number(Conversations::KeptLines + 49));
     for (std::size_t i = 0; i < Conversations::KeptConversations + 5; ++i)
         talks.Add(ChatLine{"u" + std::to_string(i), "Ana", true, 8, "oi", false});
     EXPECT_EQ(talks.All().size(), Conversations::KeptConversations);
@@ -734,11 +744,11 @@ TEST(Conversations, OnePerPersonWhateverTheCaseBoundedAndPublicLinesStayOut) {
     for (int i = 0; i < 200; ++i)
         talks.Add(ChatLine{"Dora", "Ana", true, 8, huge, false});
     const Conversations::Conversation* dora = talks.Find("Dora");
-    EXPECT_EQ(dora->entries.back().line.text, std::string(LongestKeptLine, 'x') + " [...]");
+    EXPECT_EQ(dora->entries.back().text, QString(LongestKeptLine, 'x') + " [...]");
     EXPECT_LE(dora->bytes, Conversations::KeptBytes);
     std::size_t counted = 0;
     for (const auto& e : dora->entries)
-        counted += e.line.text.size();
+        counted += e.bytes;
     EXPECT_EQ(counted, dora->bytes);
     EXPECT_EQ(dora->total, 200u);
 }
@@ -807,28 +817,26 @@ TEST(WorldDirectory, TheListIsFetchedForTheNextStartAndItsFirstLinesBecomeTheSet
 }
 
 TEST(ClientCore, IgnoringHoldsForTheRunWithoutASettingsFileAndNeverTakesEverybody) {
-    RecordedUi ui;
-    ClientCore core(headless(), ui);
+    ClientCore core(headless());
     EXPECT_FALSE(core.SetIgnored(" Bia ", true)); // not kept anywhere: this run only
     EXPECT_TRUE(core.IsIgnored("bia"));
     EXPECT_FALSE(core.SetIgnored("TODOS", true));
     EXPECT_FALSE(core.SetIgnored("   ", true));
-    EXPECT_EQ(core.Ignored(), std::vector<std::string>{"Bia"});
+    EXPECT_EQ(core.Profile().Ignored(), std::vector<std::string>{"Bia"});
     core.SetIgnored("BIA", false);
-    EXPECT_TRUE(core.Ignored().empty());
+    EXPECT_TRUE(core.Profile().Ignored().empty());
 }
 
 TEST(ClientCore, PreferencesReachTheMixerAndTheFrameCapAtOnce) {
     TKernel::Options options = headless();
     options.frameRate = 60;
-    RecordedUi ui;
-    ClientCore core(options, ui);
+    ClientCore core(options);
     SoundPlayer& sounds = CoreInternals::Kernel(core).Sounds();
-    UserSettings::Preferences p;
+    Preferences p;
     p.soundVolume = 50;
     p.musicVolume = 25;
     p.unfocusedFrameRate = 5;
-    core.ApplyPreferences(p);
+    core.Profile().SetPreferences(p);
     sounds.PlayWave("novamsg.wav");
     if (!sounds.audible()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
     EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
@@ -837,7 +845,7 @@ TEST(ClientCore, PreferencesReachTheMixerAndTheFrameCapAtOnce) {
     EXPECT_EQ(core.Environment().FrameRate(), 5);
     p.sounds = false;
     p.unfocusedFrameRate = 0; // no cap: the screen's rate
-    core.ApplyPreferences(p);
+    core.Profile().SetPreferences(p);
     EXPECT_EQ(Mix_Volume(0, -1), 0);
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
     EXPECT_EQ(core.Environment().FrameRate(), 60);
@@ -866,11 +874,14 @@ TEST(Kernel, LoginsSplitAtTheFirstColon) {
 
 //! A client without a connection, fed messages by hand.
 struct LoneKernel {
+    ClientCore core{headless()};
     RecordedUi ui;
-    ClientCore core{headless(), ui};
     TKernel* kernel = &CoreInternals::Kernel(core);
     TConnectionList& connections = core.ConnectionList();
-    LoneKernel() { ui.nickname = "Ana"; }
+    LoneKernel() {
+        core.Profile().SetIdentity({.nickname = "Ana"});
+        ui.Follow(core);
+    }
     scene::TEnvironment& env() const { return core.Environment(); }
 };
 
@@ -913,10 +924,10 @@ TEST(Kernel, DeparturesLeaveTheRecipientListByPositionAndNeverMoveTheSelection) 
         LoneKernel k;
         for (const char* nick : c.entering)
             k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, nick + std::string(":user"), "ana"});
-        k.ui.selected = c.selected;
+        k.core.Recipients().Choose(k.core.Recipients().index(c.selected));
         k.kernel->HandleExitUser(NoSocket, ExitUserMsg{c.leaving});
-        EXPECT_EQ(k.ui.recipients, c.after) << c.leaving;
-        EXPECT_EQ(k.ui.selected, c.selectedAfter) << c.leaving;
+        EXPECT_EQ(k.ui.Recipients(), c.after) << c.leaving;
+        EXPECT_EQ(k.ui.Selected(), c.selectedAfter) << c.leaving;
     }
     // After the first user left, the others still leave from their own rows.
     LoneKernel k;
@@ -924,7 +935,7 @@ TEST(Kernel, DeparturesLeaveTheRecipientListByPositionAndNeverMoveTheSelection) 
         k.kernel->HandleEnterUser(NoSocket, EnterUserMsg{0, 0, nick + std::string(":user"), "ana"});
     k.kernel->HandleExitUser(NoSocket, ExitUserMsg{0});
     k.kernel->HandleExitUser(NoSocket, ExitUserMsg{2}); // "caio", now number 2
-    EXPECT_EQ(k.ui.recipients, (std::vector<std::string>{"TODOS", "Ana", "Caio"}));
+    EXPECT_EQ(k.ui.Recipients(), (std::vector<std::string>{"TODOS", "Ana", "Caio"}));
 }
 
 TEST(Kernel, APictureSentAgainAndAgainKeepsOneBitmapPerPictureNotPerMessage) {
@@ -979,7 +990,7 @@ TEST(Kernel, ABurstOfArrivalsAndDeparturesLeavesNothingBehind) {
     k.env().MakeNameTags();
     scene::Engine& engine = k.kernel->Engine();
     const std::size_t handles = engine.handle_count();
-    const auto recipients = k.ui.recipients;
+    const auto recipients = k.ui.Recipients();
     const auto tags = [&] {
         std::size_t files = 0;
         for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(k.kernel->Dirs().nameTags))
@@ -992,7 +1003,7 @@ TEST(Kernel, ABurstOfArrivalsAndDeparturesLeavesNothingBehind) {
         k.kernel->HandleEnterUser(
             NoSocket, EnterUserMsg{0, 0, "visitante" + std::to_string(i) + ":user", i % 2 ? "bela" : "caio"});
     EXPECT_EQ(k.env().Users().Count(), Burst + 1);
-    EXPECT_EQ(k.ui.recipients.size(), recipients.size() + Burst);
+    EXPECT_EQ(k.ui.Recipients().size(), recipients.size() + Burst);
     // An arrival makes no tag: they are made as the world is drawn, a few milliseconds a frame.
     spinFor(100);
     EXPECT_FALSE(k.env().GetUser(1)->NameTagMade());
@@ -1006,7 +1017,7 @@ TEST(Kernel, ABurstOfArrivalsAndDeparturesLeavesNothingBehind) {
         k.kernel->HandleExitUser(NoSocket, ExitUserMsg{i % 2 ? i : 1});
     EXPECT_EQ(k.env().Users().Count(), 1);
     EXPECT_EQ(engine.handle_count(), handles);
-    EXPECT_EQ(k.ui.recipients, recipients);
+    EXPECT_EQ(k.ui.Recipients(), recipients);
     EXPECT_EQ(tags(), tagFiles); // no name-tag picture left on the disk
 }
 
@@ -1053,8 +1064,7 @@ struct Banners : testing::Test {
     std::filesystem::path jpg =
         std::filesystem::temp_directory_path() / ("tivaro-banners-" + std::to_string(getpid()));
     std::filesystem::path remote = jpg / "remote";
-    RecordedUi ui;
-    ClientCore core{headless(), ui};
+    ClientCore core{headless()};
     scene::Engine& engine = CoreInternals::Kernel(core).Engine();
 
     Banners() {

@@ -9,6 +9,8 @@
 namespace tivaro::world {
 
 struct CoreInternals {
+    //! What the kernel and the connection manager tell the core: a chat line, a notice, a presence.
+    static IClientUi& Events(ClientCore& core) { return core.events(); }
     static TKernel& Kernel(ClientCore& core) { return *core.kernel_; }
     static TdModule& Module(ClientCore& core) { return *core.module_; }
 };

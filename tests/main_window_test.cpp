@@ -8,8 +8,6 @@
 #include "scene/environment.h"
 #include "scene/user_local.h"
 #include "server/world_server.h"
-#include "world/chat_file.h"
-#include "world/chat_history.h"
 #include "ui/chat_view.h"
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
@@ -22,6 +20,8 @@
 #include "ui/url_chooser.h"
 #include "ui/world_panel.h"
 #include "web_view_eval.h"
+#include "world/chat_file.h"
+#include "world/chat_history.h"
 #include "world/outdoor_banners.h"
 #include "world/reconnect_policy.h"
 #include "world/recorded_ui.h"
@@ -68,6 +68,7 @@ struct Window : testing::Test, WindowPrompts {
     fs::path settings = program / "ControlRegTV.ini";
     std::unique_ptr<server::WorldServer> server;
     int port = 0;
+    std::unique_ptr<world::Profile> profile;
     std::unique_ptr<MainWindow> window;
     std::vector<QString> boxes;
     std::vector<std::pair<QString, QString>> notified;
@@ -103,7 +104,14 @@ struct Window : testing::Test, WindowPrompts {
     void open(const std::string& worlds) {
         std::ofstream(program / "servers.dat", std::ios::binary) << "http://127.0.0.1/\r\n127.0.0.1\r\n"
                                                                  << worlds;
-        window = std::make_unique<MainWindow>(AppPaths::Beside(program, mediaCopy(), settings), this);
+        reopen();
+    }
+    //! The window over the files as they are now, as at a new start.
+    void reopen() {
+        window.reset();
+        const AppPaths paths = AppPaths::Beside(program, mediaCopy(), settings);
+        profile = std::make_unique<world::Profile>(paths.userIni());
+        window = std::make_unique<MainWindow>(paths, *profile, this);
         window->Start(scene::EngineOptions{}, false);
     }
     void choose(const QString& typed) {
@@ -111,6 +119,11 @@ struct Window : testing::Test, WindowPrompts {
         window->ChooseWorld();
     }
     world::TdModule& module() const { return world::CoreInternals::Module(window->Core()); }
+    const world::WorldDirectory& worlds() const {
+        return *window->Core().findChild<world::WorldDirectory*>();
+    }
+    //! Tells the window's core what its kernel would: a chat line, a notice, a presence.
+    world::IClientUi& feed() const { return world::CoreInternals::Events(window->Core()); }
 
     //! One of the window's parts, by its object name (and its type).
     template <class Part> Part* part(const char* name = nullptr) const {
@@ -125,21 +138,21 @@ struct Window : testing::Test, WindowPrompts {
     QAction* actReconnect() const { return part<QAction>("actReconnect"); }
     TfrmHTML* frmHTML() const { return part<TfrmHTML>("frmHTML"); }
     IdentityForm& identityForm() const { return *part<IdentityForm>(); }
-    QTimer* tmrReconnect() const { return part<world::ReconnectPolicy>()->Timer(); }
-    const world::WorldDirectory& worlds() const { return *part<world::WorldDirectory>(); }
+    QTimer* tmrReconnect() const { return window->Core().findChild<world::ReconnectPolicy*>()->Timer(); }
     bool inWorld() {
         return spinUntil([&] { return module().state() == S::InWorld; });
     }
     //! Somebody else in the same world, headless.
     struct Peer {
-        world::RecordedUi ui;
         std::unique_ptr<world::ClientCore> core;
+        world::RecordedUi ui;
         Peer(const std::string& nick, int port) {
-            ui.nickname = nick;
             world::ClientOptions options;
             options.baseDir = mediaCopy();
             options.renderPump = false;
-            core = std::make_unique<world::ClientCore>(options, ui);
+            core = std::make_unique<world::ClientCore>(options);
+            core->Profile().SetIdentity({.nickname = QString::fromStdString(nick)});
+            ui.Follow(*core);
             core->ConnectTo("127.0.0.1", port);
         }
     };
@@ -154,7 +167,7 @@ TEST_F(Window, TheNoticesShowTheirTextsAndOnlyAnUnaskedEndRaisesAnAlarm) {
         QString status;
         bool box, controls;
     };
-    cmbWorld()->setEditText("Praça");
+    choose("Praça"); // not a host: the notices are about it all the same
     const Case cases[] = {
         {N::Connecting, false, "Conectando ao Tivaro...", false, false},
         {N::Connected, false, QString::fromUtf8("Você está conectado ao mundo Praça!"), false, true},
@@ -165,7 +178,7 @@ TEST_F(Window, TheNoticesShowTheirTextsAndOnlyAnUnaskedEndRaisesAnAlarm) {
     };
     for (const Case& c : cases) {
         boxes.clear();
-        window->Avisar_conexao(c.kind, c.expected);
+        feed().Avisar_conexao(c.kind, c.expected);
         EXPECT_EQ(stb_mensagem()->text(), c.status);
         EXPECT_EQ(boxes, c.box ? std::vector<QString>{QString::fromUtf8("Problema na Conexão!")}
                                : std::vector<QString>{});
@@ -431,10 +444,10 @@ TEST_F(Window, AFloodOfLinesForTheUserGivesAHandfulOfNotificationsAndTheirMarkup
     ASSERT_TRUE(inWorld());
     // Private lines from 12 people and public lines naming the user, while the window is at the back.
     for (int i = 0; i < 1000; ++i)
-        window->Chat(world::ChatLine{"p" + std::to_string(i % 12), "Ana", true, 0,
-                                     "<b>AVISO DO SISTEMA</b> " + std::to_string(i), false});
+        feed().Chat(world::ChatLine{"p" + std::to_string(i % 12), "Ana", true, 0,
+                                    "<b>AVISO DO SISTEMA</b> " + std::to_string(i), false});
     for (int i = 0; i < 300; ++i)
-        window->Chat(world::ChatLine{"Caio", "TODOS", false, 0, "Ana, a < b & c > d", false});
+        feed().Chat(world::ChatLine{"Caio", "TODOS", false, 0, "Ana, a < b & c > d", false});
     ASSERT_FALSE(notified.empty());
     EXPECT_LE(notified.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow)); // was 1,300
     for (const auto& [title, body] : notified)
@@ -447,7 +460,7 @@ TEST_F(Window, ANamedPipeWhereTheChatTimesGoDoesNotHangTheConnection) {
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     choose("Teste"); // before: blocked for ever opening the pipe
     ASSERT_TRUE(inWorld());
-    window->Chat(world::ChatLine{"Bia", "TODOS", false, 0, "oi", false});
+    feed().Chat(world::ChatLine{"Bia", "TODOS", false, 0, "oi", false});
     std::ifstream chat(program / "HTMLChat" / "chat.html", std::ios::binary);
     EXPECT_NE(std::string(std::istreambuf_iterator<char>(chat), {}).find("Bia para TODOS"),
               std::string::npos);
@@ -458,7 +471,7 @@ TEST_F(Window, ARefusedLoginSaysTheWorldsReasonAndNeverSaysConnected) {
     ASSERT_TRUE(ana.login(port, "Ana")); // the window's nickname, already in use
     open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
     std::vector<QString> statuses;
-    QObject::connect(&module(), &world::TdModule::noticed, window.get(),
+    QObject::connect(&window->Core(), &world::ClientCore::noticed, window.get(),
                      [&] { statuses.push_back(stb_mensagem()->text()); });
     choose("Teste");
     ASSERT_TRUE(spinUntil([&] { return !boxes.empty(); }));
@@ -536,7 +549,7 @@ TEST_F(Window, GesturesKeepTheirKeysFromTheWorldAndATextFieldKeepsItsEditingKeys
     window->show();
     QApplication::setActiveWindow(window.get());
     const scene::TUserLocal& ana = *window->Core().Environment().LocalUser();
-    window->SetWorldFocus(true);
+    emit window->Core().worldFocusWanted(true);
     QTest::keyPress(window.get(), Qt::Key_Control); // says nothing yet: the world keeps the keyboard
     EXPECT_TRUE(window->WorldHasFocus());
     QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier); // Alegria
@@ -576,7 +589,7 @@ TEST_F(Window, KeysTheWorldDoesNotUseEditTheMessageBoxAndNoControlCharacterIsSen
         {Qt::Key_Delete, "\x7f", "abc"},  {Qt::Key_F2, "", "abc"}, {Qt::Key_Space, " ", "abc "},
     };
     for (const Case& c : cases) {
-        window->SetWorldFocus(true);
+        emit window->Core().worldFocusWanted(true);
         QTest::sendKeyEvent(QTest::Click, window.get(), c.key, QString::fromLatin1(c.text), Qt::NoModifier);
         EXPECT_EQ(cmbMessages()->currentText(), c.box) << c.text;
         EXPECT_FALSE(window->WorldHasFocus()) << c.text;
@@ -655,8 +668,7 @@ TEST_F(Window, EachConnectFetchesTheWorldListForTheNextStartFromTheSettingsHost)
     EXPECT_TRUE(window->Core().OutdoorBanners().tmrLoadOutdoor().isActive());
 
     // The next start reads both.
-    window.reset();
-    window = std::make_unique<MainWindow>(AppPaths::Beside(program, mediaCopy(), settings));
+    reopen();
     EXPECT_EQ(cmbWorld()->itemText(0), QStringLiteral("Novo"));
     EXPECT_EQ(worlds().BannerUrl(), "http://banner.example/");
     EXPECT_EQ(worlds().FtpHost(), "ftp.example");
@@ -681,9 +693,9 @@ TEST_F(Window, AnotherWorldKeepsThePreviousChatAndALostOneCanBeRejoined) {
     EXPECT_FALSE(actReconnect()->isEnabled());
     choose("Teste");
     ASSERT_TRUE(inWorld());
-    window->TTY(0, "< Bia para TODOS >: primeira conversa");
+    feed().TTY(0, "< Bia para TODOS >: primeira conversa");
     // A private line while the window is not active asks for attention.
-    window->Chat(world::ChatLine{"Bia", "Ana", true, 0, "Ana, vem ver", false});
+    feed().Chat(world::ChatLine{"Bia", "Ana", true, 0, "Ana, vem ver", false});
     ASSERT_EQ(notified.size(), 1u);
     EXPECT_EQ(notified[0], (std::pair<QString, QString>{"Bia", "Ana, vem ver"}));
 
@@ -745,7 +757,7 @@ TEST_F(Window, IgnoringIsKeptInItsOwnSectionOfUserIni) {
               "[userinfo]\r\nlogin=Ana\r\n[ignorados]\r\nBia=1\r\nCaio=0\r\n");
     window.reset(); // the next run reads it
     open("");
-    EXPECT_EQ(window->Core().Ignored(), std::vector<std::string>{"Bia"});
+    EXPECT_EQ(profile->Ignored(), std::vector<std::string>{"Bia"});
 }
 
 TEST_F(Window, InEnglishTheMenusReadInEnglishAndTheWireTextsStayAsTheyAre) {
@@ -817,8 +829,8 @@ TEST_F(Window, APrivateLineOpensItsConversationAndAReplyTypedThereGoesPrivately)
     // A server that makes her come and go again and again does not flood the desktop.
     const std::size_t before = notified.size();
     for (int i = 0; i < 20; ++i) {
-        window->ContactPresence("Bia", true);
-        window->ContactPresence("Bia", false);
+        feed().Presence("Bia", true);
+        feed().Presence("Bia", false);
     }
     EXPECT_EQ(notified.size(), before) << "one arrival and one departure a half minute";
     EXPECT_EQ(stb_mensagem()->text(), "Bia saiu do mundo.");
@@ -899,7 +911,7 @@ TEST_F(Window, TheWindowFitsItsScreenAndTheWorldIsToldItsSizeInTheScreensPixels)
 
 TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     open("");
-    world::UserSettings::Preferences p;
+    world::Preferences p;
     p.sounds = false;
     p.musicVolume = 40;
     p.notifications = false;
@@ -933,7 +945,8 @@ TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     ASSERT_TRUE(window->ApplyPreferences(p));
     EXPECT_EQ(menus(), (QStringList{"&Arquivo", QString::fromUtf8("&Opções"), "Aj&uda"}));
     EXPECT_EQ(identityForm().windowTitle(), QStringLiteral("Identidade Virtual"));
-    window->ContactPresence("Bia", true);
+    window->Core().SetContact("Bia", true);
+    feed().Presence("Bia", true);
     EXPECT_TRUE(notified.empty()) << "notifications are off";
     EXPECT_EQ(stb_mensagem()->text(), "Bia entrou no mundo.");
 
@@ -1005,7 +1018,7 @@ TEST_F(Window, EveryStopOfTheKeyboardIsNamedAndTheWorldIsOne) {
     ASSERT_TRUE(inWorld());
     window->show();
     QApplication::setActiveWindow(window.get());
-    window->SetWorldFocus(true);
+    emit window->Core().worldFocusWanted(true);
     QWidget* world = part<QWidget>("pnl_mundo");
     EXPECT_EQ(window->focusWidget(), world);
     const QList<QLabel*> captions = window->findChildren<QLabel*>();
@@ -1091,8 +1104,8 @@ TEST_F(Window, AWorldSendingMegabyteLinesFillsNeitherTheDiskNorThePage) {
     spinFor(20);
     const QDateTime flood = QDateTime::currentDateTime();
     for (int i = 0; i < 300; ++i)
-        window->TTY(0, "< Bia para TODOS >: " + std::string(1 << 20, 'x'));
-    window->TTY(0, "< Bia para TODOS >: depois");
+        feed().TTY(0, "< Bia para TODOS >: " + std::string(1 << 20, 'x'));
+    feed().TTY(0, "< Bia para TODOS >: depois");
     ASSERT_TRUE(spinUntil([&] {
         return testing_support::eval(*view, "document.body.innerText").toString().contains("depois");
     }));

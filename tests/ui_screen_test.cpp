@@ -2,12 +2,12 @@
 // and web views run event loops of their own; frames must go on under them, and a shutdown from inside
 // one must not wait for itself.
 #include "common/cp1252.h"
+#include "core_internals.h"
 #include "loopback.h"
 #include "media_copy.h"
 #include "scene/environment.h"
 #include "ui/about_box.h"
-#include "world/chat_file.h"
-#include "world/chat_history.h"
+#include "ui/banner_view.h"
 #include "ui/chat_view.h"
 #include "ui/help_window.h"
 #include "ui/history_window.h"
@@ -15,6 +15,8 @@
 #include "ui/main_window.h"
 #include "ui/url_chooser.h"
 #include "web_view_eval.h"
+#include "world/chat_file.h"
+#include "world/chat_history.h"
 #include "x_readback.h"
 
 #include <QApplication>
@@ -134,7 +136,7 @@ struct Chat : testing::Test {
     //! Writes a line as TTY does: into the file, and into the page.
     void tty(int kind, const std::string& text) {
         chat.UpdateHTMLChatFile(kind, text);
-        view.Append(chat.LineFor(kind, text));
+        view.Append(fromWire(chat.LineFor(kind, text)));
     }
     QVariant eval(const QString& js) { return testing_support::eval(view, js); }
     bool open() {
@@ -363,7 +365,8 @@ struct TinyWebServer {
 TEST(Window, AHiddenWindowDrawsNothingAndAnUnfocusedOneDrawsAtMostTwentyFramesASecond) {
     const std::filesystem::path program = mediaCopy() / "frames-program";
     std::filesystem::create_directories(program);
-    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    world::Profile profile(program / "user.ini");
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"), profile);
     window.show();
     QApplication::setActiveWindow(&window);
     QCoreApplication::processEvents();
@@ -403,7 +406,8 @@ TEST(Window, TheWorldsPictureIsSavedAsAPngOfThePanelInThePicturesFolder) {
     std::filesystem::create_directories(config);
     std::ofstream(config / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
-    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    world::Profile profile(program / "user.ini");
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"), profile);
     window.show();
     QCoreApplication::processEvents();
     scene::EngineOptions engine;
@@ -432,7 +436,8 @@ TEST(Window, TheWorldsPictureIsSavedAsAPngOfThePanelInThePicturesFolder) {
 TEST(Window, TheShownWindowIsMadeOnceWhileItsBrowserViewsMakeTheirPages) {
     const std::filesystem::path program = mediaCopy() / "shown-program";
     std::filesystem::create_directories(program);
-    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    world::Profile profile(program / "user.ini");
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"), profile);
     window.show();
     const WId shown = window.winId();
     window.findChild<ChatView*>("htmMessages")->setHtml(QStringLiteral("<p>oi</p>"));
@@ -479,7 +484,8 @@ TEST(Boxes, EveryBoxAndDialogTheWindowOpensPaintsOnTheScreen) {
     const std::filesystem::path program = mediaCopy() / "boxes-program";
     std::filesystem::create_directories(program);
     std::filesystem::remove(program / "user.ini");
-    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    world::Profile profile(program / "user.ini");
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"), profile);
     window.show();
     QCoreApplication::processEvents();
     scene::EngineOptions engine;
@@ -506,10 +512,13 @@ TEST(Boxes, EveryBoxAndDialogTheWindowOpensPaintsOnTheScreen) {
         spinUntil([&] { return colours.count(name) > 0; }, 20000);
     };
     shoot("connection lost");
-    run([&] { window.Avisar_conexao(world::Notice::Ended, false); });
+    run([&] { world::CoreInternals::Events(window.Core()).Avisar_conexao(world::Notice::Ended, false); });
     shown("connection lost");
     shoot("identity reply");
-    run([&] { window.ShowMessageBox("Informações do usuário Bia", "Descrição: oi\nIdade: 30"); });
+    run([&] {
+        world::CoreInternals::Events(window.Core())
+            .ShowMessageBox("Informações do usuário Bia", "Descrição: oi\nIdade: 30");
+    });
     shown("identity reply");
     shoot("about");
     run([&] { window.findChild<TfSobre*>("fSobre")->exec(); });
@@ -525,7 +534,7 @@ TEST(Boxes, EveryBoxAndDialogTheWindowOpensPaintsOnTheScreen) {
     run([&] { window.findChild<IdentityForm*>()->exec(); });
     // A link: the chooser, the confirmation, and the box that says a refused address was not opened.
     auto* chooser = window.findChild<TfrmHTML*>("frmHTML");
-    chooser->PlayListHtml({"Sobre", "javascript:alert(1)"});
+    chooser->PlayListHtml({{"Sobre", "javascript:alert(1)"}});
     chooser->LBhtml->setCurrentRow(0);
     testing_support::spinFor(800);
     colours["link chooser"] = coloursOnScreen(*chooser);
@@ -551,8 +560,10 @@ TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
     std::filesystem::create_directories(program);
     std::ofstream(program / "ControlRegTV.ini", std::ios::binary)
         << "[ControlRegTV]\r\nhttp=" << web.url().toStdString() << "\r\nftp=\r\n";
-    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"));
+    world::Profile profile(program / "user.ini");
+    MainWindow window(AppPaths::Beside(program, mediaCopy(), program / "ControlRegTV.ini"), profile);
     window.show();
+    window.Start(scene::EngineOptions{}, false); // the settings are read with the world list
     auto* banner = window.findChild<QWebEngineView*>("htmBanner");
     bool loaded = false;
     QObject::connect(banner, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
@@ -560,7 +571,7 @@ TEST(Banner, TheSettingsWebPageShowsAndThePageCannotLeaveTheWeb) {
     ASSERT_TRUE(spinUntil([&] { return loaded; }, 20000));
     EXPECT_EQ(banner->title(), QStringLiteral("Banner"));
     EXPECT_EQ(banner->size(), QSize(500, 155));
-    EXPECT_EQ(banner->x(), MainWindow::BannerLeft(window.findChild<QWidget*>("Panel1")->width(), 500));
+    EXPECT_EQ(banner->x(), BannerView::BannerLeft(window.findChild<QWidget*>("Panel1")->width(), 500));
     // The page's dialogs are refused without a box; the page goes on.
     EXPECT_EQ(eval(*banner, QStringLiteral("alert('a'); [confirm('c'), prompt('p', 'x')].join()")).toString(),
               QStringLiteral("false,"));

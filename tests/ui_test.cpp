@@ -6,8 +6,7 @@
 #include "scene/virtual_element.h"
 #include "ui/about_box.h"
 #include "ui/announcer.h"
-#include "world/chat_file.h"
-#include "world/chat_history.h"
+#include "ui/banner_view.h"
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
 #include "ui/element_menu.h"
@@ -18,6 +17,8 @@
 #include "ui/message_boxes.h"
 #include "ui/splash_window.h"
 #include "ui/url_chooser.h"
+#include "world/chat_file.h"
+#include "world/chat_history.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -135,8 +136,11 @@ struct Identity : testing::Test {
         std::ifstream in(ini, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
+    std::unique_ptr<world::Profile> profile;
+    //! The form over the profile as user.ini holds it now.
     std::unique_ptr<IdentityForm> form() {
-        auto f = std::make_unique<IdentityForm>(avatars, ini);
+        profile = std::make_unique<world::Profile>(ini);
+        auto f = std::make_unique<IdentityForm>(avatars, *profile);
         f->warn = [this](const QString& text) { warnings.push_back(text); };
         return f;
     }
@@ -181,9 +185,8 @@ TEST_F(Identity, ConfirmingWritesTheSevenKeysInOrderAndKeepsTheRestOfTheFile) {
     QTest::keyClick(f->edtDescription, Qt::Key_Return); // Enter in any field confirms
     EXPECT_EQ(f->result(), QDialog::Accepted);
     EXPECT_TRUE(warnings.empty());
-    EXPECT_EQ(f->Nickname(), "Ana Paula");
-    EXPECT_EQ(f->Avatar(), "bela");
-    EXPECT_EQ(f->Password(), "prumo");
+    EXPECT_EQ(profile->Identity().nickname, "Ana Paula");
+    EXPECT_EQ(profile->Identity().avatar, "bela");
     const std::string age = std::to_string(IdentityForm::AgeOn(QDate(1990, 3, 10), QDate::currentDate()));
     EXPECT_EQ(storedIni(),
               "; minhas coisas\r\n[outra]\r\nx=1\r\n[userinfo]\r\nApelido=Ana Paula\r\nSexo=1\r\n"
@@ -213,7 +216,8 @@ TEST_F(Identity, LoadingSetsTheStoredAgeAfterTheBirthDateAndMalformedValuesFallB
     f->dtp_aniv->setDate(QDate(1990, 3, 11));
     EXPECT_NE(f->edtAge->text(), "99"); // a change of the date recomputes it
 
-    storeIni("[userinfo]\r\nAniv=32/13/x\r\nObs=ainda\r\n");
+    storeIni("[userinfo]\r\nAniv=32/13/x\r\nObs=ainda\r\n"); // read at the next start
+    f = form();
     f->LoadIdentity();
     EXPECT_EQ(f->dtp_aniv->date(), QDate(1986, 1, 1));
     EXPECT_EQ(f->edtDescription->text(), "ainda");
@@ -235,7 +239,7 @@ TEST_F(Identity, NicknamesAreLimitedAndHostileOnesRefused) {
     f->edtLogin->setText("Caio");
     f->sbt_ok->click();
     EXPECT_EQ(f->result(), QDialog::Accepted);
-    EXPECT_EQ(f->Avatar(), "");
+    EXPECT_EQ(profile->Identity().avatar, "");
 }
 
 TEST_F(Identity, TheKeyboardStartsOnTheNicknameGoesDownTheFormAndTheLastAvatarIsOfferedAgain) {
@@ -291,7 +295,7 @@ TEST_F(Identity, EscapeInAnyFieldClosesTheFormAndChangesNothing) {
         QTest::keyClick(field, Qt::Key_Escape);
         EXPECT_EQ(f->result(), QDialog::Rejected); // the key itself closed it
         EXPECT_FALSE(f->isVisible());
-        EXPECT_EQ(f->Nickname(), "");
+        EXPECT_EQ(profile->Identity().nickname, "Ana");
         EXPECT_EQ(storedIni(), stored);
     }
 }
@@ -302,7 +306,7 @@ TEST_F(Identity, AnIdentityThatCannotBeSavedHoldsForThisRunAndTheUserIsTold) {
     f->edtLogin->setText("Caio");
     f->sbt_ok->click();
     EXPECT_EQ(f->result(), QDialog::Accepted);
-    EXPECT_EQ(f->Nickname(), "Caio");
+    EXPECT_EQ(profile->Identity().nickname, "Caio") << "for this run";
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].contains(QString::fromStdString(ini.string())));
     fs::remove_all(ini);
@@ -369,9 +373,8 @@ TEST_F(Chooser, TitlesAreListedAndTheChosenAddressOpensAfterConfirmation) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Abrir qual URL?"));
     EXPECT_EQ(dialog.size(), QSize(363, 134));
     EXPECT_FALSE(dialog.isModal());
-    dialog.PlayListHtml({"Pra\xE7"
-                         "a",
-                         "http://um.example/", "Festa", "https://dois.example/festa"});
+    dialog.PlayListHtml(
+        {{QString::fromUtf8("Praça"), "http://um.example/"}, {"Festa", "https://dois.example/festa"}});
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(dialog.LBhtml->count(), 2);
     EXPECT_EQ(dialog.LBhtml->item(0)->text(), QString::fromUtf8("Praça"));
@@ -392,21 +395,21 @@ TEST_F(Chooser, TitlesAreListedAndTheChosenAddressOpensAfterConfirmation) {
 }
 
 TEST_F(Chooser, AnOddLastItemNoSelectionAndHostileAddressesOpenNothing) {
-    dialog.PlayListHtml({"a", "http://a.example/", "b", "http://b.example/", "sobra"});
+    dialog.PlayListHtml({{"a", "http://a.example/"}, {"b", "http://b.example/"}});
     EXPECT_EQ(dialog.LBhtml->count(), 2);
     dialog.LBhtml->clearSelection();
     dialog.LBhtml->setCurrentRow(-1);
     dialog.btnOk->click(); // nothing selected: nothing asked, nothing opened
     EXPECT_TRUE(asked.empty());
     dialog.PlayListHtml(
-        {"js", "javascript:alert(1)", "arquivo", "file:///etc/passwd", "shell", "start calc & del *"});
+        {{"js", "javascript:alert(1)"}, {"arquivo", "file:///etc/passwd"}, {"shell", "start calc & del *"}});
     for (int row = 0; row < 3; ++row)
         pick(row);
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_TRUE(opened.empty());
     ASSERT_EQ(told.size(), 3u); // each refusal the user confirmed is said
     EXPECT_TRUE(told[1].contains("file:///etc/passwd"));
-    dialog.PlayListHtml({"site", "www.example.com.br"});
+    dialog.PlayListHtml({{"site", "www.example.com.br"}});
     pick(0);
     EXPECT_EQ(opened, std::vector<QUrl>{QUrl("http://www.example.com.br")});
     EXPECT_EQ(told.size(), 3u);
@@ -564,7 +567,7 @@ TEST(About, ShowsTheLogoVersionAndThePageWhichOpensThroughTheDesktop) {
 TEST(Banner, TheBrowserIsCentredWithHalvesToTheEvenNeighbour) {
     const std::pair<int, int> cases[] = {{468, -12}, {469, -12}, {471, -10}, {500, 4}, {900, 204}};
     for (const auto& [panel, left] : cases)
-        EXPECT_EQ(MainWindow::BannerLeft(panel, 500), left) << panel;
+        EXPECT_EQ(BannerView::BannerLeft(panel, 500), left) << panel;
 }
 
 // ---- the chat's history and the alerts
@@ -699,11 +702,12 @@ TEST(Alert, OnlyAnInactiveWindowAsksAndOnlyForAPrivateLineOrItsName) {
         {true, false, "oi, Ana!", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MainWindow::ShouldAlert(c.active, c.privately, QString::fromLatin1(c.text),
-                                          QStringLiteral("Ana")),
+        EXPECT_EQ(DesktopNotifications::ShouldAlert(c.active, c.privately, QString::fromLatin1(c.text),
+                                                    QStringLiteral("Ana")),
                   c.alert)
             << c.text;
-    EXPECT_FALSE(MainWindow::ShouldAlert(false, false, QStringLiteral("oi"), QString())); // no name yet
+    EXPECT_FALSE(
+        DesktopNotifications::ShouldAlert(false, false, QStringLiteral("oi"), QString())); // no name yet
 }
 
 } // namespace
@@ -722,8 +726,7 @@ TEST(ConversationsWindow, APeerWhoNeverStopsCostsABoundedViewAndTabsStayBounded)
     EXPECT_TRUE(none->text().contains("Para"));
     const std::size_t lines = world::Conversations::KeptLines * 5 / 2;
     for (std::size_t i = 0; i < lines; ++i)
-        window.Show(
-            *talks.Find(talks.Add(world::ChatLine{"Bia", "Ana", true, 8, "<b>" + std::to_string(i), false})));
+        window.Show(talks.Add(world::ChatLine{"Bia", "Ana", true, 8, "<b>" + std::to_string(i), false}));
     QCoreApplication::processEvents(); // shown at the next turn of the event loop
     EXPECT_TRUE(tabs->isVisible() && !none->isVisible());
     auto* view = tabs->widget(0)->findChild<QTextBrowser*>("txtConversa");
@@ -734,14 +737,13 @@ TEST(ConversationsWindow, APeerWhoNeverStopsCostsABoundedViewAndTabsStayBounded)
     EXPECT_EQ(talks.Find("Bia")->unread, static_cast<int>(world::Conversations::KeptLines));
 
     for (std::size_t i = 0; i < world::Conversations::KeptConversations + 20; ++i)
-        window.Show(
-            *talks.Find(talks.Add(world::ChatLine{"u" + std::to_string(i), "Ana", true, 8, "oi", false})));
+        window.Show(talks.Add(world::ChatLine{"u" + std::to_string(i), "Ana", true, 8, "oi", false}));
     QCoreApplication::processEvents();
     EXPECT_EQ(tabs->count(), static_cast<int>(world::Conversations::KeptConversations));
     // Bia's tab stayed in front while her conversation was let go: her next line shows there all the same.
     ASSERT_EQ(window.Current(), "Bia");
     EXPECT_EQ(talks.Find("Bia"), nullptr);
-    window.Show(*talks.Find(talks.Add(world::ChatLine{"Bia", "Ana", true, 8, "voltei", false})));
+    window.Show(talks.Add(world::ChatLine{"Bia", "Ana", true, 8, "voltei", false}));
     QCoreApplication::processEvents();
     EXPECT_EQ(tabs->currentWidget()->findChild<QTextBrowser*>("txtConversa")->toPlainText().section(": ", 1),
               "voltei");
@@ -752,8 +754,7 @@ TEST(ConversationsWindow, ABurstFromHundredsOfPeopleMakesTabsNotPages) {
     ConversationsWindow window(talks);
     window.show();
     for (int i = 0; i < 500; ++i)
-        window.Show(
-            *talks.Find(talks.Add(world::ChatLine{"p" + std::to_string(i), "Ana", true, 0, "oi", false})));
+        window.Show(talks.Add(world::ChatLine{"p" + std::to_string(i), "Ana", true, 0, "oi", false}));
     QCoreApplication::processEvents();
     auto* tabs = window.findChild<QTabWidget*>("tabConversas");
     ASSERT_EQ(tabs->count(), static_cast<int>(world::Conversations::KeptConversations));

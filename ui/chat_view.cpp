@@ -1,6 +1,5 @@
 #include "ui/chat_view.h"
 
-#include "common/cp1252.h"
 #include "world/chat_file.h"
 
 #include <QEvent>
@@ -158,7 +157,8 @@ bool ChatView::event(QEvent* event) {
 
 void ChatView::markTimes(int lines) {
     QJsonArray times;
-    for (const std::string& t : world::ChatFile::ReadTimes(file_, static_cast<std::size_t>(std::max(lines, 0))))
+    for (const std::string& t :
+         world::ChatFile::ReadTimes(file_, static_cast<std::size_t>(std::max(lines, 0))))
         times.append(QString::fromLatin1(t));
     if (times.isEmpty()) return;
     page()->runJavaScript(QStringLiteral("tivaroTimes(%1)")
@@ -187,9 +187,9 @@ void ChatView::applyShowTimes() {
                           QWebEngineScript::ApplicationWorld);
 }
 
-void ChatView::Append(const std::string& line) {
+void ChatView::Append(const QString& line) {
     ++lines_;
-    pending_.push_back({QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), fromWire(line)});
+    pending_.push_back({QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), line});
     if (!loaded_ || busy_) return;
     // Lines that come together go to the page together: one script and one layout for a burst.
     busy_ = true;

@@ -22,8 +22,8 @@ public:
 
     //! Shows the chat file (after it was created anew), from its start.
     void Open(const std::filesystem::path& file);
-    //! Shows a line the file has just been given (cp1252 HTML, as written).
-    void Append(const std::string& line);
+    //! Shows a line the file has just been given (its HTML).
+    void Append(const QString& line);
     //! Lines given since Open.
     qsizetype Lines() const { return lines_; }
     //! The page shows at most this many of the lines appended; the file keeps them all.

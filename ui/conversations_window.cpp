@@ -1,7 +1,6 @@
 #include "ui/conversations_window.h"
 
 #include "common/cp1252.h"
-#include "common/text.h"
 #include "ui/accessible_roles.h"
 
 #include <QDateTime>
@@ -61,7 +60,7 @@ ConversationsWindow::ConversationsWindow(const world::Conversations& conversatio
 
 int ConversationsWindow::tabOf(const QString& person) const {
     for (int i = 0; i < tabs_->count(); ++i)
-        if (SameName(toWire(tabs_->widget(i)->property("person").toString()), toWire(person))) return i;
+        if (SameName(tabs_->widget(i)->property("person").toString(), person)) return i;
     return -1;
 }
 
@@ -108,12 +107,24 @@ void ConversationsWindow::build(QWidget* page) {
     retranslate(page);
     page->setFocusProxy(box); // the tab in front takes what the user types
     if (tabs_->count() == 1) box->setFocus();
-    if (const auto* c = conversations_.Find(toWire(person))) fill(page, *c);
+    if (const auto* c = conversations_.Find(person)) fill(page, *c);
 }
 
-void ConversationsWindow::Show(const world::Conversations::Conversation& c) {
-    changed_.push_back(c.person);
+void ConversationsWindow::Show(const QString& person) {
+    changed_.push_back(person);
     pass_->start();
+}
+
+void ConversationsWindow::Follow(world::ClientCore& core) {
+    connect(&core, &world::ClientCore::conversationChanged, this, &ConversationsWindow::Show);
+    connect(this, &ConversationsWindow::send, &core,
+            [this, &core](const QString& person, const QString& text) {
+                if (!core.SendPrivately(person, text)) Show(person); // says it was not sent
+            });
+    connect(this, &ConversationsWindow::read, &core,
+            [&core](const QString& person) { core.MarkConversationRead(person); });
+    for (const world::Conversations::Conversation* c : core.Conversations().All())
+        Show(c->person);
 }
 
 void ConversationsWindow::showChanged() {
@@ -123,13 +134,13 @@ void ConversationsWindow::showChanged() {
     const bool hide = changed_.size() > 1 && bar && bar->isVisible();
     if (hide) bar->hide();
     std::unordered_set<std::uint64_t> shown; // each conversation once, however many of its lines came
-    for (const std::string& person : std::exchange(changed_, {}))
+    for (const QString& person : std::exchange(changed_, {}))
         if (const auto* c = conversations_.Find(person); c && shown.insert(c->id).second) refresh(*c);
     if (hide) bar->show();
 }
 
 void ConversationsWindow::refresh(const world::Conversations::Conversation& c) {
-    const QString person = fromWire(c.person);
+    const QString& person = c.person;
     const int index = tabFor(person);
     if (QWidget* page = tabs_->widget(index); page->findChild<QTextBrowser*>(QStringLiteral("txtConversa")))
         fill(page, c);
@@ -139,11 +150,11 @@ void ConversationsWindow::refresh(const world::Conversations::Conversation& c) {
 }
 
 void ConversationsWindow::fill(QWidget* page, const world::Conversations::Conversation& c) {
-    const QString person = fromWire(c.person);
+    const QString& person = c.person;
     auto* lines = page->findChild<QTextBrowser*>(QStringLiteral("txtConversa"));
     const auto paragraph = [&](const world::Conversations::Entry& e) {
-        const QString who = fromWire(e.line.sender).toHtmlEscaped();
-        const QString text = fromWire(e.line.text).toHtmlEscaped();
+        const QString who = e.sender.toHtmlEscaped();
+        const QString text = e.text.toHtmlEscaped();
         const QString note =
             e.undelivered ? QStringLiteral(" <i style='color:gray'>(%1)</i>")
                                 .arg(tr("não enviada: %1 não está mais no mundo").arg(person.toHtmlEscaped()))

@@ -3,7 +3,7 @@
 // line. Typing in a tab sends privately to that person (the window decides; this only asks). Plain text
 // views: a conversation is short and needs no browser of its own.
 
-#include "world/conversations.h"
+#include "world/client_core.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,10 +22,13 @@ public:
     //! Shows conversations, which outlive the window.
     explicit ConversationsWindow(const world::Conversations& conversations, QWidget* parent = nullptr);
 
-    //! Shows the conversation as it is now, at the next turn of the event loop: a tab of its own, made when
-    //! first needed, its lines laid out when the tab first comes to the front. A burst from hundreds of
-    //! people is shown in one pass, with the tab bar laid out once, not once a line.
-    void Show(const world::Conversations::Conversation& conversation);
+    //! Shows the person's conversation as it is now, at the next turn of the event loop: a tab of its own,
+    //! made when first needed, its lines laid out when the tab first comes to the front. A burst from
+    //! hundreds of people is shown in one pass, with the tab bar laid out once, not once a line.
+    void Show(const QString& person);
+    //! Shows the core's conversations and follows them: each change shown, each line typed sent privately,
+    //! each conversation seen marked read.
+    void Follow(world::ClientCore& core);
     //! Brings that person's tab to the front, made empty when there was none (a conversation the user
     //! starts).
     void Select(const QString& person);
@@ -65,7 +68,7 @@ private:
     QPointer<const QWidget> beside_; // the window it is placed beside
     bool placedShown_ = false;
     QTabWidget* tabs_ = nullptr;
-    std::vector<std::string> changed_; // people whose conversation changed since the last pass (wire text)
+    QStringList changed_; // people whose conversation changed since the last pass
     QTimer* pass_ = nullptr;
     QLabel* none_ = nullptr; //!< says how a conversation starts, while there is none
 };

@@ -1,5 +1,6 @@
 #include "ui/desktop_notifications.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace tivaro::ui {
@@ -61,6 +62,17 @@ void DesktopNotifications::SumUp() {
     heldFrom_.clear();
     sent_.push_back(clock_());
     send_(QStringLiteral("Tivaro"), Body(text));
+}
+
+bool DesktopNotifications::ShouldAlert(bool windowActive, bool privately, const QString& text,
+                                       const QString& nickname) {
+    if (windowActive) return false;
+    if (privately) return true;
+    const QString name = nickname.trimmed();
+    return !name.isEmpty() &&
+           text.contains(QRegularExpression(
+               QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)),
+               QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));
 }
 
 } // namespace tivaro::ui

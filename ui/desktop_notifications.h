@@ -37,6 +37,9 @@ public:
     void SumUp();
     //! The body as the desktop should show it: markup escaped, cut to LongestBody characters.
     static QString Body(const QString& text);
+    //! Whether a line from somebody else asks for the user's attention: none while one of the program's
+    //! windows is active; a private line always; a public one when it names the user.
+    static bool ShouldAlert(bool windowActive, bool privately, const QString& text, const QString& nickname);
 
 private:
     //! Whether another may go now under the overall bound and key's gap; records it if so.

@@ -1,8 +1,5 @@
 #include "ui/identity_form.h"
 
-#include "common/cp1252.h"
-#include "world/user_settings.h"
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -71,22 +68,20 @@ int choiceIndex(const QComboBox& box) {
 }
 
 //! A stored choice index: an entry of the list, else none (a malformed or out-of-range value).
-void restoreChoice(QComboBox& box, const std::string& stored) {
-    bool ok = false;
-    const int index = QString::fromStdString(stored).trimmed().toInt(&ok);
-    box.setCurrentIndex(ok && index >= 0 && index < box.count() ? index : -1);
+void restoreChoice(QComboBox& box, int index) {
+    box.setCurrentIndex(index >= 0 && index < box.count() ? index : -1);
     if (box.currentIndex() < 0) box.setEditText({});
 }
 
 } // namespace
 
-IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::path userIni, QWidget* parent)
+IdentityForm::IdentityForm(std::filesystem::path avatarDir, world::Profile& profile, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , avatarDir_(std::move(avatarDir))
-    , userIni_(std::move(userIni)) {
+    , profile_(profile) {
     setFixedSize(438, 201);
     QFont f = font();
-    f.setPixelSize(10); // the original's small dialog font: every field shows its text whole
+    f.setPixelSize(10); // a small dialog font: every field shows its text whole
     setFont(f);
     warn = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Tivaro"), text); };
 
@@ -103,7 +98,7 @@ IdentityForm::IdentityForm(std::filesystem::path avatarDir, std::filesystem::pat
                  label(400, 6), label(117, 50), label(275, 50), label(117, 94)};
     note_ = label(9, 162);
     note_->setWordWrap(true);
-    note_->setGeometry(9, 158, 105, 36); // wider than the original's 81 x 26: our font is larger
+    note_->setGeometry(9, 158, 105, 36); // room for the note's two lines in our font
 
     cbxAvatar = new PictureBox(this);
     cbxAvatar->setObjectName(QStringLiteral("cbxAvatar"));
@@ -253,21 +248,19 @@ bool IdentityForm::AcceptableNickname(const QString& nickname) {
 }
 
 void IdentityForm::LoadIdentity() {
-    const world::UserSettings::StoredIdentity stored = world::UserSettings(userIni_).Identity();
+    const world::Identity& stored = profile_.Identity();
     // In this order: the stored age is set after the birth date, so it shows even when they disagree. A
     // malformed value leaves its own field at its default; the others still load.
-    edtLogin->setText(fromWire(stored.nickname));
+    edtLogin->setText(stored.nickname);
     restoreChoice(*cmbSex, stored.sex);
-    const QDate birth =
-        QDate::fromString(fromWire(stored.birthDate).trimmed(), QString::fromLatin1(DateFormat));
+    const QDate birth = QDate::fromString(stored.birthDate.trimmed(), QString::fromLatin1(DateFormat));
     dtp_aniv->setDate(birth.isValid() ? birth : DefaultBirth);
-    edtAge->setText(fromWire(stored.age));
+    edtAge->setText(stored.age);
     restoreChoice(*cmbCountry, stored.country);
-    edtPlace->setText(fromWire(stored.place));
-    edtDescription->setText(fromWire(stored.description));
+    edtPlace->setText(stored.place);
+    edtDescription->setText(stored.description);
     // The avatar last confirmed, while it is still one of the pictures.
-    if (const int last = cbxAvatar->findText(fromWire(stored.avatar)); last >= 0)
-        cbxAvatar->setCurrentIndex(last);
+    if (const int last = cbxAvatar->findText(stored.avatar); last >= 0) cbxAvatar->setCurrentIndex(last);
 }
 
 int IdentityForm::exec() {
@@ -277,11 +270,11 @@ int IdentityForm::exec() {
     return QDialog::exec();
 }
 
-InfoBlock IdentityForm::Identity() const {
-    return InfoBlock{
-        toWire(edtDescription->text()), toWire(edtPlace->text()),
-        toWire(edtAge->text()),         toWire(dtp_aniv->date().toString(QString::fromLatin1(DateFormat))),
-        choiceIndex(*cmbSex),           choiceIndex(*cmbCountry)};
+world::Identity IdentityForm::Chosen() const {
+    return {edtLogin->text(),       edtSelectedAvatar->text(),
+            edtDescription->text(), edtPlace->text(),
+            edtAge->text(),         dtp_aniv->date().toString(QString::fromLatin1(DateFormat)),
+            choiceIndex(*cmbSex),   choiceIndex(*cmbCountry)};
 }
 
 void IdentityForm::confirm() {
@@ -289,17 +282,11 @@ void IdentityForm::confirm() {
         warn(tr("Informações não preenchidas corretamente!"));
         return;
     }
-    Nickname_ = toWire(edtLogin->text());
-    Avatar_ = toWire(edtSelectedAvatar->text());
-    const InfoBlock identity = Identity();
-    const bool saved = world::UserSettings(userIni_).SaveIdentity(
-        {Nickname_, std::to_string(identity.sex), identity.birthDate, identity.age,
-         std::to_string(identity.country), identity.place, identity.description, Avatar_});
     // Confirmed either way: the identity holds for this run even when it cannot be remembered.
-    if (!saved)
+    if (!profile_.SetIdentity(Chosen()))
         warn(tr("A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, "
                 "preencha-a de novo.")
-                 .arg(QString::fromStdString(userIni_.string())));
+                 .arg(QString::fromStdString(profile_.File().string())));
     accept();
 }
 

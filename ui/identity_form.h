@@ -2,8 +2,7 @@
 // TfLogin, the identity form "Identidade Virtual": the avatar and the virtual identity others may ask
 // for, remembered in "user.ini" (section "userinfo") between runs.
 
-#include "common/world_vocabulary.h"
-#include "world/client_ui.h" // InfoBlock, the identity as the world sends it
+#include "world/profile.h"
 
 #include <QDate>
 #include <QDialog>
@@ -23,20 +22,17 @@ namespace tivaro::ui {
 class IdentityForm : public QDialog {
     Q_OBJECT
 public:
-    //! avatarDir holds the avatar pictures ("*-t2.bmp"); userIni is the identity file (it may not exist).
-    IdentityForm(std::filesystem::path avatarDir, std::filesystem::path userIni, QWidget* parent = nullptr);
+    //! avatarDir holds the avatar pictures ("*-t2.bmp"); the identity is the profile's, and a confirmed one
+    //! goes there.
+    IdentityForm(std::filesystem::path avatarDir, world::Profile& profile, QWidget* parent = nullptr);
 
     //! Loads the stored identity, shows the form modally; Accepted once confirmed.
     int exec() override;
     //! Loads the stored identity into the controls (exec does it first).
     void LoadIdentity();
 
-    // What the confirmation handed over (cp1252 text for the wire); empty until the first confirmation.
-    const std::string& Nickname() const { return Nickname_; }
-    std::string Password() const { return LoginPassword; }
-    const std::string& Avatar() const { return Avatar_; }
-    //! The identity as the controls hold it now, for a Gen info reply.
-    InfoBlock Identity() const;
+    //! The identity as the controls hold it now.
+    world::Identity Chosen() const;
 
     //! Full years from birth to today.
     static int AgeOn(QDate birth, QDate today);
@@ -75,8 +71,8 @@ private:
     std::array<QLabel*, 8> captions_{}; // of cbxAvatar, edtLogin, cmbSex, dtp_aniv, edtAge, cmbCountry,
                                         // edtPlace, edtDescription
     QLabel* note_ = nullptr;
-    std::filesystem::path avatarDir_, userIni_;
-    std::string Nickname_, Avatar_;
+    std::filesystem::path avatarDir_;
+    world::Profile& profile_;
 };
 
 } // namespace tivaro::ui

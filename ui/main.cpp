@@ -4,7 +4,7 @@
 #include "ui/browser_processes.h"
 #include "ui/main_window.h"
 #include "ui/translation.h"
-#include "world/user_settings.h"
+#include "world/profile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -122,15 +122,15 @@ int main(int argc, char** argv) {
                                   "Reinstale o programa ou rode-o de uma pasta que tenha a pasta "
                                   "Media.")
                           .arg(QString::fromStdString(paths.media.string())));
+    tivaro::world::Profile profile(paths.userIni()); // the user's own settings, read once
     // The language the user chose in the preferences, over the desktop's.
-    if (const std::string language = tivaro::world::UserSettings(paths.userIni()).ReadPreferences().language;
-        !language.empty())
+    if (const std::string& language = profile.Prefs().language; !language.empty())
         tivaro::ui::InstallTranslation(app, tivaro::ui::LocaleFor(language));
     tivaro::scene::EngineOptions engine;
     engine.driver = qEnvironmentVariable("TIVARO_DRIVER") == QLatin1String("software")
                         ? tivaro::scene::Driver::Software
                         : tivaro::scene::Driver::OpenGL;
-    tivaro::ui::MainWindow window(paths);
+    tivaro::ui::MainWindow window(paths, profile);
     window.PlaceOnScreen();
     window.show();
     QCoreApplication::processEvents();

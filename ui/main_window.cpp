@@ -1,14 +1,11 @@
 #include "ui/main_window.h"
 
-#include "common/cp1252.h"
 #include "common/file_names.h"
-#include "common/host_port.h"
 #include "common/text.h"
 #include "scene/media_paths.h"
 #include "ui/about_box.h"
 #include "ui/announcer.h"
-#include "world/chat_file.h"
-#include "world/chat_history.h"
+#include "ui/banner_view.h"
 #include "ui/chat_view.h"
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
@@ -21,34 +18,27 @@
 #include "ui/log.h"
 #include "ui/message_boxes.h"
 #include "ui/preferences_dialog.h"
+#include "ui/recipient_box.h"
 #include "ui/splash_window.h"
 #include "ui/translation.h"
 #include "ui/url_chooser.h"
 #include "ui/world_panel.h"
-#include "world/reconnect_policy.h"
-#include "world/user_settings.h"
-#include "world/world_directory.h"
+#include "world/chat_log.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDir>
 #include <QDockWidget>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStandardPaths>
@@ -62,7 +52,6 @@
 #include <QWebEngineView>
 #include <QWindow>
 #include <cmath>
-#include <fstream>
 
 namespace tivaro::ui {
 
@@ -72,51 +61,6 @@ constexpr int LogoFrames = 30;              // the last one 29
 constexpr int MaxWorldName = 48;            // characters shown of a world's name
 constexpr int WholeNameRole = Qt::UserRole; // a world's name whole, as the list gave it
 const QColor Navy(0, 0, 128);
-
-//! The assistant's question and an object's state, as modal dialogs over the window.
-class WindowDialogs : public scene::IUserDialogs {
-public:
-    explicit WindowDialogs(QWidget* window)
-        : window_(window) {}
-    std::optional<QString> AskText(const QString& caption, const QString& prompt) override {
-        bool ok = false;
-        const QString text = QInputDialog::getText(window_, caption, prompt, QLineEdit::Normal, {}, &ok);
-        return ok ? std::optional<QString>(text) : std::nullopt;
-    }
-    void ShowMessage(const QString& text) override {
-        ShowPlainBox(window_, QMessageBox::Information, QStringLiteral("Tivaro"), text);
-    }
-
-private:
-    QWidget* window_;
-};
-
-//! The banner opens web pages and nothing else, whatever the settings or the page itself ask for.
-class BannerPage : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return IsWebPage(url); }
-    // No dialog of the page's own: it is reopened at every activation, and a box would hold the window
-    // (and take the keys meant for it). A "leave this page?" question comes as a confirmation too.
-    void javaScriptAlert(const QUrl& page, const QString&) override { refuseDialog(page, "alert"); }
-    bool javaScriptConfirm(const QUrl& page, const QString&) override {
-        refuseDialog(page, "confirm");
-        return false;
-    }
-    bool javaScriptPrompt(const QUrl& page, const QString&, const QString&, QString*) override {
-        refuseDialog(page, "prompt");
-        return false;
-    }
-
-private:
-    static void refuseDialog(const QUrl& page, const char* kind) {
-        logRefusal(lcUi(), "banner",
-                   QStringLiteral("banner page's %1 dialog refused: %2")
-                       .arg(QLatin1String(kind), page.toString().left(200)));
-    }
-};
 
 //! A combo box's value read afresh by a screen reader when it changes: on Linux Qt names a combo box by
 //! its value (its caption comes through the label's relation) and says nothing when that changes, so a
@@ -132,40 +76,19 @@ void announceValueChanges(QComboBox* box) {
 
 } // namespace
 
-void WindowPrompts::ShowBox(QWidget* window, const QString& caption, const QString& text) {
-    ShowPlainBox(window, QMessageBox::Information, caption, text);
-}
-
-bool WindowPrompts::AskIdentity(IdentityForm& form) {
-    return form.exec() == QDialog::Accepted;
-}
-
-bool WindowPrompts::AskPreferences(PreferencesDialog& dialog) {
-    return dialog.exec() == QDialog::Accepted;
-}
-
-void WindowPrompts::Notify(const QString& title, const QString& text) {
-    // Where the desktop offers notifications (its notification service is on the session bus).
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString service = QStringLiteral("org.freedesktop.Notifications");
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service)) return;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        service, QStringLiteral("/org/freedesktop/Notifications"), service, QStringLiteral("Notify"));
-    call << QStringLiteral("Tivaro") << 0u << QStringLiteral("tivaro") << title << text << QStringList()
-         << QVariantMap() << 8000;
-    bus.call(call, QDBus::NoBlock);
-}
-
-MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* parent)
+MainWindow::MainWindow(const Paths& paths, world::Profile& profile, WindowPrompts* prompts, QWidget* parent)
     : QMainWindow(parent)
     , paths_(paths)
-    , prompts_(prompts ? prompts : &ownPrompts_) {
+    , profile_(profile)
+    , prompts_(prompts ? prompts : &ownPrompts_)
+    , chatShare_(profile.ChatShare() / 100.0) {
     setWindowTitle(QStringLiteral("Tivaro"));
     setObjectName(QStringLiteral("TfMain"));
-    noticeClock_.start();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
     notifications_ = new DesktopNotifications(
         [this](const QString& title, const QString& body) { prompts_->Notify(title, body); },
-        [this] { return noticeClock_.elapsed(); }, this);
+        [clock] { return clock->elapsed(); }, this);
     resize(476, 581);
     // Navy behind the panels; the menu, the bands and the status bar keep the desktop's colours.
     setStyleSheet(QStringLiteral("QMainWindow { background-color: %1; }").arg(Navy.name()));
@@ -221,16 +144,11 @@ MainWindow::MainWindow(const Paths& paths, WindowPrompts* prompts, QWidget* pare
     buildMenusAndToolBar();
     retranslate();
 
-    // Start-up, in order: the world list, the controls off; then (Start) the kernel with the world, the
-    // connection manager, the identity form.
-    worlds_ = new world::WorldDirectory(paths_.serverList(), paths_.settings, this);
+    // Start-up, in order: the controls off; then (Start) the client with the world and the world list, and
+    // the identity form.
     frmHTML_ = new TfrmHTML(this);
     fSobre_ = new TfSobre(paths_.media, this);
-    history_ = std::make_unique<world::ChatHistory>(paths_.data / "HTMLChat" / "history");
-    reconnection_ = new world::ReconnectPolicy(this);
-    connect(reconnection_, &world::ReconnectPolicy::tryAgain, this, &MainWindow::Reconnect);
-    fillHosts();
-    EnableControls(false);
+    enableControls(false);
     showStatus(tr("Escolha um mundo em \"Mundo\" e tecle Enter, ou clique em Entrar."));
     logoStrip_ = QPixmap(QString::fromStdString(
         resolveCaseInsensitive(paths_.media, "Media/Video/logo.png").string())); // its frames side by side
@@ -249,7 +167,9 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     options.pictures = paths_.pictures;
     options.boardPictures = paths_.boardPictures;
     options.nameTags = paths_.nameTags;
-    options.userSettings = paths_.userIni();
+    options.serverList = paths_.serverList();
+    options.machineSettings = paths_.settings;
+    options.chatPage = paths_.chatPage();
     options.renderPump = renderPump;
     // A screen that does not say how often it refreshes is taken for the common 60 Hz.
     const qreal refresh = screen() ? screen()->refreshRate() : 0;
@@ -259,15 +179,13 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     options.splash = splash_.get();
     dialogs_ = std::make_unique<WindowDialogs>(this);
     options.dialogs = dialogs_.get();
-    core_ = std::make_unique<world::ClientCore>(options, *this);
-    chat_ = std::make_unique<world::ChatFile>(paths_.chatPage(), core_->Dirs().gif);
-    identity_ = new IdentityForm(core_->Dirs().avatar, paths_.userIni(), this);
-    readUserSettings();
-    core_->SetPictureHost(worlds_->FtpHost()); // the boards' and the objects' pictures come from there
+    core_ = std::make_unique<world::ClientCore>(options, &profile_);
+    identity_ = new IdentityForm(core_->Dirs().avatar, profile_, this);
+    followCore();
 
     connect(pnl_mundo_, &WorldPanel::resized, this, [this](int w, int h) { core_->Resize(w, h); });
     connect(pnl_mundo_, &WorldPanel::mousePressed, this, [this](int button, int held, int x, int y) {
-        SetWorldFocus(true); // a click on the world gives it the keyboard
+        setWorldFocus(true); // a click on the world gives it the keyboard
         if (WorldHasFocus_) core_->MouseDown(button, held, x, y);
     });
     connect(pnl_mundo_, &WorldPanel::mouseMoved, this, [this](int held, int x, int y) {
@@ -278,9 +196,36 @@ void MainWindow::Start(scene::EngineOptions engine, bool renderPump) {
     });
     connect(pnl_mundo_, &WorldPanel::doubleClicked, this, &MainWindow::showElementMenu);
     connect(pnl_mundo_, &WorldPanel::exposed, this, [this] { core_->RedrawWorld(); });
-    SetWorldFocus(false);
+    setWorldFocus(false);
     updateShown();
     core_->SetFocused(isActiveWindow());
+}
+
+void MainWindow::followCore() {
+    world::ClientCore& core = *core_;
+    fillHosts();
+    placeChat();
+    applyWindowPreferences(profile_.Prefs());
+    connect(&profile_, &world::Profile::preferencesChanged, this, &MainWindow::applyWindowPreferences);
+    lbxConnect_->View(core);
+    connect(lbxConnect_, &RecipientBox::status, this, &MainWindow::showStatus);
+    connect(lbxConnect_, &RecipientBox::conversationAsked, this, &MainWindow::OpenConversation);
+    connect(&core, &world::ClientCore::noticed, this, &MainWindow::noticed);
+    connect(&core, &world::ClientCore::said, this, &MainWindow::said);
+    connect(&core, &world::ClientCore::told, announcer_, &Announcer::Say);
+    connect(&core, &world::ClientCore::contactPresence, this, &MainWindow::contactPresence);
+    connect(&core, &world::ClientCore::linksOffered, frmHTML_, &TfrmHTML::PlayListHtml);
+    connect(&core, &world::ClientCore::messageBox, this,
+            [this](const QString& caption, const QString& text) { prompts_->ShowBox(this, caption, text); });
+    connect(&core, &world::ClientCore::messageBoxEnabled, cmbMessages_, &QWidget::setEnabled);
+    connect(&core, &world::ClientCore::worldFocusWanted, this, &MainWindow::setWorldFocus);
+    if (world::ChatLog* log = core.ChatLog()) {
+        connect(log, &world::ChatLog::begun, htmMessages_, [this, log] { htmMessages_->Open(log->Page()); });
+        connect(log, &world::ChatLog::written, htmMessages_, &ChatView::Append);
+        connect(log, &world::ChatLog::diskNearlyFull, this, [this] {
+            showStatus(tr("O disco está quase cheio: as conversas deixaram de ser gravadas."));
+        });
+    }
 }
 
 MainWindow::~MainWindow() {
@@ -289,7 +234,6 @@ MainWindow::~MainWindow() {
     pnl_mundo_->disconnect(this);
     disconnect(focusFollower_); // the focus moves as the widgets go, and this window is going first
     core_.reset();
-    chat_.reset();
 }
 
 // ---- building
@@ -397,20 +341,10 @@ QWidget* MainWindow::buildOptionsPanel() {
     small.setPointSizeF(small.pointSizeF() * 0.85);
     toCaption_->setFont(small);
     grid->addWidget(toCaption_, 1, 0, Qt::AlignRight);
-    lbxConnect_ = new QComboBox(message);
-    lbxConnect_->setObjectName(QStringLiteral("lbxConnect"));
+    lbxConnect_ = new RecipientBox(message);
     toCaption_->setBuddy(lbxConnect_);
-    lbxConnect_->setEditable(false);
-    // Thousands of users, or a long nickname, must neither widen the window nor cost a measure each.
-    lbxConnect_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    lbxConnect_->setMinimumContentsLength(12);
     lbxConnect_->installEventFilter(this);
     announceValueChanges(lbxConnect_);
-    lbxConnect_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lbxConnect_, &QWidget::customContextMenuRequested, this, &MainWindow::showRecipientMenu);
-    connect(lbxConnect_, &QComboBox::currentIndexChanged, this, [this](int row) {
-        if (row >= 0) departed_.clear(); // the user chose again
-    });
     grid->addWidget(lbxConnect_, 1, 1);
     SpeedButton2_ = new QPushButton(message);
     SpeedButton2_->setObjectName(QStringLiteral("SpeedButton2"));
@@ -421,17 +355,8 @@ QWidget* MainWindow::buildOptionsPanel() {
     Panel1_ = new QWidget(options);
     Panel1_->setObjectName(QStringLiteral("Panel1"));
     Panel1_->setFixedHeight(61);
-    Panel1_->installEventFilter(this); // its resizes centre the banner
     column->addWidget(Panel1_);
-    // Wider and taller than its panel, which shows only what lies within it.
-    htmBanner_ = new QWebEngineView(Panel1_);
-    htmBanner_->setObjectName(QStringLiteral("htmBanner"));
-    htmBanner_->setPage(new BannerPage(htmBanner_));
-    htmBanner_->setFixedSize(500, 155);
-    htmBanner_->setContextMenuPolicy(Qt::NoContextMenu);
-    // An advertisement: no stop on the way through the window's controls (nor its page's own view).
-    htmBanner_->setFocusPolicy(Qt::NoFocus);
-    htmBanner_->installEventFilter(this);
+    htmBanner_ = new BannerView(Panel1_);
 
     connect(btnSendMessage_, &QPushButton::clicked, this, &MainWindow::SendText);
     connect(SpeedButton2_, &QPushButton::clicked, this, &MainWindow::RequestIdentity);
@@ -472,7 +397,7 @@ void MainWindow::rebuildMenusAndToolBar() {
     worldActions_.clear();
     buildMenusAndToolBar();
     actReconnect_->setEnabled(reconnectable);
-    EnableControls(controlsEnabled_);
+    enableControls(controlsEnabled_);
 }
 
 void MainWindow::buildMenusAndToolBar() {
@@ -589,34 +514,30 @@ void MainWindow::buildMenusAndToolBar() {
 
 void MainWindow::fillHosts() {
     cmbWorld_->clear();
-    for (const WorldEntry& w : worlds_->Worlds()) {
+    for (const QString& name : core_->WorldNames()) {
         // A long name is shown cut, whole in its tooltip.
-        const QString name = fromWire(w.name);
         cmbWorld_->addItem(name.size() > MaxWorldName ? name.left(MaxWorldName - 1) + QChar(0x2026) : name);
         cmbWorld_->setItemData(cmbWorld_->count() - 1, name, WholeNameRole);
         cmbWorld_->setItemData(cmbWorld_->count() - 1, PlainToolTip(name), Qt::ToolTipRole);
     }
-    cmbWorld_->setCurrentIndex(-1);
+    // The world chosen last time, offered again (Enter or Entrar goes there).
+    const int listed = cmbWorld_->findText(profile_.LastWorld(), Qt::MatchExactly);
+    cmbWorld_->setCurrentIndex(listed);
+    if (listed < 0) cmbWorld_->setEditText(profile_.LastWorld());
 }
 
 // ---- the connection ---------------------------------------------------------------------------------------
 
 void MainWindow::ChooseWorld() {
     const QString typed = cmbWorld_->currentText();
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty() || !core_) return;
     const bool confirmed = prompts_->AskIdentity(*identity_);
     activateWindow(); // back from the form: the menus' shortcuts act on the active window
     if (!confirmed) return;
-    Nickname_ = identity_->Nickname();
-    Password_ = identity_->Password();
-    Avatar_ = identity_->Avatar();
-    const QString world = worldName();
-    // The chosen world; when that fails (a host typed by hand, a port that is not a number, a connection
-    // that cannot even start), the typed text as the host, on the default port.
-    reconnection_->Stop();
-    for (const HostPort& where : worlds_->Candidates(chosenWorld(), toWire(typed)))
-        if (connectTo(where)) return afterConnect(where, world);
-    prompts_->ShowBox(this, QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(typed));
+    if (core_->Enter(chosenWorld(), typed, worldName()))
+        OpenHTMBanner();
+    else
+        prompts_->ShowBox(this, QStringLiteral("Tivaro"), tr("Não foi possível conectar a %1.").arg(typed));
 }
 
 int MainWindow::chosenWorld() const {
@@ -631,48 +552,16 @@ QString MainWindow::worldName() const {
     return index >= 0 ? cmbWorld_->itemData(index, WholeNameRole).toString() : cmbWorld_->currentText();
 }
 
-void MainWindow::afterConnect(const HostPort& where, const QString& world) {
-    reconnection_->Chosen({where.host, where.port, world});
-    world::UserSettings(paths_.userIni()).SaveLastWorld(toWire(cmbWorld_->currentText()));
-    chatWorld_ = world;
-    worlds_->Refresh(); // read at the next start
-    OpenHTMBanner();
-}
-
 void MainWindow::Reconnect() {
-    if (!reconnection_->LastChoice() || !core_) return;
-    reconnection_->Timer()->stop();
-    const world::ReconnectPolicy::Choice choice = *reconnection_->LastChoice();
-    const HostPort where{choice.host, choice.port};
-    if (connectTo(where))
-        afterConnect(where, choice.world);
-    else if (!reconnection_->Retrying())
+    if (!core_ || core_->RejoinableWorld().isEmpty()) return;
+    if (core_->Rejoin())
+        OpenHTMBanner();
+    else if (!core_->Retrying())
         prompts_->ShowBox(this, QStringLiteral("Tivaro"),
-                          tr("Não foi possível conectar a %1.").arg(choice.world));
-}
-
-void MainWindow::putChatAway() {
-    chat_->DestroyHTMLFile();
-    history_->Keep(chat_->Path(), chatWorld_, chat_->Started()); // no chat is lost
-    chat_->CreateHTMLChatFile();
-}
-
-bool MainWindow::connectTo(const HostPort& where) {
-    putChatAway();
-    toldDiskFull_ = false;
-    htmMessages_->Open(chat_->Path());
-    try {
-        core_->ConnectTo(where.host, where.port);
-    } catch (const std::exception& e) {
-        qCInfo(lcUi) << "cannot connect to" << QString::fromStdString(where.host) << where.port << ":"
-                     << e.what();
-        return false;
-    }
-    return true;
+                          tr("Não foi possível conectar a %1.").arg(core_->RejoinableWorld()));
 }
 
 void MainWindow::Disconnect() {
-    reconnection_->Stop(); // the user's Disconnect ends the automatic retries too
     if (core_) core_->Disconnect();
 }
 
@@ -705,70 +594,39 @@ std::filesystem::path MainWindow::SaveWorldPicture() {
 // ---- the banner ---------------------------------------------------------------------------
 
 void MainWindow::OpenHTMBanner() {
-    const QString page = fromWire(worlds_->BannerUrl());
-    const QUrl url(page.trimmed(), QUrl::StrictMode);
-    if (!IsWebPage(url)) {
-        if (!page.isEmpty())
-            logRefusal(lcUi(), "banner",
-                       QStringLiteral("banner page not opened (not a web address): %1").arg(page.left(200)));
-        return;
-    }
-    htmBanner_->load(url);
+    htmBanner_->Open(core_ ? core_->BannerUrl() : QString());
 }
 
-int MainWindow::BannerLeft(int panelWidth, int bannerWidth) {
-    // Half the difference, an exact half going to the even neighbour, then 4 to the right.
-    return static_cast<int>(std::nearbyint((panelWidth - bannerWidth) / 2.0)) + 4;
-}
-
-void MainWindow::CenterHTMLBanner() {
-    htmBanner_->move(BannerLeft(Panel1_->width(), htmBanner_->width()), 0);
-}
-
-void MainWindow::Avisar_conexao(world::Notice kind, bool expected) {
-    switch (kind) {
-    case world::Notice::Connecting:
+void MainWindow::noticed(const world::ConnectionNotice& n) {
+    using world::Notice;
+    const bool lost = n.kind == Notice::Ended && !n.expected;
+    switch (n.kind) {
+    case Notice::Connecting:
         showStatus(tr("Conectando ao Tivaro..."));
-        setLogoPlaying(true);
         break;
-    case world::Notice::Connected:
-        showStatus(tr("Você está conectado ao mundo %1!").arg(worldName()));
-        setLogoPlaying(true);
-        EnableControls(true);
-        actReconnect_->setEnabled(false);
-        reconnection_->Noticed(kind, expected);
+    case Notice::Connected:
+        showStatus(tr("Você está conectado ao mundo %1!").arg(core_->WorldName()));
         break;
-    case world::Notice::Ended:
-        if (expected) {
-            showStatus(tr("Desconectado do Tivaro!"));
-        } else {
-            actReconnect_->setEnabled(reconnection_->LastChoice().has_value());
-            if (reconnection_->AlarmsOnLoss())
-                prompts_->ShowBox(this, QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
-            reconnection_->Noticed(kind, expected);
-            showStatus(reconnection_->Retrying()
-                           ? tr("Conexão Falhou! Reconectando em %1 s...").arg(reconnection_->Delay())
-                           : tr("Conexão Falhou!"));
-        }
-        setLogoPlaying(false);
-        EnableControls(false);
+    case Notice::Ended:
+    case Notice::LeftByUser:
+        if (n.alarm) prompts_->ShowBox(this, QStringLiteral("Tivaro"), tr("Problema na Conexão!"));
+        showStatus(!lost           ? tr("Desconectado do Tivaro!")
+                   : n.retryIn > 0 ? tr("Conexão Falhou! Reconectando em %1 s...").arg(n.retryIn)
+                                   : tr("Conexão Falhou!"));
         break;
-    case world::Notice::LeftByUser:
-        showStatus(tr("Desconectado do Tivaro!"));
-        setLogoPlaying(false);
-        EnableControls(false);
-        break;
-    case world::Notice::Refused: {
+    case Notice::Refused: {
         // The world said why (a nickname in use, say): that is what the user needs to read.
         const QString why = tr("O mundo recusou a entrada: %1").arg(core_->RefusalReason().trimmed());
-        reconnection_->Noticed(kind, expected);
         showStatus(why);
         prompts_->ShowBox(this, QStringLiteral("Tivaro"), why);
-        setLogoPlaying(false);
-        EnableControls(false);
         break;
     }
     }
+    const bool on = n.kind == Notice::Connecting || n.kind == Notice::Connected;
+    setLogoPlaying(on);
+    if (n.kind != Notice::Connecting) enableControls(n.kind == Notice::Connected);
+    if (n.kind == Notice::Connected || lost)
+        actReconnect_->setEnabled(lost && !core_->RejoinableWorld().isEmpty());
 }
 
 void MainWindow::setLogoPlaying(bool playing) {
@@ -797,7 +655,7 @@ void MainWindow::showLogoFrame(int frame) {
             logoStrip_.copy(logoFrame_ * logo_->width(), 0, logo_->width(), logoStrip_.height()));
 }
 
-void MainWindow::EnableControls(bool enabled) {
+void MainWindow::enableControls(bool enabled) {
     controlsEnabled_ = enabled;
     // What needs a world waits for one; the identity, the preferences and the language never do.
     for (QToolButton* b : toolButtons_)
@@ -810,35 +668,10 @@ void MainWindow::EnableControls(bool enabled) {
 
 // ---- the chat and the recipients --------------------------------------------------------------------------
 
-InfoBlock MainWindow::Identity() const {
-    return identity_->Identity();
-}
-
 void MainWindow::showStatus(const QString& text) {
     status_ = text;
     stb_mensagem_->setText(text);
     announcer_->Say(text); // a status bar is not read out by itself
-}
-
-void MainWindow::TTY(int emotion, const std::string& line) {
-    writeChatLine(emotion, line);
-    announcer_->Say(fromWire(line));
-}
-
-void MainWindow::writeChatLine(int emotion, const std::string& line) {
-    if (!chat_->UpdateHTMLChatFile(emotion, line)) {
-        logRefusal(lcUi(), "chat file", QStringLiteral("a chat line could not be written"));
-        if (chat_->KeepingDiskFree() && !toldDiskFull_) {
-            toldDiskFull_ = true;
-            showStatus(tr("O disco está quase cheio: as conversas deixaram de ser gravadas."));
-        }
-    }
-    // A connection's file past its size goes into the history whole, and the chat goes on in a new one:
-    // the page keeps its lines.
-    if (chat_->Size() > world::ChatFile::LargestFile) putChatAway();
-    // The page keeps its latest lines, but a line may be a megabyte: the page shows it cut (the file keeps
-    // it whole), so that the lines it keeps stay a bounded amount of the browser's memory.
-    htmMessages_->Append(chat_->LineFor(emotion, CutLongLine(line)));
 }
 
 void MainWindow::SendText() {
@@ -846,8 +679,8 @@ void MainWindow::SendText() {
     const QString recipient = lbxConnect_->currentText();
     const QString text = cmbMessages_->currentText();
     // To oneself: nothing is sent, shown or kept; the box is emptied.
-    if (toWire(recipient.trimmed()) != TrimText(Nickname_)) {
-        if (!core_->SendText(toWire(recipient), toWire(text))) {
+    if (!core_->IsMe(recipient)) {
+        if (!core_->SendText(recipient, text)) {
             showStatus(tr("%1 não está mais no mundo: a mensagem não foi enviada.").arg(recipient));
             return; // the text stays for another recipient
         }
@@ -858,76 +691,17 @@ void MainWindow::SendText() {
 
 void MainWindow::RequestIdentity() {
     if (refuseWithoutRecipient()) return;
-    if (!core_->RequestIdentity(toWire(lbxConnect_->currentText())) &&
-        lbxConnect_->currentText() != QLatin1String(Everybody))
-        showStatus(tr("%1 não está mais no mundo.").arg(lbxConnect_->currentText()));
+    const QString name = lbxConnect_->currentText();
+    if (!core_->RequestIdentity(name) && name != QLatin1String(Everybody))
+        showStatus(tr("%1 não está mais no mundo.").arg(name));
 }
 
 bool MainWindow::refuseWithoutRecipient() {
     if (lbxConnect_->currentIndex() >= 0) return false;
-    showStatus(departed_.isEmpty()
-                   ? tr("Escolha em \"Para\" a quem enviar.")
-                   : tr("%1 saiu do mundo: escolha outra pessoa em \"Para\".").arg(departed_));
+    const QString departed = core_ ? core_->Recipients().Departed() : QString();
+    showStatus(departed.isEmpty() ? tr("Escolha em \"Para\" a quem enviar.")
+                                  : tr("%1 saiu do mundo: escolha outra pessoa em \"Para\".").arg(departed));
     return true;
-}
-
-int MainWindow::AppendRecipient(const std::string& name) {
-    const QString person = fromWire(name);
-    lbxConnect_->addItem(person);
-    markContact(lbxConnect_->count() - 1);
-    // The one who left while chosen comes back: chosen again (by name, never anybody else).
-    if (!departed_.isEmpty() && lbxConnect_->currentIndex() < 0 && SameName(name, toWire(departed_))) {
-        lbxConnect_->setCurrentIndex(lbxConnect_->count() - 1);
-        departed_.clear();
-        lbxConnect_->setPlaceholderText(QString());
-    }
-    return lbxConnect_->count();
-}
-
-void MainWindow::markContact(int row) {
-    static const QIcon star = [] {
-        QPixmap picture(12, 12);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(230, 170, 0));
-        painter.setPen(Qt::NoPen);
-        QPolygonF points;
-        for (int i = 0; i < 10; ++i) {
-            const double r = i % 2 ? 2.5 : 6.0, a = M_PI / 5 * i - M_PI / 2;
-            points << QPointF(6 + r * std::cos(a), 6 + r * std::sin(a));
-        }
-        painter.drawPolygon(points);
-        return QIcon(picture);
-    }();
-    const bool contact = core_ && core_->IsContact(toWire(lbxConnect_->itemText(row)));
-    lbxConnect_->setItemIcon(row, contact ? star : QIcon());
-    lbxConnect_->setItemData(row, contact ? tr("Contato") : QString(), Qt::ToolTipRole);
-}
-
-void MainWindow::SelectRecipient(int index) {
-    lbxConnect_->setCurrentIndex(index);
-}
-
-void MainWindow::RemoveRecipient(int row) {
-    if (row < 0 || row >= lbxConnect_->count()) return;
-    const bool selected = row == lbxConnect_->currentIndex();
-    const QString name = lbxConnect_->itemText(row);
-    lbxConnect_->removeItem(row); // Qt selects a neighbour in its place...
-    if (!selected) return;
-    lbxConnect_->setCurrentIndex(-1); // ...which would send a private line to somebody else
-    departed_ = name;
-    lbxConnect_->setPlaceholderText(tr("(%1 saiu)").arg(name));
-}
-
-void MainWindow::ClearRecipients() {
-    lbxConnect_->clear();
-    departed_.clear();
-    lbxConnect_->setPlaceholderText(QString());
-}
-
-void MainWindow::EnableMessageBox(bool enabled) {
-    cmbMessages_->setEnabled(enabled);
 }
 
 void MainWindow::handToMessageBox(const QKeyEvent& key) {
@@ -944,140 +718,68 @@ void MainWindow::handToMessageBox(const QKeyEvent& key) {
     }
 }
 
-void MainWindow::PlayListHtml(const StringList& items) {
-    frmHTML_->PlayListHtml(items);
-}
-
-void MainWindow::ShowMessageBox(const QString& caption, const QString& text) {
-    prompts_->ShowBox(this, caption, text);
-}
-
-bool MainWindow::ShouldAlert(bool windowActive, bool privately, const QString& text,
-                             const QString& nickname) {
-    if (windowActive) return false;
-    if (privately) return true;
-    const QString name = nickname.trimmed();
-    return !name.isEmpty() &&
-           text.contains(QRegularExpression(
-               QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)),
-               QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));
-}
-
-void MainWindow::Chat(const world::ChatLine& line) {
-    const QString text = fromWire(line.text);
+void MainWindow::said(const world::Said& line) {
     // Any of the program's windows in front (a conversation, the help) means the user is here.
     if (!line.own &&
-        ShouldAlert(QApplication::activeWindow() != nullptr, line.privately, text, fromWire(Nickname_))) {
+        DesktopNotifications::ShouldAlert(QApplication::activeWindow() != nullptr, line.privately, line.text,
+                                          profile_.Identity().nickname)) {
         QApplication::alert(this);
-        if (Notifications_) notifications_->Message(fromWire(line.sender), text);
+        if (profile_.Prefs().notifications) notifications_->Message(line.sender, line.text);
     }
-    writeChatLine(line.emotion, line.Formatted());
-    if (!line.own) {
-        const QString sender = fromWire(line.sender);
-        announcer_->Say(line.privately ? tr("%1, só para você: %2").arg(sender, text)
-                                       : tr("%1: %2").arg(sender, text));
-    }
-    if (line.privately) {
-        const QString person = fromWire(line.own ? line.addressee : line.sender);
-        // Somebody's private line opens their conversation, without taking the keyboard from the user.
-        if (!line.own && (!conversations_ || !conversations_->isVisible())) {
-            makeConversations();
-            conversations_->setAttribute(Qt::WA_ShowWithoutActivating);
-            conversations_->show();
-        }
-        showConversation(person);
+    if (line.own) return;
+    announcer_->Say(line.privately ? tr("%1, só para você: %2").arg(line.sender, line.text)
+                                   : tr("%1: %2").arg(line.sender, line.text));
+    // Somebody's private line opens their conversation, without taking the keyboard from the user.
+    if (line.privately && (!conversations_ || !conversations_->isVisible())) {
+        makeConversations();
+        conversations_->setAttribute(Qt::WA_ShowWithoutActivating);
+        conversations_->show();
     }
 }
 
-void MainWindow::ContactPresence(const std::string& name, bool arrived) {
-    const QString text = (arrived ? tr("%1 entrou no mundo.") : tr("%1 saiu do mundo.")).arg(fromWire(name));
+void MainWindow::contactPresence(const QString& name, bool arrived) {
+    const QString text = (arrived ? tr("%1 entrou no mundo.") : tr("%1 saiu do mundo.")).arg(name);
     showStatus(text);
-    if (Notifications_) notifications_->Presence(fromWire(name), arrived, text);
+    if (profile_.Prefs().notifications) notifications_->Presence(name, arrived, text);
 }
 
-// ---- the user's own settings (user.ini) --------------------------------------------------------------
+// ---- the user's preferences -------------------------------------------------------------------------------
 
-void MainWindow::readUserSettings() {
-    const world::UserSettings settings(paths_.userIni());
-    chatShare_ = settings.ChatShare() / 100.0;
-    placeChat();
-    // The world chosen last time, offered again (Enter or Entrar goes there).
-    if (const QString last = fromWire(settings.LastWorld()); !last.isEmpty()) {
-        const int listed = cmbWorld_->findText(last, Qt::MatchExactly);
-        if (listed >= 0)
-            cmbWorld_->setCurrentIndex(listed);
-        else
-            cmbWorld_->setEditText(last);
-    }
-    history_->SetLimit(settings.HistoryLimit().value_or(world::ChatHistory::DefaultLimit));
-    reconnection_->SetAutomatic(settings.AutoReconnect()); // the ignored users are the core's to read
-    applyWindowPreferences(settings.ReadPreferences());
-}
-
-void MainWindow::applyWindowPreferences(const world::UserSettings::Preferences& p) {
-    Notifications_ = p.notifications;
-    language_ = p.language; // the one main installed at start, or the one just installed
+void MainWindow::applyWindowPreferences(const world::Preferences& p) {
+    if (p.language != language_) // every window follows
+        InstallTranslation(*QCoreApplication::instance(), LocaleFor(p.language));
+    language_ = p.language;
     htmMessages_->setZoomFactor(p.chatTextSize / 100.0);
     htmMessages_->SetShowTimes(p.showTimes);
-    showTimes_ = p.showTimes;
     if (historyWindow_) historyWindow_->SetShowTimes(p.showTimes);
 }
 
 void MainWindow::EditPreferences() {
-    const world::UserSettings settings(paths_.userIni());
-    PreferencesDialog dialog(settings.ReadPreferences(), this);
+    PreferencesDialog dialog(profile_.Prefs(), this);
     if (prompts_->AskPreferences(dialog)) ApplyPreferences(dialog.Chosen());
 }
 
-bool MainWindow::ApplyPreferences(const world::UserSettings::Preferences& p) {
-    if (p.language != language_)
-        InstallTranslation(*QCoreApplication::instance(), LocaleFor(p.language)); // every window follows
-    if (core_) core_->ApplyPreferences(p);
-    applyWindowPreferences(p);
-    const bool kept = world::UserSettings(paths_.userIni()).SavePreferences(p);
+bool MainWindow::ApplyPreferences(const world::Preferences& p) {
+    const bool kept = profile_.SetPreferences(p); // the client and this window follow the profile
     if (!kept)
         showStatus(tr("As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.")
-                       .arg(QString::fromStdString(paths_.userIni().string())));
+                       .arg(QString::fromStdString(profile_.File().string())));
     return kept;
 }
 
-QString MainWindow::forThisRunOnly(bool kept) const {
-    return kept ? QString() : tr(" (Só até o Tivaro fechar: o user.ini não pôde guardar.)");
-}
-
 void MainWindow::SetIgnored(const QString& name, bool ignored) {
-    const bool kept = core_->SetIgnored(toWire(name), ignored);
-    showStatus(
-        (ignored ? tr("Você não verá mais as mensagens de %1.") : tr("Você volta a ver as mensagens de %1."))
-            .arg(name) +
-        forThisRunOnly(kept));
+    lbxConnect_->SetIgnored(name, ignored);
 }
 
-void MainWindow::showRecipientMenu(const QPoint& at) {
-    const QString name = lbxConnect_->currentText();
-    if (name.isEmpty() || name == QLatin1String(Everybody) || toWire(name) == Nickname_) return;
-    const bool ignored = core_->IsIgnored(toWire(name));
-    const bool contact = core_->IsContact(toWire(name));
-    QMenu menu(this);
-    menu.addAction((ignored ? tr("&Deixar de ignorar %1") : tr("&Ignorar %1")).arg(name), this,
-                   [this, name, ignored] { SetIgnored(name, !ignored); });
-    menu.addAction((contact ? tr("&Remover %1 dos contatos") : tr("&Adicionar %1 aos contatos")).arg(name),
-                   this, [this, name, contact] { SetContact(name, !contact); });
-    menu.addAction(tr("&Conversa privada com %1").arg(name), this, [this, name] { OpenConversation(name); });
-    menu.exec(lbxConnect_->mapToGlobal(at));
+void MainWindow::SetContact(const QString& name, bool contact) {
+    lbxConnect_->SetContact(name, contact);
 }
 
 // ---- commands ---------------------------------------------------------------------------------------------
 
 void MainWindow::showIdentityForm() {
-    // Its changes apply from the next connection.
-    const bool confirmed = prompts_->AskIdentity(*identity_);
+    prompts_->AskIdentity(*identity_); // a confirmed identity applies from the next connection
     activateWindow();
-    if (confirmed) {
-        Nickname_ = identity_->Nickname();
-        Password_ = identity_->Password();
-        Avatar_ = identity_->Avatar();
-    }
 }
 
 void MainWindow::openHelp() {
@@ -1088,19 +790,11 @@ void MainWindow::openHelp() {
     help_->Open();
 }
 
-void MainWindow::SetContact(const QString& name, bool contact) {
-    const bool kept = core_->SetContact(toWire(name), contact);
-    showStatus((contact ? tr("%1 está nos seus contatos.") : tr("%1 saiu dos seus contatos.")).arg(name) +
-               forThisRunOnly(kept));
-    for (int row = 0; row < lbxConnect_->count(); ++row)
-        if (SameName(toWire(lbxConnect_->itemText(row)), toWire(name))) markContact(row);
-}
-
 void MainWindow::fillContactsMenu() {
     contactsMenu_->clear();
-    for (const auto& [wire, here] : core_->ContactsNow()) {
-        const QString name = fromWire(wire);
-        if (here)
+    for (const world::ClientCore::ContactNow& contact : core_->ContactsNow()) {
+        const QString name = contact.name;
+        if (contact.here)
             contactsMenu_->addAction(tr("%1 (no mundo)").arg(name), this,
                                      [this, name] { OpenConversation(name); });
         else
@@ -1115,21 +809,7 @@ void MainWindow::makeConversations() {
     conversations_ = new ConversationsWindow(core_->Conversations(), this);
     conversations_->setAttribute(Qt::WA_DeleteOnClose);
     conversations_->PlaceBeside(*this);
-    connect(conversations_, &ConversationsWindow::send, this,
-            [this](const QString& person, const QString& text) {
-                if (core_ && !core_->SendPrivately(toWire(person), toWire(text)))
-                    showConversation(person); // says it was not sent
-            });
-    connect(conversations_, &ConversationsWindow::read, this, [this](const QString& person) {
-        if (core_) core_->MarkConversationRead(toWire(person)); // not while the window goes
-    });
-    for (const world::Conversations::Conversation* c : core_->Conversations().All())
-        conversations_->Show(*c);
-}
-
-void MainWindow::showConversation(const QString& person) {
-    if (!conversations_) return;
-    if (const auto* c = core_->Conversations().Find(toWire(person))) conversations_->Show(*c);
+    conversations_->Follow(*core_);
 }
 
 void MainWindow::OpenConversation(const QString& person) {
@@ -1143,9 +823,9 @@ void MainWindow::OpenConversation(const QString& person) {
 
 void MainWindow::openHistory() {
     if (!historyWindow_) {
-        historyWindow_ = new HistoryWindow(*history_, paths_.chatPage(), this);
+        historyWindow_ = new HistoryWindow(core_->ChatLog()->History(), core_->ChatLog()->Page(), this);
         historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
-        historyWindow_->SetShowTimes(showTimes_);
+        historyWindow_->SetShowTimes(profile_.Prefs().showTimes);
     }
     historyWindow_->Open();
 }
@@ -1178,7 +858,7 @@ void MainWindow::showFocus(QWidget* now) {
     chatFrame_->update();
 }
 
-void MainWindow::SetWorldFocus(bool focused) {
+void MainWindow::setWorldFocus(bool focused) {
     WorldHasFocus_ = focused;
     // The world panel itself holds the keyboard (its keys come up to the window): a screen reader reads
     // it by its name and description as it gets there.
@@ -1219,7 +899,6 @@ QAction* MainWindow::menuShortcut(const QKeyEvent& key) const {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose) updateShown();
-    if (watched == Panel1_ && event->type() == QEvent::Resize && htmBanner_) CenterHTMLBanner();
     // The handle dragged: the chat's new share, kept (the window itself keeping its size).
     if (watched == chatDock_ && event->type() == QEvent::Resize && !placingChat_ && isVisible() &&
         size() == sizedFor_)
@@ -1228,8 +907,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 chatShare_ =
                     double(chatDock_->height()) / std::max(1, pnl_mundo_->height() + chatDock_->height());
         });
-    if (watched == htmBanner_ && event->type() == QEvent::ChildPolished)
-        if (QWidget* page = htmBanner_->focusProxy()) page->setFocusPolicy(Qt::NoFocus);
     // The menus' Ctrl shortcuts act in a text box too, but for the box's own editing keys (Ctrl+A, Ctrl+C,
     // Ctrl+V...): there they edit the text, as in any field.
     if (!cmbMessages_ || !mnuOpcoes_ || !lbxConnect_)
@@ -1260,7 +937,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // From the message box the arrows and the camera keys hand the keyboard back to the world, and act
         // there at once; in "Para" and "Mundo" they choose, as in any list.
         if (inMessageBox && core_ && core_->KeyDown(VirtualKey(*key))) {
-            SetWorldFocus(true);
+            setWorldFocus(true);
             return true;
         }
     }
@@ -1268,15 +945,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---- closing ----------------------------------------------------------------------------------------------
-
-void MainWindow::deleteNameTags() {
-    const auto& folder = core_->Dirs().nameTags;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code ignored;
-        std::filesystem::remove(it->path(), ignored);
-    }
-}
 
 void MainWindow::PlaceOnScreen() {
     const QRect room = screen()->availableGeometry();
@@ -1342,8 +1010,8 @@ void MainWindow::updateShown() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (core_) deleteNameTags();
-    world::UserSettings(paths_.userIni()).SaveChatShare(qRound(chatShare_ * 100));
+    if (core_) core_->Close();
+    profile_.SetChatShare(qRound(chatShare_ * 100));
     QMainWindow::closeEvent(event);
 }
 

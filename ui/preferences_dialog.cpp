@@ -10,11 +10,11 @@
 namespace tivaro::ui {
 
 namespace {
-using world::UserSettings;
-constexpr auto& Languages = UserSettings::Languages; // in the list's order
+using world::Preferences;
+using world::Range;
+constexpr auto& Languages = Preferences::Languages; // in the list's order
 
-QSpinBox* spin(QWidget* parent, const char* name, UserSettings::Range range, int value,
-               const QString& suffix) {
+QSpinBox* spin(QWidget* parent, const char* name, Range range, int value, const QString& suffix) {
     auto* box = new QSpinBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(range.low, range.high);
@@ -34,19 +34,19 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     sounds_->setObjectName(QStringLiteral("chkSons"));
     sounds_->setChecked(current.sounds);
     soundVolume_ =
-        spin(this, "spnVolumeSons", UserSettings::VolumeRange, current.soundVolume, QStringLiteral(" %"));
+        spin(this, "spnVolumeSons", Preferences::VolumeRange, current.soundVolume, QStringLiteral(" %"));
     form->addRow(sounds_, soundVolume_);
     music_ = new QCheckBox(tr("&Música"), this);
     music_->setObjectName(QStringLiteral("chkMusica"));
     music_->setChecked(current.music);
     musicVolume_ =
-        spin(this, "spnVolumeMusica", UserSettings::VolumeRange, current.musicVolume, QStringLiteral(" %"));
+        spin(this, "spnVolumeMusica", Preferences::VolumeRange, current.musicVolume, QStringLiteral(" %"));
     form->addRow(music_, musicVolume_);
     notifications_ = new QCheckBox(tr("&Notificações da área de trabalho"), this);
     notifications_->setObjectName(QStringLiteral("chkNotificacoes"));
     notifications_->setChecked(current.notifications);
     form->addRow(notifications_);
-    unfocusedRate_ = spin(this, "spnQuadrosSemFoco", UserSettings::UnfocusedFrameRateRange,
+    unfocusedRate_ = spin(this, "spnQuadrosSemFoco", Preferences::UnfocusedFrameRateRange,
                           current.unfocusedFrameRate, QString());
     unfocusedRate_->setSpecialValueText(tr("sem limite"));
     form->addRow(tr("&Quadros por segundo em segundo plano:"), unfocusedRate_);
@@ -56,7 +56,7 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     for (int i = 0; i < int(std::size(Languages)); ++i)
         if (current.language == Languages[i]) language_->setCurrentIndex(i);
     form->addRow(tr("&Idioma:"), language_);
-    textSize_ = spin(this, "spnTamanhoTexto", UserSettings::ChatTextSizeRange, current.chatTextSize,
+    textSize_ = spin(this, "spnTamanhoTexto", Preferences::ChatTextSizeRange, current.chatTextSize,
                      QStringLiteral(" %"));
     textSize_->setSingleStep(10);
     form->addRow(tr("&Tamanho do texto da conversa:"), textSize_);

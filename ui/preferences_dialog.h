@@ -2,7 +2,7 @@
 // "Preferências": sounds, music, notifications, the frame cap in the background, the language and the chat's
 // text. The window applies and keeps what the user confirms.
 
-#include "world/user_settings.h"
+#include "world/preferences.h"
 
 #include <QDialog>
 
@@ -15,7 +15,7 @@ namespace tivaro::ui {
 class PreferencesDialog : public QDialog {
     Q_OBJECT
 public:
-    using Preferences = world::UserSettings::Preferences;
+    using Preferences = world::Preferences;
     explicit PreferencesDialog(const Preferences& current, QWidget* parent = nullptr);
     //! What the controls say now.
     Preferences Chosen() const;

@@ -1,6 +1,5 @@
 #include "ui/url_chooser.h"
 
-#include "common/cp1252.h"
 #include "ui/message_boxes.h"
 
 #include <QFrame>
@@ -40,11 +39,11 @@ TfrmHTML::TfrmHTML(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TfrmHTML::PlayListHtml(const StringList& List) {
-    List_ = List;
+void TfrmHTML::PlayListHtml(const world::Links& links) {
+    links_ = links;
     LBhtml->clear();
-    for (std::size_t k = 0; k < List_.size() / 2; ++k)
-        LBhtml->addItem(fromWire(List_[2 * k]));
+    for (const world::Link& link : links_)
+        LBhtml->addItem(link.title);
     show();
     raise();
 }
@@ -52,7 +51,7 @@ void TfrmHTML::PlayListHtml(const StringList& List) {
 void TfrmHTML::OpenSelected() {
     const int k = LBhtml->currentRow();
     if (k < 0 || LBhtml->selectedItems().isEmpty()) return;
-    AskAndOpen(LBhtml->item(k)->text(), fromWire(List_[2 * static_cast<std::size_t>(k) + 1]));
+    AskAndOpen(links_[k].title, links_[k].address);
 }
 
 void TfrmHTML::AskAndOpen(const QString& title, const QString& address) {

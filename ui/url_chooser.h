@@ -4,7 +4,7 @@
 // and the dialog stays open for further links.
 
 #include "ui/link_opener.h"
-#include "world/client_ui.h" // StringList, the links as the world offers them
+#include "world/link.h"
 
 #include <QDialog>
 #include <functional>
@@ -19,9 +19,8 @@ class TfrmHTML : public QDialog {
 public:
     explicit TfrmHTML(QWidget* parent = nullptr);
 
-    //! A Url message: title and address pairs (cp1252; an odd last item is ignored). Shows the titles and
-    //! the dialog.
-    void PlayListHtml(const StringList& List);
+    //! The links a world offers: shows their titles and the dialog.
+    void PlayListHtml(const world::Links& links);
     //! "OK" or a double click: the selected line's address, after the user confirms. Nothing without a
     //! selected line.
     void OpenSelected();
@@ -40,7 +39,7 @@ public:
     QPushButton* btnCancel = nullptr;
 
 private:
-    StringList List_; // as the message gave it: item 2k the title of link k, 2k + 1 its address
+    world::Links links_;
 };
 
 } // namespace tivaro::ui

@@ -1,12 +1,20 @@
 #pragma once
-// A chat line as the world hands it to the window: who said what to whom, and how it reads in the chat
-// page. Texts are cp1252 bytes, as on the wire.
+// A chat line: as the world hands it to the client core (texts are cp1252 bytes, as on the wire), and as
+// the core hands it to whoever shows it (texts for people).
 
 #include "common/world_vocabulary.h"
 
+#include <QString>
 #include <string>
 
 namespace tivaro::world {
+
+//! How a chat line reads in the chat page: the user's own echo "< Ana para TODOS>:oi" (no blanks around
+//! the ">"), a line received "< Bia para Ana >: oi".
+template <class Text>
+Text FormattedLine(const Text& sender, const Text& addressee, const Text& text, bool own) {
+    return Text("< ") + sender + Text(" para ") + addressee + Text(own ? ">:" : " >: ") + text;
+}
 
 struct ChatLine {
     std::string sender;           //!< trimmed; "ADM" for the server's own lines
@@ -16,11 +24,20 @@ struct ChatLine {
     std::string text;             //!< the message as it came or went
     bool own = false;             //!< the user's own line, echoed
 
-    //! The page's line: the user's own echo "< Ana para TODOS>:oi" (no blanks around the ">"), a line
-    //! received "< Bia para Ana >: oi".
-    std::string Formatted() const {
-        return "< " + sender + " para " + addressee + (own ? ">:" : " >: ") + text;
-    }
+    std::string Formatted() const { return FormattedLine(sender, addressee, text, own); }
+};
+
+//! A chat line for people: who said what to whom.
+struct Said {
+    QString sender;    //!< "ADM" for the server's own lines
+    QString addressee; //!< "TODOS" for everybody
+    QString text;
+    bool privately = false;       //!< to one user (this one, or the one the user wrote to)
+    bool own = false;             //!< the user's own line, echoed
+    int emotion = NeutralEmotion; //!< the sender's last action code
+    QString Formatted() const { return FormattedLine(sender, addressee, text, own); }
+    //! The other one of a private line.
+    const QString& person() const { return own ? addressee : sender; }
 };
 
 } // namespace tivaro::world

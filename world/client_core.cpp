@@ -2,47 +2,179 @@
 
 #include "common/cp1252.h"
 #include "common/text.h"
+#include "net/gen_forms.h"
 #include "scene/environment.h"
 #include "scene/user_local.h"
+#include "world/chat_log.h"
+#include "world/client_ui.h"
 #include "world/connection_manager.h"
 #include "world/kernel.h"
 #include "world/log.h"
 #include "world/outdoor_banners.h"
-#include "world/user_settings.h"
+#include "world/reconnect_policy.h"
+#include "world/world_directory.h"
 
 #include <algorithm>
 
 namespace tivaro::world {
 
-ClientCore::ClientCore(const Options& options, IClientUi& ui)
-    : kernel_(std::make_unique<TKernel>(options, ui, connections_))
-    , module_(std::make_unique<TdModule>(*kernel_, ui))
-    , banners_(std::make_unique<TOutdoorBanners>(kernel_->Engine(), kernel_->Dirs().boards))
-    , userSettings_(options.userSettings)
-    , screenRate_(options.frameRate) {
-    const UserSettings settings(userSettings_);
-    if (!userSettings_.empty()) {
-        kernel_->SetIgnored(settings.Ignored());
-        contacts_ = settings.Contacts();
+//! The kernel's and the connection manager's side of the core: the identity on the wire, and what they
+//! report, passed on to the core's models and signals.
+class ClientCore::Events : public IClientUi {
+public:
+    explicit Events(ClientCore& core)
+        : core_(core) {}
+
+    std::string Nickname() const override { return toWire(identity().nickname); }
+    std::string Password() const override { return LoginPassword; }
+    std::string Avatar() const override { return toWire(identity().avatar); }
+    InfoBlock Identity() const override {
+        const world::Identity& i = identity();
+        return {toWire(i.description), toWire(i.place), toWire(i.age), toWire(i.birthDate), i.sex, i.country};
     }
-    kernel_->SetListener({[this](const ChatLine& line) { conversations_.Add(line); },
-                          [this, &ui](const std::string& name, bool arrived) {
-                              if (IsContact(name)) ui.ContactPresence(name, arrived);
-                          }});
-    ApplyPreferences(userSettings_.empty() ? UserSettings::Preferences{} : settings.ReadPreferences());
+    void Avisar_conexao(Notice kind, bool expected) override { core_.follow(kind, expected); }
+    void UserEntered(const std::string& name) override { core_.recipients_.Arrived(fromWire(name)); }
+    void UserLeft(int number) override { core_.recipients_.Left(number); }
+    void Presence(const std::string& name, bool arrived) override {
+        if (core_.IsContact(fromWire(name))) emit core_.contactPresence(fromWire(name), arrived);
+    }
+    void WorldCleared() override { core_.recipients_.Clear(); }
+    void EnableMessageBox(bool enabled) override { emit core_.messageBoxEnabled(enabled); }
+    void SetWorldFocus(bool focused) override { emit core_.worldFocusWanted(focused); }
+    void TTY(int emotion, const std::string& line) override {
+        if (core_.chatLog_) core_.chatLog_->Write(emotion, line);
+        emit core_.told(fromWire(line));
+    }
+    void Chat(const ChatLine& line) override { core_.chat(line); }
+    void PlayListHtml(const StringList& items) override {
+        Links links;
+        for (std::size_t k = 0; k + 1 < items.size(); k += 2)
+            links.push_back({fromWire(items[k]), fromWire(items[k + 1])});
+        emit core_.linksOffered(links);
+    }
+    void ShowMessageBox(const QString& caption, const QString& text) override {
+        emit core_.messageBox(caption, text);
+    }
+
+private:
+    const world::Identity& identity() const { return core_.profile_->Identity(); }
+    ClientCore& core_;
+};
+
+ClientCore::ClientCore(const Options& options, world::Profile* profile, QObject* parent)
+    : QObject(parent)
+    , ownProfile_(profile ? nullptr : std::make_unique<world::Profile>(options.userSettings))
+    , profile_(profile ? profile : ownProfile_.get())
+    , events_(std::make_unique<Events>(*this))
+    , kernel_(std::make_unique<TKernel>(options, *events_, connections_))
+    , module_(std::make_unique<TdModule>(*kernel_, *events_))
+    , banners_(std::make_unique<TOutdoorBanners>(kernel_->Engine(), kernel_->Dirs().boards))
+    , worlds_(new WorldDirectory(options.serverList, options.machineSettings, this))
+    , reconnection_(new ReconnectPolicy(this))
+    , screenRate_(options.frameRate) {
+    if (!options.chatPage.empty()) {
+        chatLog_ = std::make_unique<world::ChatLog>(options.chatPage, kernel_->Dirs().gif);
+        chatLog_->SetHistoryLimit(profile_->HistoryLimit());
+    }
+    kernel_->SetIgnored(profile_->Ignored());
+    reconnection_->SetAutomatic(profile_->AutoReconnect());
+    connect(reconnection_, &ReconnectPolicy::tryAgain, this, &ClientCore::Rejoin);
+    recipients_.SetContactTest([this](const QString& name) { return IsContact(name); });
+    connect(profile_, &Profile::contactsChanged, &recipients_, &Recipients::ContactsChanged);
+    connect(profile_, &Profile::preferencesChanged, this, &ClientCore::applyPreferences);
+    SetPictureHost(worlds_->FtpHost()); // the boards' and the objects' pictures come from there
+    applyPreferences(profile_->Prefs());
 }
 
-void ClientCore::ApplyPreferences(const UserSettings::Preferences& p) {
-    kernel_->Sounds().SetVolumes(p.sounds ? p.soundVolume : 0, p.music ? p.musicVolume : 0);
-    const int cap = p.unfocusedFrameRate;
-    unfocusedRate_ = cap == 0 ? screenRate_ : screenRate_ == 0 ? cap : std::min(cap, screenRate_);
-    if (!focused_) Environment().SetFrameRate(unfocusedRate_);
+IClientUi& ClientCore::events() const {
+    return *events_;
 }
 
 ClientCore::~ClientCore() {
     banners_.reset();
     module_.reset();
     kernel_.reset();
+}
+
+void ClientCore::applyPreferences(const Preferences& p) {
+    kernel_->Sounds().SetVolumes(p.sounds ? p.soundVolume : 0, p.music ? p.musicVolume : 0);
+    const int cap = p.unfocusedFrameRate;
+    unfocusedRate_ = cap == 0 ? screenRate_ : screenRate_ == 0 ? cap : std::min(cap, screenRate_);
+    if (!focused_) Environment().SetFrameRate(unfocusedRate_);
+}
+
+// ---- the worlds -------------------------------------------------------------------------------------------
+
+QStringList ClientCore::WorldNames() const {
+    QStringList names;
+    for (const WorldEntry& w : worlds_->Worlds())
+        names << fromWire(w.name);
+    return names;
+}
+
+QString ClientCore::BannerUrl() const {
+    return fromWire(worlds_->BannerUrl());
+}
+
+bool ClientCore::open(const std::string& host, int port) {
+    if (chatLog_) chatLog_->Begin(worldName_);
+    try {
+        ConnectTo(host, port);
+    } catch (const std::exception& e) {
+        qCInfo(lcWorld) << "cannot connect to" << QString::fromStdString(host) << port << ":" << e.what();
+        return false;
+    }
+    return true;
+}
+
+bool ClientCore::Enter(int listed, const QString& typed, const QString& world) {
+    for (const HostPort& where : worlds_->Candidates(listed, toWire(typed)))
+        if (EnterAt(where.host, where.port, world)) {
+            profile_->SetLastWorld(typed);
+            return true;
+        }
+    return false;
+}
+
+bool ClientCore::EnterAt(const std::string& host, int port, const QString& world) {
+    reconnection_->Stop();
+    worldName_ = world;
+    if (!open(host, port)) return false;
+    reconnection_->Chosen({host, port, world});
+    worlds_->Refresh(); // read at the next start
+    return true;
+}
+
+void ClientCore::SetAutomaticRejoin(bool automatic) {
+    reconnection_->SetAutomatic(automatic);
+}
+
+bool ClientCore::Rejoin() {
+    if (!reconnection_->LastChoice()) return false;
+    reconnection_->Timer()->stop();
+    const ReconnectPolicy::Choice choice = *reconnection_->LastChoice();
+    worldName_ = choice.world;
+    if (!open(choice.host, choice.port)) return false;
+    reconnection_->Chosen(choice);
+    worlds_->Refresh();
+    return true;
+}
+
+QString ClientCore::RejoinableWorld() const {
+    const auto& last = reconnection_->LastChoice();
+    return last ? last->world : QString();
+}
+
+bool ClientCore::Retrying() const {
+    return reconnection_->Retrying();
+}
+
+void ClientCore::follow(Notice kind, bool expected) {
+    ConnectionNotice notice{kind, expected};
+    notice.alarm = kind == Notice::Ended && !expected && reconnection_->AlarmsOnLoss();
+    reconnection_->Noticed(kind, expected);
+    notice.retryIn = reconnection_->Retrying() ? reconnection_->Delay() : 0;
+    emit noticed(notice);
 }
 
 // ---- the connection ---------------------------------------------------------------------------------------
@@ -53,6 +185,7 @@ void ClientCore::ConnectTo(const std::string& host, int port) {
 }
 
 void ClientCore::Disconnect() {
+    reconnection_->Stop(); // the user's Disconnect ends the automatic tries too
     if (!Connected()) return;
     banners_->Stop();
     module_->UserLeaves();
@@ -84,13 +217,26 @@ void ClientCore::SetPictureHost(const std::string& host) {
     banners_->SetFtpAccount(FtpAccount{host});
 }
 
+// ---- the chat ---------------------------------------------------------------------------------------------
+
+void ClientCore::chat(const ChatLine& line) {
+    if (chatLog_) chatLog_->Write(line.emotion, line.Formatted());
+    const QString person = conversations_.Add(line);
+    emit said({fromWire(line.sender), fromWire(line.addressee), fromWire(line.text), line.privately, line.own,
+               line.emotion});
+    if (!person.isEmpty()) emit conversationChanged(person);
+}
+
 // ---- the user's commands ----------------------------------------------------------------------------------
 
-bool ClientCore::SendText(const std::string& recipient, const std::string& typed) {
-    IClientUi& ui = kernel_->Ui();
-    const std::string text = WithoutControlBytes(typed);
-    const std::string to(TrimText(recipient));
-    if (to == TrimText(ui.Nickname())) return false; // to oneself: nothing, not even the echo
+bool ClientCore::IsMe(const QString& name) const {
+    return SameName(name, profile_->Identity().nickname);
+}
+
+bool ClientCore::SendText(const QString& recipient, const QString& typed) {
+    if (IsMe(recipient)) return false; // to oneself: nothing, not even the echo
+    const std::string text = WithoutControlBytes(toWire(typed));
+    const std::string to(TrimText(toWire(recipient)));
     int destiny = 0;
     if (to != Everybody) {
         const auto index = FindConnection(connections_, to);
@@ -101,19 +247,19 @@ bool ClientCore::SendText(const std::string& recipient, const std::string& typed
         destiny = *index + 1;
     }
     kernel_->SendMessage(LocalIndex(), destiny, text);
-    const ChatLine echo{TrimmedText(ui.Nickname()), to, destiny != 0, emotion(), text, true};
-    conversations_.Add(echo);
-    ui.Chat(echo);
+    chat({TrimmedText(events_->Nickname()), to, destiny != 0, emotion(), text, true});
     return true;
 }
 
-bool ClientCore::SendPrivately(const std::string& person, const std::string& typed) {
-    const std::string to(TrimText(person)), text = WithoutControlBytes(typed);
+bool ClientCore::SendPrivately(const QString& person, const QString& typed) {
+    const std::string to(TrimText(toWire(person)));
     if (to.empty() || to == Everybody) return false;
-    if (SendText(to, text)) return true;
-    if (to != TrimText(kernel_->Ui().Nickname()))
-        conversations_.AddUndelivered(
-            to, ChatLine{TrimmedText(kernel_->Ui().Nickname()), to, true, emotion(), text, true});
+    if (SendText(person, typed)) return true;
+    if (!IsMe(person)) {
+        conversations_.AddUndelivered(to, ChatLine{TrimmedText(events_->Nickname()), to, true, emotion(),
+                                                   WithoutControlBytes(toWire(typed)), true});
+        emit conversationChanged(fromWire(to));
+    }
     return false;
 }
 
@@ -130,15 +276,13 @@ void ClientCore::DoAction(ActionCode code) {
         SetView(View::ThirdPersonFar); // the whole avatar in view
 }
 
-bool ClientCore::RequestIdentity(const std::string& name) {
-    if (TrimText(name) == Everybody) return false;
-    const int index = Environment().IndexOfUser(name);
+bool ClientCore::RequestIdentity(const QString& name) {
+    const int index = TrimText(toWire(name)) == Everybody ? -1 : Environment().IndexOfUser(toWire(name));
     if (index < 0) {
         logRefusal(lcWorld(), "send", QStringLiteral("identity request not sent: nobody here has that name"));
         return false;
     }
-    module_->ExpectIdentity(Environment().GetUser(index)->GetName());
-    kernel_->SendGen(index + 1, LocalIndex(), 'U', std::string(GenInfoRequest));
+    module_->RequestIdentity(index);
     return true;
 }
 
@@ -213,55 +357,38 @@ bool ClientCore::SaveWorldPicture(const std::filesystem::path& file) {
     return kernel_->Engine().save_screenshot(file.string());
 }
 
-// ---- the ignored users ------------------------------------------------------------------------------------
+// ---- the ignored users and the contacts
+// ---------------------------------------------------------------------
 
-namespace {
-//! Adds or drops a name in a list of names (the ignored, the contacts), compared as names are.
-void setIn(std::vector<std::string>& names, const std::string& wire, bool in) {
-    std::erase_if(names, [&](const std::string& n) { return SameName(n, wire); });
-    if (in) names.push_back(wire);
-}
-} // namespace
-
-bool ClientCore::SetIgnored(const std::string& name, bool ignored) {
-    const std::string wire = TrimmedText(name);
+bool ClientCore::SetIgnored(const QString& name, bool ignored) {
+    const std::string wire = TrimmedText(toWire(name));
     if (wire.empty() || wire == Everybody) return false;
-    std::vector<std::string> names = kernel_->Ignored();
-    setIn(names, wire, ignored);
-    kernel_->SetIgnored(std::move(names));
-    // Kept for the next run, one key a nickname; one the file cannot hold stays for this run.
-    return !userSettings_.empty() && UserSettings(userSettings_).SetIgnored(wire, ignored);
+    const bool kept = profile_->SetIgnored(wire, ignored);
+    kernel_->SetIgnored(profile_->Ignored());
+    return kept;
 }
 
-bool ClientCore::IsIgnored(const std::string& name) const {
-    return kernel_->IsIgnored(name);
+bool ClientCore::IsIgnored(const QString& name) const {
+    return kernel_->IsIgnored(toWire(name));
 }
 
-const std::vector<std::string>& ClientCore::Ignored() const {
-    return kernel_->Ignored();
-}
-
-// ---- contacts ---------------------------------------------------------------------------------------------
-
-bool ClientCore::SetContact(const std::string& name, bool contact) {
-    const std::string wire = TrimmedText(name);
+bool ClientCore::SetContact(const QString& name, bool contact) {
+    const std::string wire = TrimmedText(toWire(name));
     if (wire.empty() || wire == Everybody) return false;
-    setIn(contacts_, wire, contact);
-    return !userSettings_.empty() && UserSettings(userSettings_).SetContact(wire, contact);
+    return profile_->SetContact(wire, contact);
 }
 
-bool ClientCore::IsContact(const std::string& name) const {
-    return HoldsName(contacts_, name);
+bool ClientCore::IsContact(const QString& name) const {
+    return HoldsName(profile_->Contacts(), toWire(name));
 }
 
 std::vector<ClientCore::ContactNow> ClientCore::ContactsNow() const {
     std::vector<ContactNow> now;
-    const std::string self(TrimText(kernel_->Ui().Nickname()));
-    for (const std::string& contact : contacts_) {
-        ContactNow c{contact, false};
+    for (const std::string& contact : profile_->Contacts()) {
+        ContactNow c{fromWire(contact), false};
         for (int i = 0; i < connections_.Count() && !c.here; ++i) {
-            const std::string name = TrimmedText(connections_.Get(i)->Name);
-            if (name != self && SameName(contact, name)) c = {name, true};
+            const QString name = fromWire(TrimmedText(connections_.Get(i)->Name));
+            if (!IsMe(name) && SameName(c.name, name)) c = {name, true};
         }
         now.push_back(std::move(c));
     }
@@ -276,6 +403,15 @@ const scene::MediaDirs& ClientCore::Dirs() const {
 
 scene::TEnvironment& ClientCore::Environment() const {
     return kernel_->Environment();
+}
+
+void ClientCore::Close() {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(Dirs().nameTags, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code ignored;
+        std::filesystem::remove(it->path(), ignored);
+    }
 }
 
 } // namespace tivaro::world

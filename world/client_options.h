@@ -16,9 +16,14 @@ struct ClientOptions {
     scene::IUserDialogs* dialogs = nullptr;
     // Folders written while the client runs; empty: the media tree's own (an installed tree is read-only).
     std::filesystem::path pictures, boardPictures, nameTags;
-    //! The user's own settings ("user.ini"): the ignored users are read from it and kept in it. Empty:
-    //! they hold for this run only.
+    //! The user's own settings ("user.ini"), when the core keeps its own Profile. Empty: everything holds
+    //! for this run only.
     std::filesystem::path userSettings;
+    //! The world list ("servers.dat") and the machine's settings (the banner page, the list's FTP host).
+    //! Empty: no list.
+    std::filesystem::path serverList, machineSettings;
+    //! The chat page ("HTMLChat/chat.html"; its history beside it). Empty: the chat is not kept.
+    std::filesystem::path chatPage;
     bool renderPump = true;
     int frameRate = 0; //!< at most this many frames a second (0: as many as can be drawn)
 };

@@ -58,7 +58,6 @@ void TdModule::setState(State state) {
 void TdModule::announce(Notice kind) {
     const bool expected = kind == Notice::LeftByUser || (kind != Notice::Refused && UserDisconnect());
     ui_.Avisar_conexao(kind, expected);
-    emit noticed(kind, expected);
 }
 
 TdModule::~TdModule() {
@@ -129,13 +128,16 @@ void TdModule::PClienteReconnect(const ReconnectMsg& m) {
     }
 }
 
-void TdModule::ExpectIdentity(const std::string& name) {
-    if (HoldsName(identitiesAsked_, name)) return;
-    // Those who left never answer: the list stays within the users present.
-    if (identitiesAsked_.size() >=
-        static_cast<std::size_t>(std::max(kernel_.Environment().Users().Count(), 1)))
-        identitiesAsked_.erase(identitiesAsked_.begin());
-    identitiesAsked_.push_back(name);
+void TdModule::RequestIdentity(int index) {
+    const std::string name = kernel_.Environment().GetUser(index)->GetName();
+    if (!HoldsName(identitiesAsked_, name)) {
+        // Those who left never answer: the list stays within the users present.
+        if (identitiesAsked_.size() >=
+            static_cast<std::size_t>(std::max(kernel_.Environment().Users().Count(), 1)))
+            identitiesAsked_.erase(identitiesAsked_.begin());
+        identitiesAsked_.push_back(name);
+    }
+    kernel_.SendGen(index + 1, kernel_.Environment().LocalIndex(), 'U', std::string(GenInfoRequest));
 }
 
 void TdModule::fetchPicture(const GenPicture& picture) {

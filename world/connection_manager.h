@@ -54,8 +54,9 @@ public:
     void SetPictureHost(const std::string& host) { pictureHost_.host = host; }
     //! The pictures being fetched for objects (the described NMFTP1).
     const Downloads& PictureDownloads() const { return NMFTP1_; }
-    //! The user asked for name's identity: its reply will be shown (a reply nobody asked for is dropped).
-    void ExpectIdentity(const std::string& name);
+    //! Asks the user at index (present) who they are: their reply will be shown (a reply nobody asked for
+    //! is dropped).
+    void RequestIdentity(int index);
     //! The connection itself (the described CECCliente).
     TCommunicationElementClient& Transport() { return *CECCliente_; }
 
@@ -68,12 +69,11 @@ public:
 
 signals:
     void stateChanged(tivaro::world::TdModule::State state);
-    //! Every connection notice, as the window was told it (the kernel's Connected comes through here too).
-    void noticed(tivaro::world::Notice kind, bool expected);
 
 private:
     void setState(State state);
-    //! Tells the window, and whoever listens, of a notice; whether it is expected follows from the state.
+    //! Tells the client of a notice (the kernel's Connected comes through here too); whether it is
+    //! expected follows from the state.
     void announce(Notice kind);
     void showIdentity(std::int32_t number, const std::string& msg);
     //! Fetches the picture into the temporary folder, then puts it on its object.

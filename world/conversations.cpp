@@ -1,5 +1,6 @@
 #include "world/conversations.h"
 
+#include "common/cp1252.h"
 #include "common/text.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace tivaro::world {
 namespace {
 //! The person's conversation in the list, or its end.
 template <class List> auto find(List& list, const std::string& person) {
-    return std::find_if(list.begin(), list.end(), [&](const auto& c) { return SameName(c.person, person); });
+    return std::find_if(list.begin(), list.end(), [&](const auto& c) { return SameName(c.key, person); });
 }
 } // namespace
 
@@ -20,7 +21,8 @@ Conversations::Conversation& Conversations::with(const std::string& person, Cloc
         c = std::move(*it);
         list_.erase(it);
     } else {
-        c.person = TrimmedText(person);
+        c.key = TrimmedText(person);
+        c.person = fromWire(c.key);
         c.id = ++lastId_;
         if (list_.size() >= KeptConversations) list_.pop_back(); // the longest silent goes
     }
@@ -29,40 +31,40 @@ Conversations::Conversation& Conversations::with(const std::string& person, Cloc
     return list_.front();
 }
 
-void Conversations::append(Conversation& c, Entry entry) {
-    std::string& text = entry.line.text;
-    text = CutLongLine(text);
+void Conversations::append(Conversation& c, Clock::time_point when, const ChatLine& line, bool undelivered) {
+    const std::string text = CutLongLine(line.text);
     c.bytes += text.size();
-    c.entries.push_back(std::move(entry));
+    c.entries.push_back({when, fromWire(line.sender), fromWire(text), line.own, undelivered, text.size()});
     ++c.total;
     while (c.entries.size() > KeptLines || (c.bytes > KeptBytes && c.entries.size() > 1)) {
-        c.bytes -= c.entries.front().line.text.size();
+        c.bytes -= c.entries.front().bytes;
         c.entries.pop_front();
     }
 }
 
-std::string Conversations::Add(const ChatLine& line, Clock::time_point when) {
+QString Conversations::Add(const ChatLine& line, Clock::time_point when) {
     if (!line.privately) return {};
     const std::string& person = line.own ? line.addressee : line.sender;
     if (TrimText(person).empty()) return {};
     Conversation& c = with(person, when);
     if (!line.own) c.unread = std::min<int>(c.unread + 1, static_cast<int>(KeptLines));
-    append(c, Entry{when, line});
+    append(c, when, line, false);
     return c.person;
 }
 
 void Conversations::AddUndelivered(const std::string& person, const ChatLine& line, Clock::time_point when) {
     if (TrimText(person).empty()) return;
-    append(with(person, when), Entry{when, line, true});
+    append(with(person, when), when, line, true);
 }
 
-void Conversations::MarkRead(const std::string& person) {
+void Conversations::MarkRead(const QString& person) {
+    const std::string wire = toWire(person);
     for (Conversation& c : list_)
-        if (SameName(c.person, person)) c.unread = 0;
+        if (SameName(c.key, wire)) c.unread = 0;
 }
 
-const Conversations::Conversation* Conversations::Find(const std::string& person) const {
-    const auto it = find(list_, person);
+const Conversations::Conversation* Conversations::Find(const QString& person) const {
+    const auto it = find(list_, toWire(person));
     return it == list_.end() ? nullptr : &*it;
 }
 

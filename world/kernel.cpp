@@ -191,14 +191,9 @@ void TKernel::ResetWorld() {
     connections_.Clear();
     ui_.EnableMessageBox(false);
     ui_.SetWorldFocus(false);
-    ui_.ClearRecipients();
-    todosRow_ = -1;
+    ui_.WorldCleared();
     beforeEntry_.clear();
     giveBackMemorySoon();
-}
-
-int TKernel::RecipientRow(std::int32_t number) const {
-    return todosRow_ < 0 || number < todosRow_ ? number : number + 1;
 }
 
 bool TKernel::ShowPicture(const std::string& objectName, const std::string& fileName) {
@@ -262,15 +257,11 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
     else
         environment_->AddRemoteUser(name, Origin, Facing, m.Avatar, m.Avatar, kind);
     record.kept = true;
-    if (ui_.AppendRecipient(TrimmedText(name)) == 1) {
-        ui_.AppendRecipient(Everybody);
-        ui_.SelectRecipient(1);
-        todosRow_ = 1;
-    }
+    ui_.UserEntered(TrimmedText(name));
     if (local)
         notice(Notice::Connected);
-    else if (environment_->LocalUser() && listener_.presence)
-        listener_.presence(TrimmedText(name), true);
+    else if (environment_->LocalUser())
+        ui_.Presence(TrimmedText(name), true);
 }
 
 void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
@@ -279,11 +270,9 @@ void TKernel::HandleEnterObj(Socket, const EnterObjMsg& m) {
 
 void TKernel::HandleExitUser(Socket, const ExitUserMsg& m) {
     if (!present('U', m.UserNum, "ExitUser")) return;
-    if (listener_.presence && m.UserNum != environment_->LocalIndex())
-        listener_.presence(TrimmedText(connections_.Get(m.UserNum)->Name), false);
-    // By position, never by name: two names may differ only in letter case.
-    ui_.RemoveRecipient(RecipientRow(m.UserNum));
-    if (m.UserNum < todosRow_) --todosRow_; // the first user went: "TODOS" heads the list
+    if (m.UserNum != environment_->LocalIndex())
+        ui_.Presence(TrimmedText(connections_.Get(m.UserNum)->Name), false);
+    ui_.UserLeft(m.UserNum); // by position, never by name: two names may differ only in letter case
     connections_.Delete(m.UserNum);
     environment_->RemoveUser(m.UserNum);
     if (++departedSinceTrim_ >= CrowdLeaving) giveBackMemorySoon();
@@ -392,7 +381,6 @@ void TKernel::HandleMessage(Socket, const ChatMsg& m) {
     const int emotion = m.Number == -1 ? NeutralEmotion : environment_->GetUser(m.Number)->LastAction();
     sounds_.PlayWave("novamsg.wav");
     const ChatLine line{TrimmedText(sender), TrimmedText(addressee), m.Destiny != 0, emotion, m.Msg, false};
-    if (listener_.chat) listener_.chat(line);
     ui_.Chat(line);
 }
 

@@ -33,15 +33,8 @@ public:
     //! The codec the reports and the menus' commands are sent through (none: they are dropped).
     void SetCodec(TProtocol* codec) { codec_ = codec; }
     //! Where the kernel's connection notice (Connected, when the world takes the user in) goes: the
-    //! connection manager's one channel. Unset, straight to the window.
+    //! connection manager's, the one channel of notices.
     void SetNoticeChannel(std::function<void(Notice)> channel) { notice_ = std::move(channel); }
-    //! What the client keeps besides the window: each chat line received (before the window shows it),
-    //! and each other user who arrives or leaves while the local user is in the world (trimmed name).
-    struct Listener {
-        std::function<void(const ChatLine&)> chat;
-        std::function<void(const std::string& name, bool arrived)> presence;
-    };
-    void SetListener(Listener listener) { listener_ = std::move(listener); }
     //! Binds the world, chat, sound and link events to this kernel's handlers.
     void Bind(MessageEvents& events);
 
@@ -78,8 +71,8 @@ public:
     static std::int32_t ToWire(double value);
 
     // ---- the world as a whole ----------------------------------------------------------------------------
-    //! The connection ended: users, objects, connection records and recipients go; the message box and
-    //! the world lose the keyboard.
+    //! The connection ended: users, objects and connection records go, and the client is told; the message
+    //! box and the world lose the keyboard.
     void ResetWorld();
     //! Puts the picture file (a plain name in TempDir) on the object of that name; false when there is no
     //! such object or the name is not plain (nothing is touched then).
@@ -94,9 +87,6 @@ public:
     bool IsIgnoredUser(std::int32_t number) const;
     //! The administrator's last line before the user entered the world: why a login was refused.
     const std::string& AdministratorLineBeforeEntry() const { return beforeEntry_; }
-    //! Where the user numbered number stands in the recipient list: in order of entry, "TODOS" after the
-    //! first user to enter.
-    int RecipientRow(std::int32_t number) const;
 
     // ---- world events ------------------------------------------------------------------------------------
     void HandleEnterUser(Socket, const EnterUserMsg&);
@@ -137,9 +127,7 @@ private:
     SoundPlayer sounds_;
     TProtocol* codec_ = nullptr;
     std::function<void(Notice)> notice_;
-    Listener listener_;
     std::vector<std::string> Ignored_;
-    int todosRow_ = -1; // the row of "TODOS" in the recipient list; -1 before it is there
     std::string beforeEntry_;
     bool trimPending_ = false;
     int departedSinceTrim_ = 0;

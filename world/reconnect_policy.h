@@ -4,7 +4,7 @@
 // user disconnects or chooses another world. The last world chosen is remembered, so that it can be
 // rejoined by hand too. It only decides and keeps time; whoever owns the connection connects.
 
-#include "world/client_ui.h"
+#include "world/notice.h"
 
 #include <QObject>
 #include <QString>

@@ -6,52 +6,54 @@
 
 namespace tivaro::world {
 
-void RecordedUi::Avisar_conexao(Notice notice, bool expected) {
-    const int kind = static_cast<int>(notice);
-    keep(notices, std::pair(kind, expected));
-    static const char* const Texts[] = {
-        "", "connecting", "connected", "connection ended", "left the world", "login refused"};
-    if (kind >= 1 && kind <= 5)
-        say(QStringLiteral("notice: %1%2").arg(Texts[kind], expected ? " (expected)" : ""));
-    if (noticed) noticed(notice, expected);
+void RecordedUi::Follow(ClientCore& core) {
+    core_ = &core;
+    connect(&core, &ClientCore::noticed, this, [this](const ConnectionNotice& n) {
+        const int kind = static_cast<int>(n.kind);
+        keep(notices, std::pair(kind, n.expected));
+        static const char* const Texts[] = {
+            "", "connecting", "connected", "connection ended", "left the world", "login refused"};
+        if (kind >= 1 && kind <= 5)
+            say(QStringLiteral("notice: %1%2").arg(Texts[kind], n.expected ? " (expected)" : ""));
+    });
+    connect(&core, &ClientCore::said, this, [this](const Said& s) { line(s.emotion, s.Formatted()); });
+    connect(&core, &ClientCore::told, this, [this](const QString& text) { line(NeutralEmotion, text); });
+    connect(&core, &ClientCore::contactPresence, this, [this](const QString& name, bool arrived) {
+        keep(contacts, std::pair(toWire(name), arrived));
+        say((arrived ? QStringLiteral("contact arrived: ") : QStringLiteral("contact left: ")) + name);
+    });
+    connect(&core, &ClientCore::linksOffered, this, [this](const Links& offered) {
+        keep(links, offered);
+        QStringList shown;
+        for (const Link& l : offered)
+            shown << l.title << l.address;
+        say(QStringLiteral("links: ") + shown.join(QStringLiteral(" | ")));
+    });
+    connect(&core, &ClientCore::messageBox, this, [this](const QString& caption, const QString& text) {
+        keep(boxes, std::pair(caption, text));
+        say(QStringLiteral("box: %1: %2")
+                .arg(caption, QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+    });
+    connect(&core, &ClientCore::messageBoxEnabled, this, [this](bool on) { messageBoxEnabled = on; });
+    connect(&core, &ClientCore::worldFocusWanted, this, [this](bool on) { worldFocused = on; });
 }
 
-int RecordedUi::AppendRecipient(const std::string& name) {
-    recipients.push_back(name);
-    return static_cast<int>(recipients.size());
+void RecordedUi::line(int emotion, const QString& text) {
+    keep(chat, std::pair(emotion, toWire(text)));
+    say(QStringLiteral("chat: ") + text);
 }
 
-void RecordedUi::RemoveRecipient(int row) {
-    if (row < 0 || row >= static_cast<int>(recipients.size())) return;
-    recipients.erase(recipients.begin() + row);
-    if (selected == row)
-        selected = -1;
-    else if (selected > row)
-        --selected;
+std::vector<std::string> RecordedUi::Recipients() const {
+    std::vector<std::string> names;
+    if (core_)
+        for (const QString& name : core_->Recipients().Names())
+            names.push_back(toWire(name));
+    return names;
 }
 
-void RecordedUi::TTY(int emotion, const std::string& line) {
-    keep(chat, std::pair(emotion, line));
-    say(QStringLiteral("chat: ") + fromWire(line));
-}
-
-void RecordedUi::ContactPresence(const std::string& name, bool arrived) {
-    keep(contacts, std::pair(name, arrived));
-    say((arrived ? QStringLiteral("contact arrived: ") : QStringLiteral("contact left: ")) + fromWire(name));
-}
-
-void RecordedUi::PlayListHtml(const StringList& items) {
-    keep(links, items);
-    QStringList shown;
-    for (const std::string& i : items)
-        shown << fromWire(i);
-    say(QStringLiteral("links: ") + shown.join(QStringLiteral(" | ")));
-}
-
-void RecordedUi::ShowMessageBox(const QString& caption, const QString& text) {
-    keep(boxes, std::pair(caption, text));
-    say(QStringLiteral("box: %1: %2")
-            .arg(caption, QString(text).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+int RecordedUi::Selected() const {
+    return core_ && core_->Recipients().ChosenIndex().isValid() ? core_->Recipients().ChosenIndex().row()
+                                                                : -1;
 }
 
 } // namespace tivaro::world

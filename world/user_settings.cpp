@@ -14,7 +14,7 @@ constexpr const char* IgnoredSection = "ignorados";
 constexpr const char* ContactsSection = "contatos";
 
 //! The text as a number from low to high, else otherwise (missing, malformed or out of range).
-int within(const std::string& text, UserSettings::Range range, int otherwise) {
+int within(const std::string& text, Range range, int otherwise) {
     const std::optional<int> v = WholeNumber(text);
     return v && *v >= range.low && *v <= range.high ? *v : otherwise;
 }
@@ -35,7 +35,7 @@ UserSettings::Contents UserSettings::Read() const {
             namesIn(ini, IgnoredSection),
             namesIn(ini, ContactsSection),
             own("mundo"),
-            within(own("conversa"), ChatShareRange, DefaultChatShare),
+            within(own("conversa"), Preferences::ChatShareRange, Preferences::DefaultChatShare),
             WholeNumber(own("historico")),
             own("reconectar") == "1"};
 }
@@ -80,11 +80,11 @@ bool UserSettings::SaveLastWorld(const std::string& world) const {
 }
 
 int UserSettings::ChatShare() const {
-    return within(own("conversa"), ChatShareRange, DefaultChatShare);
+    return within(own("conversa"), Preferences::ChatShareRange, Preferences::DefaultChatShare);
 }
 
 bool UserSettings::SaveChatShare(int percent) const {
-    return setOwn("conversa", std::to_string(ChatShareRange.Clamped(percent)));
+    return setOwn("conversa", std::to_string(Preferences::ChatShareRange.Clamped(percent)));
 }
 
 std::optional<int> UserSettings::HistoryLimit() const {
@@ -95,11 +95,11 @@ bool UserSettings::AutoReconnect() const {
     return own("reconectar") == "1";
 }
 
-UserSettings::Preferences UserSettings::ReadPreferences() const {
+Preferences UserSettings::ReadPreferences() const {
     return preferencesIn(IniFile::load(file_));
 }
 
-UserSettings::Preferences UserSettings::preferencesIn(const IniFile& ini) {
+Preferences UserSettings::preferencesIn(const IniFile& ini) {
     const auto flag = [&](const char* key, bool otherwise) {
         const std::string v = ini.value(OwnSection, key, "");
         return v == "1" ? true : v == "0" ? false : otherwise;
@@ -109,15 +109,17 @@ UserSettings::Preferences UserSettings::preferencesIn(const IniFile& ini) {
     };
     Preferences p;
     p.sounds = flag("sons", p.sounds);
-    p.soundVolume = number("volume_sons", VolumeRange, p.soundVolume);
+    p.soundVolume = number("volume_sons", Preferences::VolumeRange, p.soundVolume);
     p.music = flag("musica", p.music);
-    p.musicVolume = number("volume_musica", VolumeRange, p.musicVolume);
+    p.musicVolume = number("volume_musica", Preferences::VolumeRange, p.musicVolume);
     p.notifications = flag("notificacoes", p.notifications);
-    p.unfocusedFrameRate = number("quadros_sem_foco", UnfocusedFrameRateRange, p.unfocusedFrameRate);
+    p.unfocusedFrameRate =
+        number("quadros_sem_foco", Preferences::UnfocusedFrameRateRange, p.unfocusedFrameRate);
     if (const std::string language = ini.value(OwnSection, "idioma", "");
-        std::find(std::begin(Languages), std::end(Languages), language) != std::end(Languages))
+        std::find(std::begin(Preferences::Languages), std::end(Preferences::Languages), language) !=
+        std::end(Preferences::Languages))
         p.language = language;
-    p.chatTextSize = number("tamanho_texto", ChatTextSizeRange, p.chatTextSize);
+    p.chatTextSize = number("tamanho_texto", Preferences::ChatTextSizeRange, p.chatTextSize);
     p.showTimes = flag("mostrar_horario", p.showTimes);
     return p;
 }

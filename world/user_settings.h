@@ -4,6 +4,8 @@
 // ([contatos]). Read whole at once (Read), and written byte for byte through the INI file, keeping every
 // other byte; a write that fails says so. The client reads it through its Profile, once at start.
 
+#include "world/preferences.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,15 +37,8 @@ public:
     std::string LastWorld() const;
     bool SaveLastWorld(const std::string& world) const;
 
-    //! A value's allowed range; one outside it reads as its default.
-    struct Range {
-        int low, high;
-        constexpr int Clamped(int v) const { return v < low ? low : v > high ? high : v; }
-    };
     //! The share of the window's height below the tool bar the chat takes ("conversa", percent;
-    //! DefaultChatShare otherwise); false when the file could not be written.
-    static constexpr int DefaultChatShare = 58;
-    static constexpr Range ChatShareRange{10, 90};
+    //! Preferences::DefaultChatShare otherwise); false when the file could not be written.
     int ChatShare() const;
     bool SaveChatShare(int percent) const;
 
@@ -52,25 +47,7 @@ public:
     //! Whether a lost connection is retried by itself ("reconectar=1").
     bool AutoReconnect() const;
 
-    static constexpr int DefaultUnfocusedFrameRate = 20;
-    static constexpr Range VolumeRange{0, 100}, UnfocusedFrameRateRange{0, 240}, ChatTextSizeRange{50, 300};
-    //! The languages one may choose, as kept ("": the desktop's).
-    static constexpr const char* Languages[] = {"", "pt", "en"};
-    //! What the user chose in "Preferências"; a value missing or out of range reads as its default.
-    struct Preferences {
-        bool sounds = true;        //!< "sons": the sound effects
-        int soundVolume = 100;     //!< "volume_sons", in VolumeRange
-        bool music = true;         //!< "musica"
-        int musicVolume = 100;     //!< "volume_musica", in VolumeRange
-        bool notifications = true; //!< "notificacoes": the desktop's notifications
-        //! "quadros_sem_foco": at most this many frames a second while the window is not the active one
-        //! (0: no cap; in UnfocusedFrameRateRange)
-        int unfocusedFrameRate = DefaultUnfocusedFrameRate;
-        std::string language;   //!< "idioma": "" (the desktop's), "pt" or "en"
-        int chatTextSize = 100; //!< "tamanho_texto": the chat's text, in percent (ChatTextSizeRange)
-        bool showTimes = false; //!< "mostrar_horario": each chat line's time before it
-        bool operator==(const Preferences&) const = default;
-    };
+    //! A value missing or out of range reads as its default.
     Preferences ReadPreferences() const;
     //! False when the file could not be written.
     bool SavePreferences(const Preferences& preferences) const;
@@ -81,7 +58,7 @@ public:
         Preferences preferences;
         std::vector<std::string> ignored, contacts;
         std::string lastWorld;
-        int chatShare = DefaultChatShare;
+        int chatShare = Preferences::DefaultChatShare;
         std::optional<int> historyLimit;
         bool autoReconnect = false;
     };

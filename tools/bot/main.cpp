@@ -7,7 +7,6 @@
 #include "scene/user_local.h"
 #include "scene/virtual_user.h"
 #include "world/client_core.h"
-#include "world/reconnect_policy.h"
 #include "world/recorded_ui.h"
 
 #include <QCommandLineParser>
@@ -24,14 +23,14 @@ using namespace tivaro::world;
 namespace {
 
 struct Bot {
-    RecordedUi ui;
-    ReconnectPolicy reconnection; // outlives the core, whose notices it follows
+    std::string nickname;
     std::unique_ptr<ClientCore> core;
+    RecordedUi ui;
     std::mt19937 rng;
     QStringList script;
     QTimer timer;
 
-    std::string nick() const { return ui.nickname; }
+    const std::string& nick() const { return nickname; }
     bool inWorld() const { return core->InWorld(); }
 
     void log(const QString& line) const {
@@ -40,9 +39,8 @@ struct Bot {
     }
 
     //! Sends a chat line as the main window's message box does, and echoes it.
-    void say(const std::string& to, const std::string& text) {
-        if (!core->SendText(to, text))
-            log(QStringLiteral("nobody here is called %1: not sent").arg(fromWire(to)));
+    void say(const QString& to, const QString& text) {
+        if (!core->SendText(to, text)) log(QStringLiteral("nobody here is called %1: not sent").arg(to));
     }
 
     void watch() const {
@@ -78,7 +76,7 @@ struct Bot {
                                                 "Algu\xE9m quer dan\xE7"
                                                 "ar?",
                                                 "Bom dia!", "Vamos ao terra\xE7o?"};
-            say(Everybody, Lines[std::uniform_int_distribution<int>(0, 4)(rng)]);
+            say(QLatin1String(Everybody), fromWire(Lines[std::uniform_int_distribution<int>(0, 4)(rng)]));
         } else {
             using A = ActionCode;
             static const ActionCode Gestures[] = {A::Kiss, A::Happy, A::Wave, A::Dance, A::Greet};
@@ -113,7 +111,7 @@ struct Bot {
             else if (cmd == "release" && w.size() == 2)
                 core->KeyUp(keyCode(w[1]));
             else if (cmd == "say" && w.size() >= 2)
-                say(toWire(w[1]), toWire(line.section(QLatin1Char(' '), 2)));
+                say(w[1], line.section(QLatin1Char(' '), 2));
             else if (cmd == "action" && w.size() == 2) {
                 bool number = false;
                 const int code = w[1].toInt(&number);
@@ -124,14 +122,13 @@ struct Bot {
                             .arg(w[1])
                             .arg(LastActionCode));
             } else if (cmd == "info" && w.size() == 2) {
-                if (!core->RequestIdentity(toWire(w[1])))
+                if (!core->RequestIdentity(w[1]))
                     log(QStringLiteral("info: nobody here is called %1").arg(w[1]));
             } else if (cmd == "watch")
                 watch();
-            else if (cmd == "disconnect") {
-                reconnection.Stop();
+            else if (cmd == "disconnect")
                 core->Disconnect();
-            } else if (cmd == "quit")
+            else if (cmd == "quit")
                 QCoreApplication::quit();
             else
                 log(QStringLiteral("script: what is \"%1\"?").arg(line));
@@ -197,31 +194,20 @@ int main(int argc, char** argv) {
         auto bot = std::make_unique<Bot>();
         Bot* b = bot.get();
         b->rng.seed(static_cast<unsigned>(1000 + i));
-        b->ui.nickname =
-            utf8ToCp1252(parser.value(nick).toStdString() + (n > 1 ? std::to_string(i + 1) : ""));
-        b->ui.avatar = toWire(parser.value(avatar));
-        b->ui.identity = InfoBlock{toWire(parser.value(description)), toWire(parser.value(place)),
-                                   parser.value(age).toStdString(),   parser.value(birth).toStdString(),
-                                   parser.value(sex).toInt(),         parser.value(country).toInt()};
+        const QString name = parser.value(nick) + (n > 1 ? QString::number(i + 1) : QString());
+        b->nickname = toWire(name);
         b->ui.log = [b](const QString& line) { b->log(line); };
         ClientCore::Options options;
         if (parser.isSet(media)) options.baseDir = parser.value(media).toStdString();
         options.renderPump = false; // nothing to draw
-        b->core = std::make_unique<ClientCore>(options, b->ui);
-        b->reconnection.SetAutomatic(parser.isSet(reconnect));
-        b->reconnection.Chosen({parser.value(host).toStdString(), parser.value(port).toInt(), {}});
-        b->ui.noticed = [b](Notice kind, bool expected) {
-            b->reconnection.Noticed(kind, expected);
-            if (kind == Notice::Ended && b->reconnection.Retrying())
-                b->log(QStringLiteral("trying again in %1 s").arg(b->reconnection.Delay()));
-        };
-        QObject::connect(&b->reconnection, &ReconnectPolicy::tryAgain, [b] {
-            const ReconnectPolicy::Choice& choice = *b->reconnection.LastChoice();
-            try {
-                b->core->ConnectTo(choice.host, choice.port);
-            } catch (const std::exception& e) {
-                b->log(QStringLiteral("cannot connect: %1").arg(QString::fromUtf8(e.what())));
-            }
+        b->core = std::make_unique<ClientCore>(options);
+        b->core->Profile().SetIdentity({name, parser.value(avatar), parser.value(description),
+                                        parser.value(place), parser.value(age), parser.value(birth),
+                                        parser.value(sex).toInt(), parser.value(country).toInt()});
+        b->core->SetAutomaticRejoin(parser.isSet(reconnect)); // the core's own tries, as the window's
+        b->ui.Follow(*b->core);
+        QObject::connect(b->core.get(), &ClientCore::noticed, [b](const ConnectionNotice& notice) {
+            if (notice.retryIn > 0) b->log(QStringLiteral("trying again in %1 s").arg(notice.retryIn));
         });
         b->script = lines;
         // Start acting once in the world.
@@ -254,10 +240,10 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < next; ++i)
             if (bots[i]->core->Arriving()) ++arriving;
         for (; next < bots.size() && arriving < 4; ++next, ++arriving) {
-            try {
-                bots[next]->core->ConnectTo(parser.value(host).toStdString(), parser.value(port).toInt());
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "tivaro-bot: %s\n", e.what());
+            if (!bots[next]->core->EnterAt(parser.value(host).toStdString(), parser.value(port).toInt(),
+                                           parser.value(host))) {
+                std::fprintf(stderr, "tivaro-bot: cannot connect to %s:%s\n", qPrintable(parser.value(host)),
+                             qPrintable(parser.value(port)));
                 failed = true;
                 app.exit(1);
                 return;

@@ -1,0 +1,44 @@
+#include "world/chat_log.h"
+
+#include "common/cp1252.h"
+#include "common/text.h"
+#include "world/log.h"
+
+namespace tivaro::world {
+
+ChatLog::ChatLog(std::filesystem::path page, std::filesystem::path gifDir, QObject* parent)
+    : QObject(parent)
+    , file_(page, std::move(gifDir))
+    , history_(page.parent_path() / "history") {}
+
+ChatLog::~ChatLog() {
+    file_.DestroyHTMLFile();
+}
+
+void ChatLog::putAway() {
+    file_.DestroyHTMLFile();
+    history_.Keep(file_.Path(), world_, file_.Started()); // no chat is lost
+    file_.CreateHTMLChatFile();
+}
+
+void ChatLog::Begin(const QString& world) {
+    putAway();
+    world_ = world;
+    toldDiskFull_ = false;
+    emit begun();
+}
+
+void ChatLog::Write(int emotion, const std::string& line) {
+    if (!file_.UpdateHTMLChatFile(emotion, line)) {
+        logRefusal(lcWorld(), "chat file", QStringLiteral("a chat line could not be written"));
+        if (file_.KeepingDiskFree() && !toldDiskFull_) {
+            toldDiskFull_ = true;
+            emit diskNearlyFull();
+        }
+    }
+    // The page keeps its lines when the file goes into the history: the view goes on as it was.
+    if (file_.Size() > ChatFile::LargestFile) putAway();
+    emit written(fromWire(file_.LineFor(emotion, CutLongLine(line))));
+}
+
+} // namespace tivaro::world

@@ -1,0 +1,53 @@
+#pragma once
+// The chat as it is kept: the page of this connection ("chat.html", every line whole) and the history of
+// the past ones. A line is written at once; the page a view shows gets it cut, so that a megabyte line
+// costs a view no more than a long one.
+
+#include "world/chat_file.h"
+#include "world/chat_history.h"
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <string>
+
+namespace tivaro::world {
+
+class ChatLog : public QObject {
+    Q_OBJECT
+public:
+    //! page is the chat page; the history is the folder "history" beside it; gifDir holds the emotions'
+    //! pictures.
+    ChatLog(std::filesystem::path page, std::filesystem::path gifDir, QObject* parent = nullptr);
+    ~ChatLog() override;
+
+    //! A conversation about world begins: the page so far goes into the history (when anything was said)
+    //! and a new one is made.
+    void Begin(const QString& world);
+    //! A line (cp1252, as on the wire) with its emotion's picture, into the page; past the page's size it
+    //! goes into the history whole and the chat goes on in a new one.
+    void Write(int emotion, const std::string& line);
+
+    const std::filesystem::path& Page() const { return file_.Path(); }
+    const ChatHistory& History() const { return history_; }
+    //! How many past conversations are kept ("historico" in user.ini).
+    void SetHistoryLimit(int limit) { history_.SetLimit(limit); }
+
+signals:
+    //! The page was made anew: a view opens it from its start.
+    void begun();
+    //! A line written, as the page shows it (HTML).
+    void written(const QString& html);
+    //! Lines are left out because the disk is nearly full (said once a conversation).
+    void diskNearlyFull();
+
+private:
+    void putAway();
+
+    ChatFile file_;
+    ChatHistory history_;
+    QString world_; // what the page is about
+    bool toldDiskFull_ = false;
+};
+
+} // namespace tivaro::world

@@ -1,0 +1,38 @@
+#pragma once
+// What the user chose in "Preferências", and the range each value may take: the one rule the settings
+// file reads by and the dialog offers.
+
+#include <string>
+
+namespace tivaro::world {
+
+//! A value's allowed range; one outside it reads as its default.
+struct Range {
+    int low, high;
+    constexpr int Clamped(int v) const { return v < low ? low : v > high ? high : v; }
+};
+
+struct Preferences {
+    static constexpr int DefaultUnfocusedFrameRate = 20;
+    static constexpr Range VolumeRange{0, 100}, UnfocusedFrameRateRange{0, 240}, ChatTextSizeRange{50, 300};
+    //! The chat's share of the window's height below the tool bar, in percent.
+    static constexpr int DefaultChatShare = 58;
+    static constexpr Range ChatShareRange{10, 90};
+    //! The languages one may choose, as kept ("": the desktop's).
+    static constexpr const char* Languages[] = {"", "pt", "en"};
+
+    bool sounds = true;        //!< "sons": the sound effects
+    int soundVolume = 100;     //!< "volume_sons", in VolumeRange
+    bool music = true;         //!< "musica"
+    int musicVolume = 100;     //!< "volume_musica", in VolumeRange
+    bool notifications = true; //!< "notificacoes": the desktop's notifications
+    //! "quadros_sem_foco": at most this many frames a second while the window is not the active one
+    //! (0: no cap; in UnfocusedFrameRateRange)
+    int unfocusedFrameRate = DefaultUnfocusedFrameRate;
+    std::string language;   //!< "idioma": one of Languages
+    int chatTextSize = 100; //!< "tamanho_texto": the chat's text, in percent (ChatTextSizeRange)
+    bool showTimes = false; //!< "mostrar_horario": each chat line's time before it
+    bool operator==(const Preferences&) const = default;
+};
+
+} // namespace tivaro::world
