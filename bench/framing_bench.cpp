@@ -1,6 +1,6 @@
 // Framing and decoding of a realistic message mix arriving as 1 MiB reads, against two baselines over the
-// same bytes in the same run: a bare terminator scan (the floor) and a port of the original algorithm,
-// which drops each message from the front of the read buffer.
+// same bytes in the same run: a bare terminator scan (the floor) and the naive read loop, which drops each
+// message from the front of the read buffer (quadratic in the buffer's length).
 
 #include "net/message_framer.h"
 #include "net/message_layouts.h"
@@ -121,8 +121,8 @@ void BM_Tivaro(benchmark::State& state) {
     setCounters(state, w);
 }
 
-//! The original read loop: find the terminator, deliver, delete the front of the text, repeat.
-void BM_OriginalAlgorithm(benchmark::State& state) {
+//! The naive read loop: find the terminator, deliver, delete the front of the text, repeat.
+void BM_DropFromTheFront(benchmark::State& state) {
     const Workload& w = workload();
     Sink sink;
     const std::string terminator(MessageTerminator);
@@ -143,7 +143,7 @@ void BM_OriginalAlgorithm(benchmark::State& state) {
 
 BENCHMARK(BM_TerminatorScanFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tivaro)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OriginalAlgorithm)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DropFromTheFront)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
@@ -153,15 +153,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto get = [&](const char* name) { return reporter.time(name); };
     const double floor = get("BM_TerminatorScanFloor"), ours = get("BM_Tivaro"),
-                 original = get("BM_OriginalAlgorithm/iterations:2");
+                 naive = get("BM_DropFromTheFront/iterations:2");
     const Workload& w = workload();
     std::cout << "\nworkload: " << w.messages << " messages, " << w.bytes / (1024.0 * 1024.0) << " MiB in "
               << w.reads.size() << " reads of 1 MiB\n";
     if (ours > 0 && floor > 0)
         std::cout << "framing+decoding vs bare terminator scan: " << ours / floor
                   << "x slower (target <= 10x)\n";
-    if (ours > 0 && original > 0)
-        std::cout << "original algorithm vs framing+decoding: " << original / ours
+    if (ours > 0 && naive > 0)
+        std::cout << "drop-from-the-front loop vs framing+decoding: " << naive / ours
                   << "x slower (target >= 100x)\n";
     benchmark::Shutdown();
     return 0;

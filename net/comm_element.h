@@ -37,7 +37,8 @@ enum class ErrorEvent { General, Send, Receive, Connect, Disconnect, Accept };
 //! Asynchronous socket error. A handler that sets ErrorCode to 0 suppresses the error that would follow.
 using TSocketErrorEvent = std::function<void(ICommElement* Sender, Socket, ErrorEvent, int& ErrorCode)>;
 
-//! What the codec needs of a transport. Shared ownership stands for the original's reference counting.
+//! What the codec needs of a transport. Owned jointly by the codec that sends through it and whoever made
+//! it (the connection manager).
 class ICommElement {
 public:
     virtual ~ICommElement() = default;

@@ -1077,7 +1077,7 @@ void Engine::engine_translate_movement_on_screen_to_movement_in_world(const Vec3
     out = d->movedOnScreen(p, dx, dy, false).value_or(p);
 }
 
-// ---- beyond the original calls ----------------------------------------------------------------------
+// ---- our own calls: pictures of the frame and the clock -----------------------------------------------
 
 bool Engine::save_screenshot(const std::string& path) {
     if (!d->device || d->options.driver == Driver::Null) return false;

@@ -173,7 +173,7 @@ public:
     //! The point p moved by (dx, dy) pixels on screen, kept on the plane through p that faces the camera.
     void engine_translate_movement_on_screen_to_movement_in_world(const Vec3& p, Vec3& out, int dx, int dy);
 
-    // ---- beyond the original calls --------------------------------------------------------------------
+    // ---- our own calls: pictures of the frame and the clock ----------------------------------------------
     //! Writes the last rendered frame to a PNG, BMP or JPEG file; false on failure or the Null driver.
     bool save_screenshot(const std::string& path);
     //! Sets the engine's clock (milliseconds) for animation and chasing; tests drive it by hand.

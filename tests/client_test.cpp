@@ -659,7 +659,7 @@ TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
     EXPECT_EQ(settings.Ignored(), std::vector<std::string>{"Bia"});
     EXPECT_TRUE(settings.SetIgnored("Caio", true));
     EXPECT_FALSE(settings.SetIgnored("a=b", true)); // cannot be a key: kept for this run only
-    EXPECT_TRUE(settings.SaveIdentity({"Ana", "1", "10/03/1990", "34", "0", "Recife", "oi; tudo"}));
+    EXPECT_TRUE(settings.SaveIdentity({"Ana", "1", "10/03/1990", "34", "0", "Recife", "oi; tudo", ""}));
     EXPECT_EQ(
         testing_support::readFile(file),
         "; meu\r\n[tivaro]\r\nhistorico=50\r\nreconectar=1\r\n[ignorados]\r\nBia=1\r\nCaio=1\r\n"
@@ -683,7 +683,7 @@ TEST(UserSettings, EachSectionIsReadAndWrittenKeepingEveryOtherByte) {
         EXPECT_EQ(settings.ReadPreferences().unfocusedFrameRate, rate) << line;
     }
     const UserSettings blocked(folder); // a folder where the file should be
-    EXPECT_FALSE(blocked.SaveIdentity({"Ana", "0", "", "", "0", "", ""}));
+    EXPECT_FALSE(blocked.SaveIdentity({"Ana", "0", "", "", "0", "", "", ""}));
     EXPECT_FALSE(blocked.SetIgnored("Bia", true));
     fs::remove_all(folder);
 }

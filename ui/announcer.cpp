@@ -1,6 +1,7 @@
 #include "ui/announcer.h"
 
 #include "ui/accessible_roles.h"
+#include "world/client_core.h"
 
 #include <QTimer>
 
@@ -42,6 +43,15 @@ void Announcer::speak() {
     setAccessibleName(text);
     hide();
     show();
+}
+
+void Announcer::Follow(world::ClientCore& core) {
+    connect(&core, &world::ClientCore::told, this, &Announcer::Say);
+    connect(&core, &world::ClientCore::said, this, [this](const world::Said& line) {
+        if (!line.own)
+            Say(line.privately ? tr("%1, só para você: %2").arg(line.sender, line.text)
+                               : tr("%1: %2").arg(line.sender, line.text));
+    });
 }
 
 } // namespace tivaro::ui

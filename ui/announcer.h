@@ -11,6 +11,10 @@
 
 class QTimer;
 
+namespace tivaro::world {
+class ClientCore;
+}
+
 namespace tivaro::ui {
 
 class Announcer : public QWidget {
@@ -21,6 +25,8 @@ public:
     //! Says text soon: what comes within a moment is said together, the latest last, cut to a sentence
     //! or two (a flood is summed up, never queued for minutes).
     void Say(const QString& text);
+    //! Says the lines the core hears from others, and its own notices in the chat.
+    void Follow(world::ClientCore& core);
     //! What was said last (its accessible name).
     QString Said() const { return accessibleName(); }
 

@@ -1,5 +1,9 @@
 #include "ui/desktop_notifications.h"
 
+#include "ui/status_line.h"
+#include "world/client_core.h"
+
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -73,6 +77,23 @@ bool DesktopNotifications::ShouldAlert(bool windowActive, bool privately, const 
            text.contains(QRegularExpression(
                QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)),
                QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));
+}
+
+void DesktopNotifications::Follow(world::ClientCore& core, QWidget* window) {
+    const world::Profile& profile = core.Profile();
+    connect(&core, &world::ClientCore::said, this, [this, &profile, window](const world::Said& line) {
+        // Any of the program's windows in front (a conversation, the help) means the user is here.
+        if (line.own || !ShouldAlert(QApplication::activeWindow() != nullptr, line.privately, line.text,
+                                     profile.Identity().nickname))
+            return;
+        QApplication::alert(window);
+        if (profile.Prefs().notifications) Message(line.sender, line.text);
+    });
+    connect(&core, &world::ClientCore::contactPresence, this,
+            [this, &profile](const QString& name, bool arrived) {
+                if (profile.Prefs().notifications)
+                    Presence(name, arrived, StatusLine::PresenceText(name, arrived));
+            });
 }
 
 } // namespace tivaro::ui

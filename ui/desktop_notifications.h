@@ -11,6 +11,10 @@
 
 class QTimer;
 
+namespace tivaro::world {
+class ClientCore;
+}
+
 namespace tivaro::ui {
 
 class DesktopNotifications : public QObject {
@@ -29,6 +33,9 @@ public:
 
     DesktopNotifications(Sender send, Clock clock, QObject* parent = nullptr);
 
+    //! Asks for the user's attention when the core hears a line that calls for it (window flashes), and
+    //! notifies lines and contacts' comings and goings while the user's preferences want them.
+    void Follow(world::ClientCore& core, QWidget* window);
     //! A line from sender; held back, and summed up later, when it comes too soon.
     void Message(const QString& sender, const QString& text);
     //! A contact arrived or left; dropped when it comes too soon (the status bar has said it).

@@ -1,44 +1,37 @@
 #pragma once
-// TfMain, the program's window: it lays out the world, the chat and the controls, builds the menus and
-// maps the keys. The session is the client core's: each view here follows the core's models and signals,
-// and every command is the core's.
+// TfMain, the program's window: it lays out the world, the band above it and the chat below it, builds
+// the menus and maps the keys. The session is the client core's: each view follows the core's models and
+// signals itself, and every command is the core's.
 
 #include "common/app_paths.h"
 #include "ui/window_prompts.h"
 #include "world/client_core.h"
 
 #include <QMainWindow>
-#include <QPixmap>
 #include <QPointer>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 class QAction;
-class QComboBox;
 class QDockWidget;
-class QFrame;
 class QKeyEvent;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QTimer;
-class QToolButton;
 
 namespace tivaro::ui {
 
 class Announcer;
-class BannerView;
-class ChatView;
+class ChatPanel;
+class ContactsMenu;
 class ConversationsWindow;
 class DesktopNotifications;
 class HelpWindow;
 class HistoryWindow;
 class IdentityForm;
-class RecipientBox;
+class OptionsMenu;
 class SplashWindow;
+class StatusLine;
 class TfSobre;
 class TfrmHTML;
+class TopPanel;
 class WorldPanel;
 
 class MainWindow : public QMainWindow {
@@ -49,10 +42,10 @@ public:
     MainWindow(const Paths& paths, world::Profile& profile, WindowPrompts* prompts = nullptr,
                QWidget* parent = nullptr);
     ~MainWindow() override;
-    //! Creates the client (the world loads, drawn into the world panel) and the identity form. Called
-    //! once the window is shown: the panel's native window must sit in a window already made for the
-    //! browser views. The world is drawn at most as often as the screen refreshes. renderPump false and a
-    //! Null engine: no drawing (tests).
+    //! Creates the client (the world loads, drawn into the world panel, and the world list is read) and
+    //! the identity form. Called once the window is shown: the panel's native window must sit in a window
+    //! already made for the browser views. The world is drawn at most as often as the screen refreshes.
+    //! renderPump false and a Null engine: no drawing (tests).
     void Start(scene::EngineOptions engine, bool renderPump = true);
 
     world::ClientCore& Core() const { return *core_; }
@@ -100,24 +93,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildMenusAndToolBar();
-    //! After a change of language: the menus and the tool bar are made again.
-    void rebuildMenusAndToolBar();
-    //! The texts of the window's own controls, in the language now chosen.
+    //! The menus, in the language now chosen (made again when it changes, keeping what was enabled).
+    void buildMenus();
     void retranslate();
-    QWidget* buildTopPanel();
-    QWidget* buildOptionsPanel();
     //! The views follow the core once it is made.
     void followCore();
-    //! The world list, with the world chosen last offered again.
-    void fillHosts();
-    //! The entry of the world list the box names, or -1 (a host typed by hand).
-    int chosenWorld() const;
-    //! The world the box names: a world of the list by its whole name, else the typed text.
-    QString worldName() const;
+    //! What the window itself does at a notice: the alarm, the commands that need a world, Reconectar.
     void noticed(const world::ConnectionNotice& notice);
+    //! Somebody's private line opens their conversation, without taking the keyboard from the user.
     void said(const world::Said& line);
-    void contactPresence(const QString& name, bool arrived);
     void enableControls(bool enabled);
     void setWorldFocus(bool focused);
     //! Frames the world or the chat when it has the keyboard.
@@ -127,29 +111,16 @@ private:
     //! A key the world does not use, pressed while it has the keyboard: the message box takes it, a
     //! character typed as it is, an editing key (Backspace, Delete...) as the edit it is.
     void handToMessageBox(const QKeyEvent& key);
-    //! The status bar says text, and so does the screen reader.
-    void showStatus(const QString& text);
     void showIdentityForm();
-    void showElementMenu(int x, int y);
     //! The menu of the element at that point of the world panel, if there is one there.
     bool openElementMenu(int x, int y);
     void openHelp();
     void openHistory();
-    void fillContactsMenu();
     void makeConversations();
-    //! The "&Opções" command whose Ctrl shortcut the key is, if any.
-    QAction* menuShortcut(const QKeyEvent& key) const;
-    void setLogoPlaying(bool playing);
-    //! Turns the logo while it plays and the window is in front and can be seen; pauses it otherwise.
-    void updateLogoTimer();
-    void showLogoFrame(int frame);
     //! Shown, not minimised, and exposed: anybody could see it.
     bool onScreen() const;
-    //! Tells the client whether anybody can see the world.
+    //! Tells the client whether anybody can see the world, and the logo whether anybody watches it.
     void updateShown();
-    //! Nobody chosen in "Para": says why nothing was sent (the text stays in its box).
-    bool refuseWithoutRecipient();
-    //! The preferences that are the window's own (the chat's text, notifications).
     void applyWindowPreferences(const world::Preferences& preferences);
 
     Paths paths_;
@@ -161,53 +132,32 @@ private:
     std::unique_ptr<world::ClientCore> core_;
     bool WorldHasFocus_ = false;
     std::string language_; // the preference in force ("": the desktop's)
-    int logoFrame_ = 0;
-    bool logoPlaying_ = false;
-    QPixmap logoStrip_;
 
-    // The controls, by their names (and their object names, by which tests find them).
-    QComboBox* cmbWorld_ = nullptr;
-    QLabel* worldCaption_ = nullptr;
-    QPushButton* btnEnter_ = nullptr;
-    QLabel* messageCaption_ = nullptr;
-    QLabel* toCaption_ = nullptr;
+    // The parts, by their names (and their object names, by which tests find them).
+    TopPanel* top_ = nullptr;
     WorldPanel* pnl_mundo_ = nullptr;
-    ChatView* htmMessages_ = nullptr;
-    QFrame* chatFrame_ = nullptr; // around the chat: its focus shows there
-    QMetaObject::Connection focusFollower_;
-    QComboBox* cmbMessages_ = nullptr;
-    QPushButton* btnSendMessage_ = nullptr;
-    RecipientBox* lbxConnect_ = nullptr;
-    QPushButton* SpeedButton2_ = nullptr;
-    QLabel* stb_mensagem_ = nullptr;
+    ChatPanel* chat_ = nullptr;
     QDockWidget* chatDock_ = nullptr;
+    QMetaObject::Connection focusFollower_;
     double chatShare_;         // of the room of the world and the chat
     bool placingChat_ = false; // the program, not the user's handle, is sizing the chat
     QSize sizedFor_; // the window's size the chat was last given its share of: a change at it is the handle
-    //! The chat, the message row and the banner need at least this much height.
-    static constexpr int MinimumChatPanel = 170;
     Announcer* announcer_ = nullptr;
-    QString status_; // what the status bar says, when no link is under the pointer
-    QMenu* mnuOpcoes_ = nullptr;
+    StatusLine* stb_mensagem_ = nullptr;
+    DesktopNotifications* notifications_ = nullptr;
+    QAction* actReconnect_ = nullptr;
+    QAction* actDisconnect_ = nullptr;
+    ContactsMenu* contactsMenu_ = nullptr;
+    OptionsMenu* mnuOpcoes_ = nullptr;
     QMenu* popBehaviour_ = nullptr;
-    std::vector<QToolButton*> toolButtons_; // tbnId, tbnEmotion, tbnAction, tbnView, tbnAppearence
-    std::vector<QAction*> toolActions_;     // the tool bar's, one a button
-    std::vector<QAction*> worldActions_;    // the commands that need a world: off while not in one
     bool controlsEnabled_ = false;
-    QLabel* logo_ = nullptr;
-    QTimer* logoTimer_ = nullptr;
-    QWidget* Panel1_ = nullptr;
-    BannerView* htmBanner_ = nullptr;
     TfrmHTML* frmHTML_ = nullptr;
     TfSobre* fSobre_ = nullptr;
+    IdentityForm* identity_ = nullptr;
     // Made when opened and freed when closed: a browser view costs memory while it lives.
     QPointer<HelpWindow> help_;
     QPointer<HistoryWindow> historyWindow_;
     QPointer<ConversationsWindow> conversations_;
-    QMenu* contactsMenu_ = nullptr;
-    DesktopNotifications* notifications_ = nullptr;
-    QAction* actReconnect_ = nullptr;
-    IdentityForm* identity_ = nullptr;
 };
 
 } // namespace tivaro::ui

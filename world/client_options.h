@@ -2,6 +2,7 @@
 // How a client is set up: the engine, the media tree, the folders it writes, the user's settings and
 // how often it draws.
 
+#include "common/app_paths.h"
 #include "scene/world_services.h"
 
 #include <filesystem>
@@ -26,6 +27,19 @@ struct ClientOptions {
     std::filesystem::path chatPage;
     bool renderPump = true;
     int frameRate = 0; //!< at most this many frames a second (0: as many as can be drawn)
+
+    //! The desktop program's: its media, folders, world list, settings and chat page where paths says.
+    static ClientOptions For(const AppPaths& paths) {
+        ClientOptions o;
+        o.baseDir = paths.media;
+        o.pictures = paths.pictures;
+        o.boardPictures = paths.boardPictures;
+        o.nameTags = paths.nameTags;
+        o.serverList = paths.serverList();
+        o.machineSettings = paths.settings;
+        o.chatPage = paths.chatPage();
+        return o;
+    }
 };
 
 } // namespace tivaro::world

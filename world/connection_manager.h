@@ -47,17 +47,17 @@ public:
     bool UserDisconnect() const { return state_ == State::ClosedByUser || state_ == State::Moving; }
     //! A flood of picture messages cannot start more threads than this.
     static constexpr int MaxPictureDownloads = 4;
-    //! The codec over the connection (the described PCliente).
+    //! The codec over the connection (PCliente).
     TProtocol& Codec() { return PCliente_; }
     //! Where the pictures Gen messages name are fetched from (the world list's FTP host); empty: they are
     //! taken from the temporary folder as they are.
     void SetPictureHost(const std::string& host) { pictureHost_.host = host; }
-    //! The pictures being fetched for objects (the described NMFTP1).
+    //! The pictures being fetched for objects (NMFTP1).
     const Downloads& PictureDownloads() const { return NMFTP1_; }
     //! Asks the user at index (present) who they are: their reply will be shown (a reply nobody asked for
     //! is dropped).
     void RequestIdentity(int index);
-    //! The connection itself (the described CECCliente).
+    //! The connection itself (CECCliente).
     TCommunicationElementClient& Transport() { return *CECCliente_; }
 
     // The handlers bound to the codec's events.

@@ -7,11 +7,11 @@
 namespace tivaro::world {
 
 struct Identity {
-    QString nickname, avatar;
-    QString description, place, age;
-    QString birthDate; //!< "dd/MM/yyyy"
-    int sex = -1;      //!< its place in the form's list; -1: none
-    int country = -1;  //!< likewise
+    QString nickname{}, avatar{};
+    QString description{}, place{}, age{};
+    QString birthDate{}; //!< "dd/MM/yyyy"
+    int sex = -1;        //!< its place in the form's list; -1: none
+    int country = -1;    //!< likewise
     bool operator==(const Identity&) const = default;
 };
 

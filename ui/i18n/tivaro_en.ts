@@ -87,20 +87,89 @@
 <context>
     <name>tivaro::ui::Announcer</name>
     <message>
-        <location filename="../announcer.cpp" line="36"/>
+        <location filename="../announcer.cpp" line="37"/>
         <source>(mais uma linha) </source>
         <translation>(one more line) </translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="36"/>
+        <location filename="../announcer.cpp" line="37"/>
         <source>(mais %1 linhas) </source>
         <translation>(%1 more lines) </translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="52"/>
+        <source>%1, só para você: %2</source>
+        <translation>%1, to you alone: %2</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="53"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::ChatPanel</name>
+    <message>
+        <location filename="../chat_panel.cpp" line="93"/>
+        <location filename="../chat_panel.cpp" line="94"/>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="95"/>
+        <source>&amp;Enviar       </source>
+        <translation>&amp;Send       </translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="96"/>
+        <source>Enviar</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="97"/>
+        <source>Para</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="99"/>
+        <source>A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada.</source>
+        <translation>Whom the message goes to. The menu key opens: ignore, contacts, private conversation.</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="100"/>
+        <source>&amp;Identidade</source>
+        <translation>&amp;Identity</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="101"/>
+        <source>Anúncio</source>
+        <translation>Advertisement</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="121"/>
+        <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
+        <translation>%1 is no longer in the world: the message was not sent.</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="133"/>
+        <source>%1 não está mais no mundo.</source>
+        <translation>%1 is no longer in the world.</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="139"/>
+        <source>Escolha em &quot;Para&quot; a quem enviar.</source>
+        <translation>Choose in &quot;To&quot; whom to send it to.</translation>
+    </message>
+    <message>
+        <location filename="../chat_panel.cpp" line="140"/>
+        <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
+        <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
     </message>
 </context>
 <context>
     <name>tivaro::ui::ChatView</name>
     <message>
-        <location filename="../chat_view.cpp" line="129"/>
+        <location filename="../chat_view.cpp" line="128"/>
         <source>Conversa</source>
         <translation>Chat</translation>
     </message>
@@ -116,49 +185,67 @@
     </message>
 </context>
 <context>
+    <name>tivaro::ui::ContactsMenu</name>
+    <message>
+        <location filename="../contacts_menu.cpp" line="20"/>
+        <source>%1 (no mundo)</source>
+        <translation>%1 (in the world)</translation>
+    </message>
+    <message>
+        <location filename="../contacts_menu.cpp" line="22"/>
+        <source>%1 (fora do mundo)</source>
+        <translation>%1 (not in the world)</translation>
+    </message>
+    <message>
+        <location filename="../contacts_menu.cpp" line="24"/>
+        <source>Nenhum contato: use o menu da lista &quot;Para&quot;</source>
+        <translation>No contacts: use the menu of the &quot;To&quot; list</translation>
+    </message>
+</context>
+<context>
     <name>tivaro::ui::ConversationsWindow</name>
     <message>
-        <location filename="../conversations_window.cpp" line="220"/>
+        <location filename="../conversations_window.cpp" line="230"/>
         <source>Conversas</source>
         <translation>Conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="221"/>
+        <location filename="../conversations_window.cpp" line="231"/>
         <source>Nenhuma conversa privada ainda. Uma linha que alguém mandar só para você abre a conversa aqui; para começar uma, escolha a pessoa na lista &quot;Para&quot; e, no menu dela (clique direito ou tecla de menu), Conversa privada.</source>
         <translation>No private conversation yet. A line somebody sends to you alone opens its conversation here; to start one, pick the person in the &quot;To&quot; list and, in their menu (right click or the menu key), Private conversation.</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="224"/>
+        <location filename="../conversations_window.cpp" line="234"/>
         <source>Conversas privadas</source>
         <translation>Private conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="233"/>
+        <location filename="../conversations_window.cpp" line="243"/>
         <source>Conversa com %1</source>
         <translation>Conversation with %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="235"/>
+        <location filename="../conversations_window.cpp" line="245"/>
         <source>Mensagem para %1</source>
         <translation>Message to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="237"/>
+        <location filename="../conversations_window.cpp" line="247"/>
         <source>&amp;Enviar</source>
         <translation>&amp;Send</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="238"/>
+        <location filename="../conversations_window.cpp" line="248"/>
         <source>Enviar para %1</source>
         <translation>Send to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="151"/>
+        <location filename="../conversations_window.cpp" line="160"/>
         <source>não enviada: %1 não está mais no mundo</source>
         <translation>not sent: %1 is no longer in the world</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="139"/>
+        <location filename="../conversations_window.cpp" line="148"/>
         <source>Última linha às %1</source>
         <translation>Last line at %1</translation>
     </message>
@@ -166,22 +253,22 @@
 <context>
     <name>tivaro::ui::DesktopNotifications</name>
     <message>
-        <location filename="../desktop_notifications.cpp" line="51"/>
+        <location filename="../desktop_notifications.cpp" line="57"/>
         <source>Contatos</source>
         <translation>Contacts</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="57"/>
+        <location filename="../desktop_notifications.cpp" line="63"/>
         <source>%1 mensagens de %2 pessoas</source>
         <translation>%1 messages from %2 people</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="58"/>
+        <location filename="../desktop_notifications.cpp" line="64"/>
         <source>%1 mensagens de %2</source>
         <translation>%1 messages from %2</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="59"/>
+        <location filename="../desktop_notifications.cpp" line="65"/>
         <source>1 mensagem de %1</source>
         <translation>1 message from %1</translation>
     </message>
@@ -216,97 +303,97 @@
 <context>
     <name>tivaro::ui::IdentityForm</name>
     <message>
-        <location filename="../identity_form.cpp" line="178"/>
+        <location filename="../identity_form.cpp" line="190"/>
         <source>Identidade Virtual</source>
         <translation>Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="179"/>
+        <location filename="../identity_form.cpp" line="191"/>
         <source>Personagem*</source>
         <translation>Character*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="179"/>
+        <location filename="../identity_form.cpp" line="191"/>
         <source>Apelido*</source>
         <translation>Nickname*</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="179"/>
+        <location filename="../identity_form.cpp" line="191"/>
         <source>Sexo</source>
         <translation>Sex</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="179"/>
+        <location filename="../identity_form.cpp" line="191"/>
         <source>Nascimento</source>
         <translation>Birth date</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="180"/>
+        <location filename="../identity_form.cpp" line="192"/>
         <source>Idade</source>
         <translation>Age</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="180"/>
+        <location filename="../identity_form.cpp" line="192"/>
         <source>País</source>
         <translation>Country</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="180"/>
+        <location filename="../identity_form.cpp" line="192"/>
         <source>Estado/Local</source>
         <translation>State/Place</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="180"/>
+        <location filename="../identity_form.cpp" line="192"/>
         <source>Comentário</source>
         <translation>Comment</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="187"/>
+        <location filename="../identity_form.cpp" line="199"/>
         <source>* Preenchimento    Obrigatório</source>
         <translation>* Required    fields</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="188"/>
+        <location filename="../identity_form.cpp" line="200"/>
         <source>Masculino</source>
         <translation>Male</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="189"/>
+        <location filename="../identity_form.cpp" line="201"/>
         <source>Feminino</source>
         <translation>Female</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="190"/>
+        <location filename="../identity_form.cpp" line="202"/>
         <source>Brasil</source>
         <translation>Brazil</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="191"/>
+        <location filename="../identity_form.cpp" line="203"/>
         <source>Outro</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="192"/>
+        <location filename="../identity_form.cpp" line="204"/>
         <source>&amp;Confirmar</source>
         <translation>&amp;Confirm</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="193"/>
+        <location filename="../identity_form.cpp" line="205"/>
         <source>C&amp;ancelar</source>
         <translation>C&amp;ancel</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="194"/>
+        <location filename="../identity_form.cpp" line="206"/>
         <source>Personagem escolhido</source>
         <translation>Chosen character</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="272"/>
+        <location filename="../identity_form.cpp" line="282"/>
         <source>Informações não preenchidas corretamente!</source>
         <translation>Some fields are not filled in correctly!</translation>
     </message>
     <message>
-        <location filename="../identity_form.cpp" line="285"/>
+        <location filename="../identity_form.cpp" line="287"/>
         <source>A identidade vale para esta sessão, mas não pôde ser guardada em %1: na próxima vez, preencha-a de novo.</source>
         <translation>The identity holds for this session, but it could not be saved in %1: fill it in again next time.</translation>
     </message>
@@ -314,573 +401,477 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="430"/>
-        <location filename="../main_window.cpp" line="433"/>
-        <location filename="../main_window.cpp" line="444"/>
+        <location filename="../main_window.cpp" line="256"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="447"/>
+        <location filename="../main_window.cpp" line="258"/>
         <source>As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a mensagem.</source>
         <translation>The arrows walk and turn; Page Up, Page Down and End move the camera; other keys type the message.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="443"/>
-        <source>O logotipo do Tivaro; gira enquanto o mundo se conecta.</source>
-        <translation>The Tivaro logo; it turns while the world connects.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="231"/>
+        <location filename="../main_window.cpp" line="128"/>
         <source>Escolha um mundo em &quot;Mundo&quot; e tecle Enter, ou clique em Entrar.</source>
         <translation>Choose a world in &quot;World&quot; and press Enter, or click Enter world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="431"/>
-        <source>E&amp;ntrar</source>
-        <translation>E&amp;nter world</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="432"/>
-        <source>Entra no mundo escolhido (ou tecle Enter na caixa)</source>
-        <translation>Enters the chosen world (or press Enter in the box)</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="434"/>
-        <location filename="../main_window.cpp" line="435"/>
-        <source>Mensagem</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="436"/>
-        <source>&amp;Enviar       </source>
-        <translation>&amp;Send       </translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="437"/>
-        <source>Enviar</source>
-        <translation>Send</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="438"/>
-        <source>Para</source>
-        <translation>To</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="440"/>
-        <source>A quem vai a mensagem. A tecla de menu abre: ignorar, contatos, conversa privada.</source>
-        <translation>Whom the message goes to. The menu key opens: ignore, contacts, private conversation.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="441"/>
-        <source>&amp;Identidade</source>
-        <translation>&amp;Identity</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="442"/>
-        <source>Barra de ferramentas</source>
-        <translation>Tool bar</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="445"/>
-        <source>Anúncio</source>
-        <translation>Advertisement</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="473"/>
+        <location filename="../main_window.cpp" line="214"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="474"/>
+        <location filename="../main_window.cpp" line="215"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="478"/>
+        <location filename="../main_window.cpp" line="219"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="480"/>
+        <location filename="../main_window.cpp" line="221"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="481"/>
+        <location filename="../main_window.cpp" line="222"/>
         <source>&amp;Conversas privadas</source>
         <translation>Private &amp;conversations</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="483"/>
+        <location filename="../main_window.cpp" line="224"/>
         <source>Con&amp;tatos</source>
         <translation>Con&amp;tacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="486"/>
+        <location filename="../main_window.cpp" line="227"/>
         <source>Salvar &amp;imagem do mundo</source>
         <translation>Save world &amp;picture</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="488"/>
+        <location filename="../main_window.cpp" line="229"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="490"/>
-        <source>&amp;Opções</source>
-        <translation>&amp;Options</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="502"/>
-        <source>&amp;Identidade Virtual</source>
-        <translation>&amp;Virtual Identity</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="503"/>
-        <source>&amp;Alegria</source>
-        <translation>&amp;Joy</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="504"/>
-        <source>&amp;Tristeza</source>
-        <translation>&amp;Sadness</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="505"/>
-        <source>&amp;Raiva</source>
-        <translation>&amp;Anger</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="506"/>
-        <source>&amp;Normal</source>
-        <translation>&amp;Normal</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="507"/>
-        <source>A&amp;cenar</source>
-        <translation>&amp;Wave</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="507"/>
-        <source>&amp;Acenar</source>
-        <translation>&amp;Wave</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="508"/>
-        <source>&amp;Beijar</source>
-        <translation>&amp;Kiss</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="509"/>
-        <source>C&amp;umprimentar</source>
-        <translation>&amp;Greet</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="509"/>
-        <source>&amp;Cumprimentar</source>
-        <translation>&amp;Greet</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="510"/>
-        <source>&amp;Dançar</source>
-        <translation>&amp;Dance</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="511"/>
-        <source>&amp;1ª Pessoa</source>
-        <translation>&amp;1st Person</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="512"/>
-        <source>3ª Pessoa Perto</source>
-        <translation>3rd Person Near</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="512"/>
-        <source>&amp;3ª Pessoa Perto</source>
-        <translation>&amp;3rd Person Near</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="513"/>
-        <source>3ª Pessoa Longe</source>
-        <translation>3rd Person Far</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="513"/>
-        <source>3ª &amp;Pessoa Longe</source>
-        <translation>3rd &amp;Person Far</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="514"/>
-        <source>&amp;Engordar</source>
-        <translation>Get &amp;fatter</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="515"/>
-        <source>Ema&amp;grecer</source>
-        <translation>Get &amp;thinner</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="515"/>
-        <source>E&amp;magrecer</source>
-        <translation>Get &amp;thinner</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="516"/>
-        <source>Cre&amp;scer</source>
-        <translation>G&amp;row</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="516"/>
-        <source>&amp;Crescer</source>
-        <translation>G&amp;row</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="517"/>
-        <source>Di&amp;minuir</source>
-        <translation>Shr&amp;ink</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="517"/>
-        <source>&amp;Diminuir</source>
-        <translation>Shr&amp;ink</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="526"/>
-        <source>Identidade</source>
-        <translation>Identity</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="526"/>
-        <source>Identidade Virtual</source>
-        <translation>Virtual Identity</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="527"/>
-        <source>Emoção</source>
-        <translation>Emotion</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="527"/>
-        <source>Emoções</source>
-        <translation>Emotions</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="528"/>
-        <source>Ação</source>
-        <translation>Action</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="528"/>
-        <source>Ações</source>
-        <translation>Actions</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="529"/>
-        <source>Visão</source>
-        <translation>View</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="529"/>
-        <source>Visões</source>
-        <translation>Views</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="530"/>
-        <source>Aparência</source>
-        <translation>Looks</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="538"/>
-        <source>Abre a identidade virtual</source>
-        <translation>Opens the virtual identity</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="539"/>
-        <source>Abre o menu de %1</source>
-        <translation>Opens the menu of %1</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="561"/>
-        <source>&amp;Menu do que está à frente</source>
-        <translation>&amp;Menu of what is ahead</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="564"/>
+        <location filename="../main_window.cpp" line="238"/>
         <source>Não há nada no meio da vista: vire-se para uma pessoa ou um objeto.</source>
         <translation>Nothing is in the middle of the view: turn to a person or an object.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="566"/>
-        <source>&amp;Preferências...</source>
-        <translation>&amp;Preferences...</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="568"/>
+        <location filename="../main_window.cpp" line="244"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="569"/>
+        <location filename="../main_window.cpp" line="245"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="570"/>
+        <location filename="../main_window.cpp" line="246"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="607"/>
-        <location filename="../main_window.cpp" line="639"/>
+        <location filename="../main_window.cpp" line="273"/>
+        <location filename="../main_window.cpp" line="282"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="678"/>
+        <location filename="../main_window.cpp" line="316"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="686"/>
+        <location filename="../main_window.cpp" line="320"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="719"/>
-        <source>Conectando ao Tivaro...</source>
-        <translation>Connecting to Tivaro...</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="723"/>
-        <source>Você está conectado ao mundo %1!</source>
-        <translation>You are connected to the world %1!</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="731"/>
-        <location filename="../main_window.cpp" line="745"/>
-        <source>Desconectado do Tivaro!</source>
-        <translation>Disconnected from Tivaro!</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="735"/>
+        <location filename="../main_window.cpp" line="296"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="738"/>
-        <source>Conexão Falhou! Reconectando em %1 s...</source>
-        <translation>Connection failed! Reconnecting in %1 s...</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="739"/>
-        <source>Conexão Falhou!</source>
-        <translation>Connection failed!</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="751"/>
-        <source>O mundo recusou a entrada: %1</source>
-        <translation>The world refused the entry: %1</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="821"/>
-        <source>O disco está quase cheio: as conversas deixaram de ser gravadas.</source>
-        <translation>The disk is nearly full: conversations are no longer being saved.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="839"/>
-        <source>%1 não está mais no mundo: a mensagem não foi enviada.</source>
-        <translation>%1 is no longer in the world: the message was not sent.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="851"/>
-        <source>%1 não está mais no mundo.</source>
-        <translation>%1 is no longer in the world.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="857"/>
-        <source>Escolha em &quot;Para&quot; a quem enviar.</source>
-        <translation>Choose in &quot;To&quot; whom to send it to.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="858"/>
-        <source>%1 saiu do mundo: escolha outra pessoa em &quot;Para&quot;.</source>
-        <translation>%1 left the world: choose somebody else in &quot;To&quot;.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="893"/>
-        <source>Contato</source>
-        <translation>Contact</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="908"/>
-        <source>(%1 saiu)</source>
-        <translation>(%1 left)</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="965"/>
-        <source>%1, só para você: %2</source>
-        <translation>%1, to you alone: %2</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="966"/>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="981"/>
-        <source>%1 entrou no mundo.</source>
-        <translation>%1 entered the world.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="981"/>
-        <source>%1 saiu do mundo.</source>
-        <translation>%1 left the world.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1035"/>
-        <source>Você não verá mais as mensagens de %1.</source>
-        <translation>You will no longer see the messages of %1.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1035"/>
-        <source>Você volta a ver as mensagens de %1.</source>
-        <translation>You see the messages of %1 again.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1037"/>
-        <location filename="../main_window.cpp" line="1078"/>
-        <source> (Só até o Tivaro fechar: o user.ini não pôde guardar.)</source>
-        <translation> (Until Tivaro closes only: user.ini could not keep it.)</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1046"/>
-        <source>&amp;Deixar de ignorar %1</source>
-        <translation>Stop &amp;ignoring %1</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1046"/>
-        <source>&amp;Ignorar %1</source>
-        <translation>&amp;Ignore %1</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1048"/>
-        <source>&amp;Remover %1 dos contatos</source>
-        <translation>&amp;Remove %1 from contacts</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1048"/>
-        <source>&amp;Adicionar %1 aos contatos</source>
-        <translation>&amp;Add %1 to contacts</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1050"/>
-        <source>&amp;Conversa privada com %1</source>
-        <translation>Private &amp;conversation with %1</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1077"/>
-        <source>%1 está nos seus contatos.</source>
-        <translation>%1 is in your contacts.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1077"/>
-        <source>%1 saiu dos seus contatos.</source>
-        <translation>%1 left your contacts.</translation>
-    </message>
-    <message>
-        <location filename="../main_window.cpp" line="1027"/>
+        <location filename="../main_window.cpp" line="384"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
+</context>
+<context>
+    <name>tivaro::ui::OptionsMenu</name>
     <message>
-        <location filename="../main_window.cpp" line="1088"/>
-        <source>%1 (no mundo)</source>
-        <translation>%1 (in the world)</translation>
+        <location filename="../options_menu.cpp" line="12"/>
+        <source>&amp;Opções</source>
+        <translation>&amp;Options</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="1091"/>
-        <source>%1 (fora do mundo)</source>
-        <translation>%1 (not in the world)</translation>
+        <location filename="../options_menu.cpp" line="24"/>
+        <source>&amp;Identidade Virtual</source>
+        <translation>&amp;Virtual Identity</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="1094"/>
-        <source>Nenhum contato: use o menu da lista &quot;Para&quot;</source>
-        <translation>No contacts: use the menu of the &quot;To&quot; list</translation>
+        <location filename="../options_menu.cpp" line="25"/>
+        <source>&amp;Alegria</source>
+        <translation>&amp;Joy</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="26"/>
+        <source>&amp;Tristeza</source>
+        <translation>&amp;Sadness</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="27"/>
+        <source>&amp;Raiva</source>
+        <translation>&amp;Anger</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="28"/>
+        <source>&amp;Normal</source>
+        <translation>&amp;Normal</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="29"/>
+        <source>A&amp;cenar</source>
+        <translation>&amp;Wave</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="29"/>
+        <source>&amp;Acenar</source>
+        <translation>&amp;Wave</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="30"/>
+        <source>&amp;Beijar</source>
+        <translation>&amp;Kiss</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="31"/>
+        <source>C&amp;umprimentar</source>
+        <translation>&amp;Greet</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="31"/>
+        <source>&amp;Cumprimentar</source>
+        <translation>&amp;Greet</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="32"/>
+        <source>&amp;Dançar</source>
+        <translation>&amp;Dance</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="33"/>
+        <source>&amp;1ª Pessoa</source>
+        <translation>&amp;1st Person</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="34"/>
+        <source>3ª Pessoa Perto</source>
+        <translation>3rd Person Near</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="34"/>
+        <source>&amp;3ª Pessoa Perto</source>
+        <translation>&amp;3rd Person Near</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="35"/>
+        <source>3ª Pessoa Longe</source>
+        <translation>3rd Person Far</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="35"/>
+        <source>3ª &amp;Pessoa Longe</source>
+        <translation>3rd &amp;Person Far</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="36"/>
+        <source>&amp;Engordar</source>
+        <translation>Get &amp;fatter</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="37"/>
+        <source>Ema&amp;grecer</source>
+        <translation>Get &amp;thinner</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="37"/>
+        <source>E&amp;magrecer</source>
+        <translation>Get &amp;thinner</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="38"/>
+        <source>Cre&amp;scer</source>
+        <translation>G&amp;row</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="38"/>
+        <source>&amp;Crescer</source>
+        <translation>G&amp;row</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="39"/>
+        <source>Di&amp;minuir</source>
+        <translation>Shr&amp;ink</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="39"/>
+        <source>&amp;Diminuir</source>
+        <translation>Shr&amp;ink</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="48"/>
+        <source>Identidade</source>
+        <translation>Identity</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="48"/>
+        <source>Identidade Virtual</source>
+        <translation>Virtual Identity</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="49"/>
+        <source>Emoção</source>
+        <translation>Emotion</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="49"/>
+        <source>Emoções</source>
+        <translation>Emotions</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="50"/>
+        <source>Ação</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="50"/>
+        <source>Ações</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="51"/>
+        <source>Visão</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="51"/>
+        <source>Visões</source>
+        <translation>Views</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="52"/>
+        <source>Aparência</source>
+        <translation>Looks</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="62"/>
+        <source>Abre a identidade virtual</source>
+        <translation>Opens the virtual identity</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="63"/>
+        <source>Abre o menu de %1</source>
+        <translation>Opens the menu of %1</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="85"/>
+        <source>&amp;Menu do que está à frente</source>
+        <translation>&amp;Menu of what is ahead</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="86"/>
+        <source>&amp;Preferências...</source>
+        <translation>&amp;Preferences...</translation>
     </message>
 </context>
 <context>
     <name>tivaro::ui::PreferencesDialog</name>
     <message>
-        <location filename="../preferences_dialog.cpp" line="28"/>
+        <location filename="../preferences_dialog.cpp" line="30"/>
         <source>Preferências</source>
         <translation>Preferences</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="31"/>
+        <location filename="../preferences_dialog.cpp" line="33"/>
         <source>&amp;Efeitos sonoros</source>
         <translation>Sound &amp;effects</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="36"/>
+        <location filename="../preferences_dialog.cpp" line="39"/>
         <source>&amp;Música</source>
         <translation>&amp;Music</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="41"/>
+        <location filename="../preferences_dialog.cpp" line="45"/>
         <source>&amp;Notificações da área de trabalho</source>
         <translation>Desktop &amp;notifications</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="46"/>
+        <location filename="../preferences_dialog.cpp" line="51"/>
         <source>sem limite</source>
         <translation>no limit</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="47"/>
+        <location filename="../preferences_dialog.cpp" line="52"/>
         <source>&amp;Quadros por segundo em segundo plano:</source>
         <translation>&amp;Frames a second in the background:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="50"/>
+        <location filename="../preferences_dialog.cpp" line="55"/>
         <source>Automático</source>
         <translation>Automatic</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="53"/>
+        <location filename="../preferences_dialog.cpp" line="58"/>
         <source>&amp;Idioma:</source>
         <translation>&amp;Language:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="56"/>
+        <location filename="../preferences_dialog.cpp" line="62"/>
         <source>&amp;Tamanho do texto da conversa:</source>
         <translation>Chat &amp;text size:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="57"/>
+        <location filename="../preferences_dialog.cpp" line="63"/>
         <source>Mostrar &amp;horário das linhas</source>
         <translation>Show each line&apos;s &amp;time</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="62"/>
+        <location filename="../preferences_dialog.cpp" line="68"/>
         <source>Volume dos efeitos sonoros</source>
         <translation>Sound effects volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="63"/>
+        <location filename="../preferences_dialog.cpp" line="69"/>
         <source>Volume da música</source>
         <translation>Music volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="71"/>
+        <location filename="../preferences_dialog.cpp" line="77"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="72"/>
+        <location filename="../preferences_dialog.cpp" line="78"/>
         <source>Cancelar</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::RecipientBox</name>
+    <message>
+        <location filename="../recipient_box.cpp" line="23"/>
+        <source>Contato</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="73"/>
+        <source>(%1 saiu)</source>
+        <translation>(%1 left)</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="78"/>
+        <source> (Só até o Tivaro fechar: o user.ini não pôde guardar.)</source>
+        <translation> (Until Tivaro closes only: user.ini could not keep it.)</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="84"/>
+        <source>Você não verá mais as mensagens de %1.</source>
+        <translation>You will no longer see the messages of %1.</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="84"/>
+        <source>Você volta a ver as mensagens de %1.</source>
+        <translation>You see the messages of %1 again.</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="91"/>
+        <source>%1 está nos seus contatos.</source>
+        <translation>%1 is in your contacts.</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="91"/>
+        <source>%1 saiu dos seus contatos.</source>
+        <translation>%1 left your contacts.</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="101"/>
+        <source>&amp;Deixar de ignorar %1</source>
+        <translation>Stop &amp;ignoring %1</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="101"/>
+        <source>&amp;Ignorar %1</source>
+        <translation>&amp;Ignore %1</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="103"/>
+        <source>&amp;Remover %1 dos contatos</source>
+        <translation>&amp;Remove %1 from contacts</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="103"/>
+        <source>&amp;Adicionar %1 aos contatos</source>
+        <translation>&amp;Add %1 to contacts</translation>
+    </message>
+    <message>
+        <location filename="../recipient_box.cpp" line="105"/>
+        <source>&amp;Conversa privada com %1</source>
+        <translation>Private &amp;conversation with %1</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::StatusLine</name>
+    <message>
+        <location filename="../status_line.cpp" line="25"/>
+        <source>O disco está quase cheio: as conversas deixaram de ser gravadas.</source>
+        <translation>The disk is nearly full: conversations are no longer being saved.</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="42"/>
+        <source>Conectando ao Tivaro...</source>
+        <translation>Connecting to Tivaro...</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="44"/>
+        <source>Você está conectado ao mundo %1!</source>
+        <translation>You are connected to the world %1!</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="47"/>
+        <source>Conexão Falhou! Reconectando em %1 s...</source>
+        <translation>Connection failed! Reconnecting in %1 s...</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="48"/>
+        <source>Conexão Falhou!</source>
+        <translation>Connection failed!</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="51"/>
+        <source>Desconectado do Tivaro!</source>
+        <translation>Disconnected from Tivaro!</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="54"/>
+        <source>O mundo recusou a entrada: %1</source>
+        <translation>The world refused the entry: %1</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="60"/>
+        <source>%1 entrou no mundo.</source>
+        <translation>%1 entered the world.</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="60"/>
+        <source>%1 saiu do mundo.</source>
+        <translation>%1 left the world.</translation>
     </message>
 </context>
 <context>
@@ -904,35 +895,64 @@
 <context>
     <name>tivaro::ui::TfrmHTML</name>
     <message>
-        <location filename="../url_chooser.cpp" line="17"/>
+        <location filename="../url_chooser.cpp" line="16"/>
         <source>Abrir qual URL?</source>
         <translation>Open which URL?</translation>
     </message>
     <message>
-        <location filename="../url_chooser.cpp" line="29"/>
+        <location filename="../url_chooser.cpp" line="28"/>
         <source>Cancelar</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../url_chooser.cpp" line="35"/>
+        <location filename="../url_chooser.cpp" line="34"/>
         <source>Confirmação</source>
         <translation>Confirmation</translation>
     </message>
     <message>
-        <location filename="../url_chooser.cpp" line="60"/>
+        <location filename="../url_chooser.cpp" line="59"/>
         <source>Abrir a URL : 
 %1 ?</source>
         <translation>Open the URL: 
 %1 ?</translation>
     </message>
     <message>
-        <location filename="../url_chooser.cpp" line="61"/>
+        <location filename="../url_chooser.cpp" line="60"/>
         <source>Abrir a URL : 
 %1
 %2 ?</source>
         <translation>Open the URL : 
 %1
 %2 ?</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::TopPanel</name>
+    <message>
+        <location filename="../top_panel.cpp" line="79"/>
+        <location filename="../top_panel.cpp" line="82"/>
+        <source>Mundo</source>
+        <translation>World</translation>
+    </message>
+    <message>
+        <location filename="../top_panel.cpp" line="80"/>
+        <source>E&amp;ntrar</source>
+        <translation>E&amp;nter world</translation>
+    </message>
+    <message>
+        <location filename="../top_panel.cpp" line="81"/>
+        <source>Entra no mundo escolhido (ou tecle Enter na caixa)</source>
+        <translation>Enters the chosen world (or press Enter in the box)</translation>
+    </message>
+    <message>
+        <location filename="../top_panel.cpp" line="83"/>
+        <source>Barra de ferramentas</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <location filename="../top_panel.cpp" line="84"/>
+        <source>O logotipo do Tivaro; gira enquanto o mundo se conecta.</source>
+        <translation>The Tivaro logo; it turns while the world connects.</translation>
     </message>
 </context>
 <context>
@@ -943,62 +963,62 @@
         <translation>Could not re-establish the connection.</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="146"/>
+        <location filename="../../world/connection_manager.cpp" line="148"/>
         <source>Não foi possível desenhar o gráfico.</source>
         <translation>The picture could not be drawn.</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="223"/>
+        <location filename="../../world/connection_manager.cpp" line="225"/>
         <source>Descrição: </source>
         <translation>Description: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="224"/>
+        <location filename="../../world/connection_manager.cpp" line="226"/>
         <source>Estado/Local: </source>
         <translation>State/Place: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="225"/>
+        <location filename="../../world/connection_manager.cpp" line="227"/>
         <source>Idade: </source>
         <translation>Age: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="226"/>
+        <location filename="../../world/connection_manager.cpp" line="228"/>
         <source>Nascimento: </source>
         <translation>Birth date: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="227"/>
+        <location filename="../../world/connection_manager.cpp" line="229"/>
         <source>Sexo: </source>
         <translation>Sex: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="227"/>
+        <location filename="../../world/connection_manager.cpp" line="229"/>
         <source>Masculino</source>
         <translation>Male</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="227"/>
+        <location filename="../../world/connection_manager.cpp" line="229"/>
         <source>Feminino</source>
         <translation>Female</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="228"/>
+        <location filename="../../world/connection_manager.cpp" line="230"/>
         <source>País: </source>
         <translation>Country: </translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="228"/>
+        <location filename="../../world/connection_manager.cpp" line="230"/>
         <source>Brasil</source>
         <translation>Brazil</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="228"/>
+        <location filename="../../world/connection_manager.cpp" line="230"/>
         <source>Outro</source>
         <translation>Other</translation>
     </message>
     <message>
-        <location filename="../../world/connection_manager.cpp" line="230"/>
+        <location filename="../../world/connection_manager.cpp" line="232"/>
         <source>Informações do usuário %1</source>
         <translation>About user %1</translation>
     </message>

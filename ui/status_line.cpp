@@ -1,0 +1,63 @@
+#include "ui/status_line.h"
+
+#include "ui/announcer.h"
+#include "world/chat_log.h"
+#include "world/client_core.h"
+
+namespace tivaro::ui {
+
+StatusLine::StatusLine(Announcer& announcer, QWidget* parent)
+    : QLabel(parent)
+    , announcer_(announcer) {
+    setObjectName(QStringLiteral("stb_mensagem"));
+    // Names from outside are shown as written, and no text widens the window.
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void StatusLine::Follow(world::ClientCore& core) {
+    connect(&core, &world::ClientCore::noticed, this,
+            [this, &core](const world::ConnectionNotice& notice) { Show(Describe(notice, core)); });
+    connect(&core, &world::ClientCore::contactPresence, this,
+            [this](const QString& name, bool arrived) { Show(PresenceText(name, arrived)); });
+    if (world::ChatLog* log = core.ChatLog())
+        connect(log, &world::ChatLog::diskNearlyFull, this,
+                [this] { Show(tr("O disco está quase cheio: as conversas deixaram de ser gravadas.")); });
+}
+
+void StatusLine::Show(const QString& text) {
+    shown_ = text;
+    setText(text);
+    announcer_.Say(text); // a status bar is not read out by itself
+}
+
+void StatusLine::ShowLink(const QString& address) {
+    setText(address.isEmpty() ? shown_ : address);
+}
+
+QString StatusLine::Describe(const world::ConnectionNotice& n, const world::ClientCore& core) {
+    using world::Notice;
+    switch (n.kind) {
+    case Notice::Connecting:
+        return tr("Conectando ao Tivaro...");
+    case Notice::Connected:
+        return tr("Você está conectado ao mundo %1!").arg(core.WorldName());
+    case Notice::Ended:
+        if (!n.expected)
+            return n.retryIn > 0 ? tr("Conexão Falhou! Reconectando em %1 s...").arg(n.retryIn)
+                                 : tr("Conexão Falhou!");
+        [[fallthrough]];
+    case Notice::LeftByUser:
+        return tr("Desconectado do Tivaro!");
+    case Notice::Refused:
+        // The world said why (a nickname in use, say): that is what the user needs to read.
+        return tr("O mundo recusou a entrada: %1").arg(core.RefusalReason().trimmed());
+    }
+    return {};
+}
+
+QString StatusLine::PresenceText(const QString& name, bool arrived) {
+    return (arrived ? tr("%1 entrou no mundo.") : tr("%1 saiu do mundo.")).arg(name);
+}
+
+} // namespace tivaro::ui
