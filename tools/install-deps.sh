@@ -13,7 +13,7 @@ packages=(
   # 3D engine, sound, downloads
   libirrlicht-dev libsdl2-mixer-dev timgm6mb-soundfont libcurl4-openssl-dev
   # headless and on-screen tests
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-liberation xdotool imagemagick
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-liberation xdotool imagemagick openbox
   # a Wayland desktop for the start-up test: weston with Xwayland, and Qt's Wayland plugin as desktops have it
   weston xwayland qt6-wayland
   # the window read as a screen reader reads it: the accessibility bus and its Python client
