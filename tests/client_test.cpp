@@ -233,6 +233,7 @@ TEST_F(EndToEnd, TheUsersCommandsSendWhatTheWindowWould) {
         {" Caio ", "segredo", true, "< Ana para Caio>:segredo"}, // position 3: Destiny 4
         {"TODOS", "", true, "< Ana para TODOS>:"},
         {"Ana", "para mim", false, ""},    // oneself: nothing at all
+        {" ANA ", "para mim", false, ""},  // oneself, whatever the letter case
         {"Ninguem", "perdido", false, ""}, // not here: nobody else gets it in their place
     };
     for (const Case& c : cases) {
@@ -718,6 +719,79 @@ TEST(UserSettings, PreferencesFallBackToTheirDefaultsAndAreReadBackAsSaved) {
     testing_support::writeFile(file, "[tivaro]\r\nhistorico=4294967396\r\n");
     EXPECT_EQ(settings.HistoryLimit(), std::nullopt);
     fs::remove_all(folder);
+}
+
+TEST(Profile, UserIniIsReadOnceAChangeHoldsForTheRunAndIsKeptAndAnnounced) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-profile-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "user.ini";
+    testing_support::writeFile(file,
+                               "[userinfo]\r\nApelido=Bia\r\nSexo=1\r\nPais=x\r\n[tivaro]\r\nidioma=en\r\n"
+                               "mundo=Pra\xE7"
+                               "a\r\nconversa=70\r\nhistorico=7\r\nreconectar=1\r\n"
+                               "[contatos]\r\nCaio=1\r\n[ignorados]\r\nZe=1\r\n");
+    Profile profile(file);
+    EXPECT_EQ(profile.Identity().nickname, "Bia");
+    EXPECT_EQ(profile.Identity().sex, 1);
+    EXPECT_EQ(profile.Identity().country, -1) << "a choice that is not a number is none";
+    EXPECT_EQ(profile.Prefs().language, "en");
+    EXPECT_EQ(profile.LastWorld(), QString::fromUtf8("Praça"));
+    EXPECT_EQ(profile.ChatShare(), 70);
+    EXPECT_EQ(profile.HistoryLimit(), 7);
+    EXPECT_TRUE(profile.AutoReconnect());
+    EXPECT_EQ(profile.Contacts(), std::vector<std::string>{"Caio"});
+    EXPECT_EQ(profile.Ignored(), std::vector<std::string>{"Ze"});
+
+    // Read once: the file changed behind it is not read again.
+    testing_support::writeFile(file, "[tivaro]\r\nidioma=pt\r\n");
+    EXPECT_EQ(profile.Prefs().language, "en");
+
+    int announced = 0;
+    QObject::connect(&profile, &Profile::preferencesChanged, [&](const Preferences& p) {
+        ++announced;
+        EXPECT_EQ(p.language, "pt");
+    });
+    Preferences p = profile.Prefs();
+    p.language = "pt";
+    EXPECT_TRUE(profile.SetPreferences(p));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(UserSettings(file).ReadPreferences().language, "pt");
+    EXPECT_TRUE(profile.SetIdentity({"Ana", "bela", "oi", "Recife", "30", "10/03/1990", 0, 1}));
+    EXPECT_EQ(Profile(file).Identity(), (Identity{"Ana", "bela", "oi", "Recife", "30", "10/03/1990", 0, 1}));
+
+    // A file that cannot be written: the change holds for this run, and says it was not kept.
+    fs::remove(file);
+    fs::create_directories(file);
+    EXPECT_FALSE(profile.SetChatShare(95));
+    EXPECT_EQ(profile.ChatShare(), Preferences::ChatShareRange.high) << "within its range";
+    EXPECT_FALSE(profile.SetContact("Dora", true));
+    EXPECT_EQ(profile.Contacts(), (std::vector<std::string>{"Caio", "Dora"}));
+    fs::remove_all(folder);
+}
+
+TEST(Recipients, TheOneWhoLeftWhileChosenIsNobodysPlaceUntilTheyReturnByName) {
+    Recipients people;
+    const auto choose = [&](const char* name) { people.Choose(people.index(people.Names().indexOf(name))); };
+    for (const char* name : {"Ana", "Bia", "Caio"})
+        people.Arrived(name);
+    EXPECT_EQ(people.Names(), (QStringList{"Ana", "TODOS", "Bia", "Caio"}));
+    EXPECT_EQ(people.Chosen(), "TODOS") << "everybody, after the first to enter";
+    choose("Bia");
+    people.Left(1); // Bia, the second to enter
+    EXPECT_EQ(people.Chosen(), "") << "never somebody else in her place";
+    EXPECT_EQ(people.Departed(), "Bia");
+    people.Arrived("Dora");
+    EXPECT_EQ(people.Chosen(), "");
+    people.Arrived(" bia");
+    EXPECT_EQ(people.Chosen(), " bia") << "back, by name";
+    EXPECT_EQ(people.Departed(), "");
+    people.Left(0); // Ana, the first: TODOS heads the list, the choice stays on Bia
+    EXPECT_EQ(people.Names(), (QStringList{"TODOS", "Caio", "Dora", " bia"}));
+    EXPECT_EQ(people.Chosen(), " bia");
+    people.Clear();
+    EXPECT_TRUE(people.Names().isEmpty());
+    EXPECT_EQ(people.Chosen(), "");
 }
 
 TEST(Conversations, OnePerPersonWhateverTheCaseBoundedAndPublicLinesStayOut) {

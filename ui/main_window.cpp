@@ -4,6 +4,7 @@
 #include "ui/about_box.h"
 #include "ui/announcer.h"
 #include "ui/banner_view.h"
+#include "ui/chat_dock.h"
 #include "ui/chat_panel.h"
 #include "ui/chat_view.h"
 #include "ui/contacts_menu.h"
@@ -28,7 +29,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLayout>
@@ -46,8 +46,7 @@ MainWindow::MainWindow(const Paths& paths, world::Profile& profile, WindowPrompt
     : QMainWindow(parent)
     , paths_(paths)
     , profile_(profile)
-    , prompts_(prompts ? prompts : &ownPrompts_)
-    , chatShare_(profile.ChatShare() / 100.0) {
+    , prompts_(prompts ? prompts : &ownPrompts_) {
     setWindowTitle(QStringLiteral("Tivaro"));
     setObjectName(QStringLiteral("TfMain"));
     resize(476, 581);
@@ -78,16 +77,9 @@ MainWindow::MainWindow(const Paths& paths, world::Profile& profile, WindowPrompt
     band->addWidget(top_);
     addToolBar(Qt::TopToolBarArea, band);
     connect(top_, &TopPanel::enterRequested, this, &MainWindow::ChooseWorld);
-    // The chat below the world, with a handle between them that the user drags (kept in user.ini); a
-    // taller window gives both their share of the room.
-    chatDock_ = new QDockWidget(this);
-    chatDock_->setObjectName(QStringLiteral("dckConversa"));
-    chatDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    chatDock_->setTitleBarWidget(new QWidget(chatDock_));
-    chat_ = new ChatPanel(chatDock_);
-    chatDock_->setWidget(chat_);
-    chatDock_->installEventFilter(this);
-    addDockWidget(Qt::BottomDockWidgetArea, chatDock_);
+    // The chat below the world, its share of the height kept in user.ini.
+    chat_ = new ChatPanel(this);
+    chatDock_ = new ChatDock(chat_, ChatPanel::MinimumHeight, pnl_mundo_, profile.ChatShare() / 100.0, this);
     // One browser view makes its page before the window is first shown, so that the window is composed
     // with OpenGL from the start: a page made later would make Qt take the shown window off the screen and
     // make it again. The banner's page takes only web addresses, so this empty one never shows.
@@ -176,7 +168,7 @@ void MainWindow::followCore() {
     stb_mensagem_->Follow(core);
     announcer_->Follow(core);
     notifications_->Follow(core, this);
-    placeChat();
+    chatDock_->Place();
     applyWindowPreferences(profile_.Prefs());
     connect(&profile_, &world::Profile::preferencesChanged, this, &MainWindow::applyWindowPreferences);
     connect(&core, &world::ClientCore::noticed, this, &MainWindow::noticed);
@@ -473,14 +465,6 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose) updateShown();
-    // The handle dragged: the chat's new share, kept (the window itself keeping its size).
-    if (watched == chatDock_ && event->type() == QEvent::Resize && !placingChat_ && isVisible() &&
-        size() == sizedFor_)
-        QTimer::singleShot(0, this, [this] { // once the world below has its new height too
-            if (!placingChat_ && size() == sizedFor_)
-                chatShare_ =
-                    double(chatDock_->height()) / std::max(1, pnl_mundo_->height() + chatDock_->height());
-        });
     if (!mnuOpcoes_ || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
         return QMainWindow::eventFilter(watched, event);
     const auto& key = *static_cast<QKeyEvent*>(event);
@@ -526,19 +510,7 @@ void MainWindow::PlaceOnScreen() {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    placeChat();
-    sizedFor_ = size();
-}
-
-void MainWindow::placeChat() {
-    // The share the user gave the chat, of the room the world and the chat have together.
-    const int room = pnl_mundo_->height() + chatDock_->height();
-    const int least = ChatPanel::MinimumHeight;
-    const int chat = std::clamp(qRound(room * chatShare_), least, std::max(least, room - 100));
-    if (chat == chatDock_->height()) return;
-    placingChat_ = true;
-    resizeDocks({chatDock_}, {chat}, Qt::Vertical);
-    placingChat_ = false;
+    chatDock_->Place();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -579,7 +551,7 @@ void MainWindow::updateShown() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (core_) core_->Close();
-    profile_.SetChatShare(qRound(chatShare_ * 100));
+    profile_.SetChatShare(qRound(chatDock_->Share() * 100));
     QMainWindow::closeEvent(event);
 }
 

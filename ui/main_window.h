@@ -13,12 +13,12 @@
 #include <memory>
 
 class QAction;
-class QDockWidget;
 class QKeyEvent;
 
 namespace tivaro::ui {
 
 class Announcer;
+class ChatDock;
 class ChatPanel;
 class ContactsMenu;
 class ConversationsWindow;
@@ -106,8 +106,6 @@ private:
     void setWorldFocus(bool focused);
     //! Frames the world or the chat when it has the keyboard.
     void showFocus(QWidget* now);
-    //! Gives the chat its share of the room below the tool bar.
-    void placeChat();
     //! A key the world does not use, pressed while it has the keyboard: the message box takes it, a
     //! character typed as it is, an editing key (Backspace, Delete...) as the edit it is.
     void handToMessageBox(const QKeyEvent& key);
@@ -137,11 +135,8 @@ private:
     TopPanel* top_ = nullptr;
     WorldPanel* pnl_mundo_ = nullptr;
     ChatPanel* chat_ = nullptr;
-    QDockWidget* chatDock_ = nullptr;
+    ChatDock* chatDock_ = nullptr;
     QMetaObject::Connection focusFollower_;
-    double chatShare_;         // of the room of the world and the chat
-    bool placingChat_ = false; // the program, not the user's handle, is sizing the chat
-    QSize sizedFor_; // the window's size the chat was last given its share of: a change at it is the handle
     Announcer* announcer_ = nullptr;
     StatusLine* stb_mensagem_ = nullptr;
     DesktopNotifications* notifications_ = nullptr;

@@ -33,7 +33,9 @@ void Recipients::Arrived(const QString& name) {
         todosRow_ = 1;
         setChosen(1);
     } else if (chosen_ < 0 && !departed_.isEmpty() && SameName(toWire(name), toWire(departed_))) {
-        setChosen(row); // the one who left while chosen is back: chosen again (by name, never anybody else)
+        departed_
+            .clear(); // the one who left while chosen is back: chosen again (by name, never anybody else)
+        setChosen(row);
     }
 }
 
