@@ -249,8 +249,10 @@ void TKernel::HandleEnterUser(Socket, const EnterUserMsg& m) {
     };
     connections_.Add(std::make_unique<recInfoList>(recInfoList{name}));
     TakeBackUnlessKept record{connections_, connections_.Count() - 1};
-    // Only the first entry with our nickname is us: a repeat is shown as somebody else, so that the lists
-    // keep the server's numbering.
+    // Only the first entry with our nickname, byte for byte as we logged in, is us: a repeat (or a user
+    // whose name differs from ours in letter case alone, already there before us) is shown as somebody
+    // else, so that the lists keep the server's numbering. Whether a name people type is ours is the
+    // core's question (IsMe), asked without regard to letter case.
     const bool local = TrimmedText(name) == TrimmedText(ui_.Nickname()) && !environment_->LocalUser();
     if (local)
         environment_->AddLocalUser(name, Origin, Facing, m.Avatar, m.Avatar);
