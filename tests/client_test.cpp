@@ -10,6 +10,7 @@
 #include "scene/virtual_user.h"
 #include "server/console.h"
 #include "server/world_server.h"
+#include "world/chat_log.h"
 #include "world/client_core.h"
 #include "world/outdoor_banners.h"
 #include "world/reconnect_policy.h"
@@ -767,6 +768,44 @@ TEST(Profile, UserIniIsReadOnceAChangeHoldsForTheRunAndIsKeptAndAnnounced) {
     EXPECT_EQ(profile.ChatShare(), Preferences::ChatShareRange.high) << "within its range";
     EXPECT_FALSE(profile.SetContact("Dora", true));
     EXPECT_EQ(profile.Contacts(), (std::vector<std::string>{"Caio", "Dora"}));
+    fs::remove_all(folder);
+}
+
+TEST(ClientCore, EveryLineShownIsKeptInTheStoreWithItsWorldAndKind) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-kept-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    TKernel::Options options = headless();
+    options.chatPage = folder / "HTMLChat" / "chat.html";
+    {
+        ClientCore core(options);
+        core.Profile().SetIdentity({.nickname = "Ana"});
+        QTcpServer closed; // nobody answers there: the world is named all the same
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        const int nobody = closed.serverPort();
+        closed.close();
+        ASSERT_TRUE(core.EnterAt("127.0.0.1", nobody, QString::fromUtf8("Praça")));
+        IClientUi& events = CoreInternals::Events(core);
+        events.Chat(ChatLine{"Bia", "TODOS", false, 0, "ol\xE1 a todos", false});
+        events.Chat(ChatLine{"Bia", "Ana", true, 0, "s\xF3 para voc\xEA", false});
+        events.Chat(ChatLine{"Ana", "Bia", true, 0, "oi Bia", true});
+        events.TTY(0, "N\xE3o foi poss\xEDvel desenhar o gr\xE1\x66ico.");
+    } // the batch is written as the client closes
+    const std::vector<ChatStore::Line> kept =
+        ChatStore(ChatLog::StoreOf(options.chatPage), ChatStore::Mode::ReadOnly).All();
+    ASSERT_EQ(kept.size(), 4u);
+    using K = ChatStore::Kind;
+    const std::tuple<QString, QString, QString, K, bool> expected[] = {
+        {"Bia", "TODOS", QString::fromUtf8("olá a todos"), K::Public, false},
+        {"Bia", "Ana", QString::fromUtf8("só para você"), K::Private, false},
+        {"Ana", "Bia", "oi Bia", K::Private, true},
+        {"", "", QString::fromUtf8("Não foi possível desenhar o gráfico."), K::Notice, false},
+    };
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const ChatStore::Line& l = kept[i];
+        EXPECT_EQ(std::tuple(l.sender, l.recipient, l.text, l.kind, l.own), expected[i]) << i;
+        EXPECT_EQ(l.world, QString::fromUtf8("Praça")) << i;
+    }
     fs::remove_all(folder);
 }
 

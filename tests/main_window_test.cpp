@@ -22,6 +22,7 @@
 #include "web_view_eval.h"
 #include "world/chat_file.h"
 #include "world/chat_history.h"
+#include "world/chat_log.h"
 #include "world/outdoor_banners.h"
 #include "world/reconnect_policy.h"
 #include "world/recorded_ui.h"
@@ -452,6 +453,23 @@ TEST_F(Window, AFloodOfLinesForTheUserGivesAHandfulOfNotificationsAndTheirMarkup
     EXPECT_LE(notified.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow)); // was 1,300
     for (const auto& [title, body] : notified)
         EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
+}
+
+TEST_F(Window, AChatStoreThatCannotBeKeptOrWasDamagedIsSaidAndTheChatGoesOn) {
+    fs::create_directories(program / "HTMLChat" / "chat.sqlite"); // a folder where the store should be
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    EXPECT_TRUE(stb_mensagem()->text().contains(QString::fromUtf8("não estão sendo guardadas")))
+        << stb_mensagem()->text().toStdString();
+    choose("Teste");
+    ASSERT_TRUE(inWorld()); // the chat goes on without its store
+
+    window.reset();
+    fs::remove_all(program / "HTMLChat" / "chat.sqlite");
+    std::ofstream(program / "HTMLChat" / "chat.sqlite", std::ios::binary) << std::string(4096, 'x');
+    reopen();
+    EXPECT_TRUE(stb_mensagem()->text().contains(QString::fromUtf8("danificado")))
+        << stb_mensagem()->text().toStdString();
+    EXPECT_TRUE(window->Core().ChatLog()->Store().IsOpen()) << "a new store begun";
 }
 
 TEST_F(Window, ANamedPipeWhereTheChatTimesGoDoesNotHangTheConnection) {

@@ -12,6 +12,8 @@ packages=(
   zlib1g-dev qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools
   # 3D engine, sound, downloads
   libirrlicht-dev libsdl2-mixer-dev timgm6mb-soundfont libcurl4-openssl-dev
+  # the chat store: SQLite with its full-text index
+  libsqlite3-dev
   # headless and on-screen tests
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core fonts-liberation xdotool imagemagick openbox
   # a Wayland desktop for the start-up test: weston with Xwayland, and Qt's Wayland plugin as desktops have it

@@ -4,15 +4,19 @@
 #include "ui/browser_processes.h"
 #include "ui/main_window.h"
 #include "ui/translation.h"
+#include "world/chat_log.h"
+#include "world/chat_store.h"
 #include "world/profile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QScreen>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -25,7 +29,7 @@ bool answersItself(int argc, char** argv) {
     return false;
 }
 
-//! The program's options: --help and --version, nothing else.
+//! The program's options: --help, --version and --search, nothing else.
 void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral(
         "Tivaro, a desktop client for multi-user 3D chat worlds: pick a world, fill in a virtual identity, "
@@ -39,6 +43,55 @@ void describeOptions(QCommandLineParser& parser) {
         "Environment: TIVARO_DRIVER=software draws the world without OpenGL."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("search"),
+        QStringLiteral(
+            "Prints the kept chat lines that match WORDS, oldest first, one a line: time, world, sender, "
+            "recipient, text, tab-separated. Accents and letter case aside; the last word a prefix; "
+            "\"a phrase\" in quotes; de:NAME for one sender. Exit status 0 when something matched, "
+            "1 when nothing did, 2 on an error. Opens no window."),
+        QStringLiteral("WORDS")));
+}
+
+//! --search WORDS: the kept lines that match, on standard output, as grep would (never a window).
+int search(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tivaro"));
+    QStringList words = QCoreApplication::arguments().mid(1);
+    words.removeAll(QStringLiteral("--search"));
+    const QString typed = words.join(QLatin1Char(' '));
+    if (tivaro::world::ChatStore::FtsQuery(typed).isEmpty()) {
+        std::fprintf(stderr, "tivaro: --search needs a word to look for.\n");
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const tivaro::AppPaths paths =
+        tivaro::AppPaths::Decide(QCoreApplication::applicationDirPath().toStdString(), fs::current_path(),
+                                 TIVARO_DATA_DIR, TIVARO_SETTINGS_FILE, TIVARO_BIN_DIR);
+    const fs::path file = tivaro::world::ChatLog::StoreOf(paths.chatPage());
+    if (std::error_code ec; !fs::exists(file, ec)) return 1; // nothing kept yet
+    const tivaro::world::ChatStore store(file, tivaro::world::ChatStore::Mode::ReadOnly);
+    if (!store.IsOpen()) {
+        std::fprintf(stderr, "tivaro: %s\n", store.Trouble().toLocal8Bit().constData());
+        return 2;
+    }
+    const auto oneLine = [](QString text) {
+        return text.replace(QLatin1Char('\t'), QLatin1Char(' '))
+            .replace(QLatin1Char('\n'), QLatin1Char(' '))
+            .replace(QLatin1Char('\r'), QLatin1Char(' '));
+    };
+    const std::vector<tivaro::world::ChatStore::Line> found =
+        store.Search(typed, std::numeric_limits<int>::max(), true);
+    for (const auto& l : found) {
+        const QString time =
+            QDateTime::fromMSecsSinceEpoch(l.time).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        const QByteArray out =
+            QStringList{time, oneLine(l.world), oneLine(l.sender), oneLine(l.recipient), oneLine(l.text)}
+                .join(QLatin1Char('\t'))
+                .toUtf8();
+        std::printf("%s\n", out.constData());
+    }
+    return found.empty() ? 1 : 0;
 }
 
 void answer(int argc, char** argv) {
@@ -94,6 +147,7 @@ int refuse(const QString& why) {
 
 int main(int argc, char** argv) {
     if (answersItself(argc, argv)) answer(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--search") == 0) return search(argc, argv);
     chooseXcb();
     // The browser views show their pages to a screen reader only when told to (the chat, the history).
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))

@@ -20,9 +20,22 @@ void StatusLine::Follow(world::ClientCore& core) {
             [this, &core](const world::ConnectionNotice& notice) { Show(Describe(notice, core)); });
     connect(&core, &world::ClientCore::contactPresence, this,
             [this](const QString& name, bool arrived) { Show(PresenceText(name, arrived)); });
-    if (world::ChatLog* log = core.ChatLog())
-        connect(log, &world::ChatLog::diskNearlyFull, this,
-                [this] { Show(tr("O disco está quase cheio: as conversas deixaram de ser gravadas.")); });
+    world::ChatLog* log = core.ChatLog();
+    if (!log) return;
+    connect(log, &world::ChatLog::diskNearlyFull, this,
+            [this] { Show(tr("O disco está quase cheio: as conversas deixaram de ser gravadas.")); });
+    // The chat goes on without its store: said once.
+    const world::ChatStore& store = log->Store();
+    const auto storeTrouble = [this, &store] {
+        Show(
+            store.IsOpen() && !store.SetAside().empty()
+                ? tr("O arquivo das conversas estava danificado: foi posto à parte em %1, e um novo começou.")
+                      .arg(QString::fromStdString(store.SetAside().string()))
+                : tr("As conversas não estão sendo guardadas para a busca (%1); a conversa continua.")
+                      .arg(QString::fromStdString(store.File().string())));
+    };
+    if (!store.Trouble().isEmpty()) storeTrouble();
+    connect(&store, &world::ChatStore::trouble, this, storeTrouble);
 }
 
 void StatusLine::Show(const QString& text) {

@@ -4,12 +4,15 @@
 #include "common/text.h"
 #include "world/log.h"
 
+#include <QDateTime>
+
 namespace tivaro::world {
 
 ChatLog::ChatLog(std::filesystem::path page, std::filesystem::path gifDir, QObject* parent)
     : QObject(parent)
     , file_(page, std::move(gifDir))
-    , history_(page.parent_path() / "history") {}
+    , history_(page.parent_path() / "history")
+    , store_(StoreOf(page)) {}
 
 ChatLog::~ChatLog() {
     file_.DestroyHTMLFile();
@@ -26,6 +29,11 @@ void ChatLog::Begin(const QString& world) {
     world_ = world;
     toldDiskFull_ = false;
     emit begun();
+}
+
+void ChatLog::Keep(const QString& sender, const QString& recipient, const QString& text, ChatStore::Kind kind,
+                   bool own) {
+    store_.Add({QDateTime::currentMSecsSinceEpoch(), world_, sender, recipient, text, kind, own});
 }
 
 void ChatLog::Write(int emotion, const std::string& line) {

@@ -1,10 +1,12 @@
 #pragma once
-// The chat as it is kept: the page of this connection ("chat.html", every line whole) and the history of
-// the past ones. A line is written at once; the page a view shows gets it cut, so that a megabyte line
-// costs a view no more than a long one.
+// The chat as it is kept: the page of this connection ("chat.html", every line whole), the history of
+// the past ones, and the store where every line can be found again ("chat.sqlite" beside them). A line is
+// written to the page at once; the page a view shows gets it cut, so that a megabyte line costs a view no
+// more than a long one.
 
 #include "world/chat_file.h"
 #include "world/chat_history.h"
+#include "world/chat_store.h"
 
 #include <QObject>
 #include <QString>
@@ -28,6 +30,15 @@ public:
     //! goes into the history whole and the chat goes on in a new one.
     void Write(int emotion, const std::string& line);
 
+    //! Keeps a line in the store, as said in the world of this conversation, now.
+    void Keep(const QString& sender, const QString& recipient, const QString& text, ChatStore::Kind kind,
+              bool own);
+    ChatStore& Store() { return store_; }
+    //! Where the store of the chat page page is.
+    static std::filesystem::path StoreOf(const std::filesystem::path& page) {
+        return page.parent_path() / "chat.sqlite";
+    }
+
     const std::filesystem::path& Page() const { return file_.Path(); }
     const ChatHistory& History() const { return history_; }
     //! How many past conversations are kept ("historico" in user.ini).
@@ -46,6 +57,7 @@ private:
 
     ChatFile file_;
     ChatHistory history_;
+    ChatStore store_;
     QString world_; // what the page is about
     bool toldDiskFull_ = false;
 };

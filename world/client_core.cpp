@@ -42,7 +42,10 @@ public:
     void EnableMessageBox(bool enabled) override { emit core_.messageBoxEnabled(enabled); }
     void SetWorldFocus(bool focused) override { emit core_.worldFocusWanted(focused); }
     void TTY(int emotion, const std::string& line) override {
-        if (core_.chatLog_) core_.chatLog_->Write(emotion, line);
+        if (core_.chatLog_) {
+            core_.chatLog_->Write(emotion, line);
+            core_.chatLog_->Keep({}, {}, fromWire(line), ChatStore::Kind::Notice, false);
+        }
         emit core_.told(fromWire(line));
     }
     void Chat(const ChatLine& line) override { core_.chat(line); }
@@ -220,10 +223,16 @@ void ClientCore::SetPictureHost(const std::string& host) {
 // ---- the chat ---------------------------------------------------------------------------------------------
 
 void ClientCore::chat(const ChatLine& line) {
-    if (chatLog_) chatLog_->Write(line.emotion, line.Formatted());
+    const Said shown{
+        fromWire(line.sender), fromWire(line.addressee), fromWire(line.text), line.privately, line.own,
+        line.emotion};
+    if (chatLog_) {
+        chatLog_->Write(line.emotion, line.Formatted());
+        chatLog_->Keep(shown.sender, shown.addressee, shown.text,
+                       line.privately ? ChatStore::Kind::Private : ChatStore::Kind::Public, line.own);
+    }
     const QString person = conversations_.Add(line);
-    emit said({fromWire(line.sender), fromWire(line.addressee), fromWire(line.text), line.privately, line.own,
-               line.emotion});
+    emit said(shown);
     if (!person.isEmpty()) emit conversationChanged(person);
 }
 

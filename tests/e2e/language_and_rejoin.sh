@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One tivaro window and the real server under a window manager (openbox, where installed), driven with real
-# X input: the preferences switch every caption to English and back, and after the server went away and
-# came back, F5 rejoins the world with the identity already given. Run inside an X server
-# (tools/with-xvfb.sh). Argument: BUILD_DIR.
+# X input: a line said is found again from the terminal (tivaro --search), the preferences switch every
+# caption to English and back, and after the server went away and came back, F5 rejoins the world with the
+# identity already given. Run inside an X server (tools/with-xvfb.sh). Argument: BUILD_DIR.
 set -euo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 export LC_ALL=C.UTF-8 # the program's own captions: its source language, whatever the machine's
@@ -88,6 +88,9 @@ sleep 0.3
 xdotool type --delay 40 "Ana"
 xdotool key Return
 wait_for "$work/server.log" "Ana logged in" 15 || fail "Ana did not log in"
+sleep 1
+xdotool type --delay 40 "procuro a fonte de agua" # the world has the keyboard: typing goes to the message box
+xdotool key Return
 
 # The preferences in English: the dialog opened again says so; then back to Portuguese.
 preferences() { # NAME MENU_KEY ITEM_KEY -> the dialog, opened from the menu as NAME
@@ -126,4 +129,15 @@ wait_for "$work/server.log" "listening on 127.0.0.1:$port" 10 2 || fail "the ser
 focus "$main"
 xdotool key F5
 wait_for "$work/server.log" "Ana logged in" 15 2 || fail "F5 did not rejoin the world"
-echo "e2e: language and rejoin passed"
+# The line said is found from the terminal, as grep finds lines; nothing found is status 1, nothing to
+# look for 2.
+found=$(cd "$build" && "$dir/tivaro" --search FONTE agu) || fail "tivaro --search found nothing"
+grep -qP '^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\tTeste\tAna\tTODOS\tprocuro a fonte de agua$' <<<"$found" ||
+  fail "tivaro --search printed: $found"
+status=0
+(cd "$build" && "$dir/tivaro" --search nadadisso >/dev/null) || status=$?
+[ "$status" = 1 ] || fail "tivaro --search of nothing said gave status $status"
+status=0
+(cd "$build" && "$dir/tivaro" --search '"' 2>/dev/null) || status=$?
+[ "$status" = 2 ] || fail "tivaro --search with nothing to look for gave status $status"
+echo "e2e: search, language and rejoin passed"

@@ -74,12 +74,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../main.cpp" line="111"/>
+        <location filename="../main.cpp" line="157"/>
         <source>O Tivaro não roda como administrador (root) com a proteção do navegador ligada. Rode-o como um usuário comum ou, sabendo o que faz, com QTWEBENGINE_DISABLE_SANDBOX=1.</source>
         <translation>Tivaro does not run as the administrator (root) with the browser&apos;s protection on. Run it as an ordinary user or, if you know what you are doing, with QTWEBENGINE_DISABLE_SANDBOX=1.</translation>
     </message>
     <message>
-        <location filename="../main.cpp" line="120"/>
+        <location filename="../main.cpp" line="166"/>
         <source>A pasta Media do Tivaro não foi encontrada (procurada em %1). Reinstale o programa ou rode-o de uma pasta que tenha a pasta Media.</source>
         <translation>Tivaro&apos;s Media folder was not found (looked for in %1). Reinstall the program or run it from a folder that holds the Media folder.</translation>
     </message>
@@ -187,17 +187,17 @@
 <context>
     <name>tivaro::ui::ContactsMenu</name>
     <message>
-        <location filename="../contacts_menu.cpp" line="20"/>
+        <location filename="../contacts_menu.cpp" line="21"/>
         <source>%1 (no mundo)</source>
         <translation>%1 (in the world)</translation>
     </message>
     <message>
-        <location filename="../contacts_menu.cpp" line="22"/>
+        <location filename="../contacts_menu.cpp" line="24"/>
         <source>%1 (fora do mundo)</source>
         <translation>%1 (not in the world)</translation>
     </message>
     <message>
-        <location filename="../contacts_menu.cpp" line="24"/>
+        <location filename="../contacts_menu.cpp" line="26"/>
         <source>Nenhum contato: use o menu da lista &quot;Para&quot;</source>
         <translation>No contacts: use the menu of the &quot;To&quot; list</translation>
     </message>
@@ -253,22 +253,22 @@
 <context>
     <name>tivaro::ui::DesktopNotifications</name>
     <message>
-        <location filename="../desktop_notifications.cpp" line="57"/>
+        <location filename="../desktop_notifications.cpp" line="56"/>
         <source>Contatos</source>
         <translation>Contacts</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="63"/>
+        <location filename="../desktop_notifications.cpp" line="62"/>
         <source>%1 mensagens de %2 pessoas</source>
         <translation>%1 messages from %2 people</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="64"/>
+        <location filename="../desktop_notifications.cpp" line="63"/>
         <source>%1 mensagens de %2</source>
         <translation>%1 messages from %2</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="65"/>
+        <location filename="../desktop_notifications.cpp" line="64"/>
         <source>1 mensagem de %1</source>
         <translation>1 message from %1</translation>
     </message>
@@ -401,103 +401,103 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="256"/>
+        <location filename="../main_window.cpp" line="242"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="258"/>
+        <location filename="../main_window.cpp" line="244"/>
         <source>As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a mensagem.</source>
         <translation>The arrows walk and turn; Page Up, Page Down and End move the camera; other keys type the message.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="128"/>
+        <location filename="../main_window.cpp" line="120"/>
         <source>Escolha um mundo em &quot;Mundo&quot; e tecle Enter, ou clique em Entrar.</source>
         <translation>Choose a world in &quot;World&quot; and press Enter, or click Enter world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="214"/>
+        <location filename="../main_window.cpp" line="199"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="215"/>
+        <location filename="../main_window.cpp" line="200"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="219"/>
+        <location filename="../main_window.cpp" line="204"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="221"/>
+        <location filename="../main_window.cpp" line="206"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="222"/>
+        <location filename="../main_window.cpp" line="207"/>
         <source>&amp;Conversas privadas</source>
         <translation>Private &amp;conversations</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="224"/>
+        <location filename="../main_window.cpp" line="210"/>
         <source>Con&amp;tatos</source>
         <translation>Con&amp;tacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="227"/>
+        <location filename="../main_window.cpp" line="213"/>
         <source>Salvar &amp;imagem do mundo</source>
         <translation>Save world &amp;picture</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="229"/>
+        <location filename="../main_window.cpp" line="215"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="238"/>
+        <location filename="../main_window.cpp" line="224"/>
         <source>Não há nada no meio da vista: vire-se para uma pessoa ou um objeto.</source>
         <translation>Nothing is in the middle of the view: turn to a person or an object.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="244"/>
+        <location filename="../main_window.cpp" line="230"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="245"/>
+        <location filename="../main_window.cpp" line="231"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="246"/>
+        <location filename="../main_window.cpp" line="232"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="273"/>
-        <location filename="../main_window.cpp" line="282"/>
+        <location filename="../main_window.cpp" line="259"/>
+        <location filename="../main_window.cpp" line="268"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="316"/>
+        <location filename="../main_window.cpp" line="303"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="320"/>
+        <location filename="../main_window.cpp" line="307"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="296"/>
+        <location filename="../main_window.cpp" line="282"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="384"/>
+        <location filename="../main_window.cpp" line="372"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
@@ -680,7 +680,7 @@
         <translation>Opens the menu of %1</translation>
     </message>
     <message>
-        <location filename="../options_menu.cpp" line="85"/>
+        <location filename="../options_menu.cpp" line="84"/>
         <source>&amp;Menu do que está à frente</source>
         <translation>&amp;Menu of what is ahead</translation>
     </message>
@@ -829,47 +829,57 @@
 <context>
     <name>tivaro::ui::StatusLine</name>
     <message>
-        <location filename="../status_line.cpp" line="25"/>
+        <location filename="../status_line.cpp" line="26"/>
         <source>O disco está quase cheio: as conversas deixaram de ser gravadas.</source>
         <translation>The disk is nearly full: conversations are no longer being saved.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="42"/>
+        <location filename="../status_line.cpp" line="31"/>
+        <source>O arquivo das conversas estava danificado: foi posto à parte em %1, e um novo começou.</source>
+        <translation>The chat store was damaged: it was set aside as %1, and a new one begun.</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="33"/>
+        <source>As conversas não estão sendo guardadas para a busca (%1); a conversa continua.</source>
+        <translation>The chat is not being kept for search (%1); the chat goes on.</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="54"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="44"/>
+        <location filename="../status_line.cpp" line="56"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="47"/>
+        <location filename="../status_line.cpp" line="59"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="48"/>
+        <location filename="../status_line.cpp" line="60"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="51"/>
+        <location filename="../status_line.cpp" line="63"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="54"/>
+        <location filename="../status_line.cpp" line="66"/>
         <source>O mundo recusou a entrada: %1</source>
         <translation>The world refused the entry: %1</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="60"/>
+        <location filename="../status_line.cpp" line="72"/>
         <source>%1 entrou no mundo.</source>
         <translation>%1 entered the world.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="60"/>
+        <location filename="../status_line.cpp" line="72"/>
         <source>%1 saiu do mundo.</source>
         <translation>%1 left the world.</translation>
     </message>

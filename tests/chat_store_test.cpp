@@ -1,0 +1,212 @@
+// The chat store against real SQLite files: what is found, how a batch reaches the disk, and a store that
+// is damaged, unwritable or shared by two windows.
+#include "loopback.h"
+#include "world/chat_store.h"
+
+#include <QDateTime>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tivaro::world {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::spinFor;
+using Line = ChatStore::Line;
+using Kind = ChatStore::Kind;
+
+struct Store : testing::Test {
+    fs::path folder = fs::temp_directory_path() / ("tivaro-store-" + std::to_string(::getpid()));
+    fs::path file = folder / "chat.sqlite";
+    Store() {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    ~Store() override { fs::remove_all(folder); }
+    static Line line(const char* sender, const char* recipient, const char* text, Kind kind = Kind::Public) {
+        return {QDateTime::currentMSecsSinceEpoch(), QStringLiteral("Praça"), QString::fromUtf8(sender),
+                QString::fromUtf8(recipient),        QString::fromUtf8(text), kind};
+    }
+    //! The lines in file as a separate reader sees them.
+    std::size_t stored() const { return ChatStore(file, ChatStore::Mode::ReadOnly).All().size(); }
+    //! SQLite's own verdict on the file.
+    std::string integrity() const {
+        sqlite3* db = nullptr;
+        std::string verdict = "cannot open";
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(
+                db, "PRAGMA integrity_check",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+                    return 0;
+                },
+                &verdict, nullptr);
+        sqlite3_close(db);
+        return verdict;
+    }
+};
+
+TEST_F(Store, LinesAreFoundAccentAndCaseBlindByPrefixPhraseAndSender) {
+    {
+        ChatStore store(file);
+        store.Add(line("Bia", "TODOS", "Você vem ao terraço?"));
+        store.Add(line("Caio", "Ana", "o terraço fecha cedo", Kind::Private));
+        store.Add(line("Ana Paula", "TODOS", "vamos à praça"));
+        store.Add(line("ADM", "TODOS", "bem-vindos ao mundo"));
+    }
+    ChatStore store(file, ChatStore::Mode::ReadOnly);
+    struct Case {
+        const char* typed;
+        std::vector<QString> texts; // newest first
+    };
+    const Case cases[] = {
+        {"voce", {"Você vem ao terraço?"}},
+        {"TERR", {"o terraço fecha cedo", "Você vem ao terraço?"}}, // the last word a prefix
+        {"terr ", {}},                                              // a whole word, once a blank follows
+        {"\"terraço fecha\"", {"o terraço fecha cedo"}},
+        {"\"fecha terraço\"", {}},
+        {"de:caio terraço", {"o terraço fecha cedo"}},
+        {"de:\"ana paula\"", {"vamos à praça"}},
+        {"bia", {"Você vem ao terraço?"}}, // names are searched too
+        {"bem-vindos", {"bem-vindos ao mundo"}},
+        {"nada disso", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<QString> texts;
+        for (const Line& l : store.Search(QString::fromUtf8(c.typed), 50))
+            texts.push_back(l.text);
+        EXPECT_EQ(texts, c.texts) << c.typed;
+    }
+    const std::vector<Line> found = store.Search(QStringLiteral("fecha"), 50);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].world, QStringLiteral("Praça"));
+    EXPECT_EQ(found[0].recipient, QStringLiteral("Ana"));
+    EXPECT_EQ(found[0].kind, Kind::Private);
+}
+
+TEST_F(Store, WhateverIsTypedBecomesASafeQuery) {
+    ChatStore store(file);
+    store.Add(line("Bia", "TODOS", "AND NEAR( oi - * \"aspas\""));
+    store.Flush();
+    const std::pair<const char*, const char*> cases[] = {
+        {"oi", "\"oi\"*"},
+        {"oi -", "\"oi\""}, // a lone dash is nothing to search
+        {"AND", "\"AND\"*"},
+        {"NEAR(", "\"NEAR(\"*"},
+        {"*", ""},
+        {"\"", ""},
+        {"\"aspas", "\"aspas\""},
+        {"say \"he\"\"s\"", "\"say\" \"he\" \"s\""},
+        {"de:", ""},
+        {"de:\"\"", ""},
+        {"a\"b", "\"a\"\"b\"*"},
+        {"(oi) OR {x}:y", "\"(oi)\" \"OR\" \"{x}:y\"*"},
+    };
+    for (const auto& [typed, query] : cases) {
+        EXPECT_EQ(ChatStore::FtsQuery(QString::fromUtf8(typed)), QString::fromUtf8(query)) << typed;
+        store.Search(QString::fromUtf8(typed), 10); // never an error, whatever it finds
+    }
+    EXPECT_EQ(store.Search(QStringLiteral("AND NEAR("), 10).size(), 1u);
+    EXPECT_EQ(store.Search(QStringLiteral("oi -"), 10).size(), 1u);
+}
+
+TEST_F(Store, ABatchReachesTheFileWithinASecondAndWhatWaitsIsWrittenOnClose) {
+    {
+        ChatStore store(file);
+        for (int i = 0; i < 3; ++i)
+            store.Add(line("Bia", "TODOS", "oi"));
+        EXPECT_EQ(stored(), 0u) << "batched, not written one by one";
+        spinFor(ChatStore::BatchMilliseconds + 300);
+        EXPECT_EQ(stored(), 3u);
+        for (int i = 0; i < ChatStore::BatchLines; ++i)
+            store.Add(line("Bia", "TODOS", "de novo"));
+        EXPECT_EQ(stored(), 3u + ChatStore::BatchLines) << "a full batch goes at once";
+        store.Add(line("Bia", "TODOS", "tchau"));
+    }
+    EXPECT_EQ(stored(), 4u + ChatStore::BatchLines) << "nothing lost when the program ends";
+}
+
+TEST_F(Store, AKilledProgramLosesAtMostItsUnwrittenBatch) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ChatStore store(file);
+        for (int i = 0; i < 2 * ChatStore::BatchLines + 10; ++i)
+            store.Add(line("Bia", "TODOS", "linha"));
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(stored(), 2u * ChatStore::BatchLines);
+    EXPECT_EQ(integrity(), "ok");
+    ChatStore again(file);
+    EXPECT_TRUE(again.IsOpen());
+}
+
+TEST_F(Store, AMegabyteLineIsKeptCutAndMarked) {
+    {
+        ChatStore store(file);
+        Line huge = line("Bia", "TODOS", "");
+        huge.text = QString(1 << 20, QChar(0x00E9)); // two bytes each: the cut falls inside none
+        store.Add(huge);
+    }
+    const std::vector<Line> all = ChatStore(file, ChatStore::Mode::ReadOnly).All();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(all[0].cut);
+    EXPECT_LE(all[0].text.toUtf8().size(), ChatStore::LongestText);
+    EXPECT_GT(all[0].text.toUtf8().size(), ChatStore::LongestText - 4);
+    EXPECT_FALSE(all[0].text.contains(QChar::ReplacementCharacter));
+}
+
+TEST_F(Store, JunkIsSetAsideNeverDeletedAndANewStoreBegun) {
+    std::ofstream(file, std::ios::binary) << std::string(8192, 'x');
+    ChatStore store(file);
+    ASSERT_TRUE(store.IsOpen());
+    EXPECT_FALSE(store.Trouble().isEmpty());
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("chat.sqlite.damaged-"))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fs::file_size(aside[0]), 8192u);
+    store.Add(line("Bia", "TODOS", "oi"));
+    EXPECT_TRUE(store.Flush());
+}
+
+TEST_F(Store, AStoreThatCannotBeWrittenLetsTheChatGoOnAndSaysSoOnce) {
+    fs::create_directories(file); // a folder where the file should be
+    ChatStore store(file);
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_FALSE(store.Trouble().isEmpty());
+    int told = 0;
+    QObject::connect(&store, &ChatStore::trouble, [&] { ++told; });
+    store.Add(line("Bia", "TODOS", "oi"));
+    EXPECT_EQ(store.Waiting(), 0) << "nothing held for a store that cannot keep it";
+    EXPECT_TRUE(store.Search(QStringLiteral("oi"), 10).empty());
+    EXPECT_EQ(told, 0) << "said once";
+    EXPECT_TRUE(fs::is_directory(file)) << "nothing set aside that is not a file";
+}
+
+TEST_F(Store, TwoWindowsOnOneStoreBothRecord) {
+    ChatStore ana(file), bia(file);
+    for (int i = 0; i < 50; ++i) {
+        ana.Add(line("Ana", "TODOS", "de Ana"));
+        bia.Add(line("Bia", "TODOS", "de Bia"));
+        if (i % 7 == 0) ASSERT_TRUE(ana.Flush());
+        if (i % 5 == 0) ASSERT_TRUE(bia.Flush());
+    }
+    ASSERT_TRUE(ana.Flush());
+    ASSERT_TRUE(bia.Flush());
+    EXPECT_EQ(ana.Search(QStringLiteral("de:bia"), 1000).size(), 50u) << "each sees the other's lines";
+    EXPECT_EQ(stored(), 100u);
+    EXPECT_EQ(integrity(), "ok");
+}
+
+} // namespace
+} // namespace tivaro::world

@@ -1,0 +1,276 @@
+#include "world/chat_store.h"
+
+#include "world/log.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <sqlite3.h>
+
+namespace tivaro::world {
+
+namespace {
+
+//! One prepared statement, finalised when it goes.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    explicit operator bool() const { return s_ != nullptr; }
+    sqlite3_stmt* get() const { return s_; }
+    void bind(int i, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(s_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int i, qint64 n) { sqlite3_bind_int64(s_, i, n); }
+    QString text(int i) const {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s_, i)),
+                                 sqlite3_column_bytes(s_, i));
+    }
+    qint64 number(int i) const { return sqlite3_column_int64(s_, i); }
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+};
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The index keeps no column sizes: lines are ordered by time, never ranked, and the file stays small.
+constexpr const char* Schema =
+    "CREATE TABLE IF NOT EXISTS lines(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, world TEXT NOT NULL,"
+    " sender TEXT NOT NULL, recipient TEXT NOT NULL, kind INTEGER NOT NULL, own INTEGER NOT NULL,"
+    " cut INTEGER NOT NULL, text TEXT NOT NULL);"
+    "CREATE VIRTUAL TABLE IF NOT EXISTS lines_fts USING fts5(text, sender, recipient, content='lines',"
+    " content_rowid='id', columnsize=0, tokenize='unicode61 remove_diacritics 2');"
+    "CREATE TRIGGER IF NOT EXISTS lines_added AFTER INSERT ON lines BEGIN"
+    " INSERT INTO lines_fts(rowid, text, sender, recipient) VALUES (new.id, new.text, new.sender, "
+    "new.recipient);"
+    " END;"
+    "CREATE TRIGGER IF NOT EXISTS lines_removed AFTER DELETE ON lines BEGIN"
+    " INSERT INTO lines_fts(lines_fts, rowid, text, sender, recipient)"
+    " VALUES ('delete', old.id, old.text, old.sender, old.recipient);"
+    " END;";
+
+constexpr const char* Columns = "l.time, l.world, l.sender, l.recipient, l.kind, l.own, l.cut, l.text";
+
+ChatStore::Line lineAt(const Statement& s) {
+    return {s.number(0),      s.text(1),       s.text(2),
+            s.text(3),        s.text(7),       static_cast<ChatStore::Kind>(s.number(4)),
+            s.number(5) != 0, s.number(6) != 0};
+}
+
+//! A term as an FTS5 string: nothing in it is syntax.
+QString quoted(const QString& term) {
+    return QLatin1Char('"') + QString(term).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+bool searchable(const QString& term) {
+    for (const QChar c : term)
+        if (c.isLetterOrNumber()) return true;
+    return false;
+}
+
+} // namespace
+
+ChatStore::ChatStore(std::filesystem::path file, Mode mode, QObject* parent)
+    : QObject(parent)
+    , file_(std::move(file)) {
+    if (mode == Mode::ReadWrite) {
+        batch_ = new QTimer(this);
+        batch_->setSingleShot(true);
+        batch_->setInterval(BatchMilliseconds);
+        connect(batch_, &QTimer::timeout, this, &ChatStore::Flush);
+    }
+    QString why = open(mode);
+    // Not a store at all (junk, a damaged file): set aside, and a new one begun.
+    if (std::error_code ec;
+        !why.isEmpty() && mode == Mode::ReadWrite && std::filesystem::is_regular_file(file_, ec))
+        why = setAside() + open(mode);
+    if (!why.isEmpty()) fail(why);
+}
+
+ChatStore::~ChatStore() {
+    Flush();
+    close();
+}
+
+QString ChatStore::open(Mode mode) {
+    close();
+    const int flags =
+        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (mode == Mode::ReadWrite) {
+        std::error_code ec;
+        std::filesystem::create_directories(file_.parent_path(), ec);
+    }
+    const bool opened =
+        sqlite3_open_v2(file_.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    if (opened) sqlite3_busy_timeout(db_, 2000); // another window writing its batch
+    if (opened &&
+        (mode == Mode::ReadOnly ? exec(db_, "SELECT count(*) FROM lines_fts WHERE 0") : prepareSchema()))
+        return {};
+    const QString why =
+        QStringLiteral("the chat store %1 cannot be used: %2")
+            .arg(QString::fromStdString(file_.string()), QString::fromUtf8(sqlite3_errmsg(db_)));
+    close();
+    return why;
+}
+
+bool ChatStore::prepareSchema() {
+    // WAL: readers (a search, another window) never wait for a batch; synchronous NORMAL keeps every batch
+    // committed before a crash of the program.
+    return exec(db_, "PRAGMA journal_mode=WAL") && exec(db_, "PRAGMA synchronous=NORMAL") &&
+           exec(db_, Schema);
+}
+
+void ChatStore::close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+QString ChatStore::setAside() {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const std::string aside = file_.string() + ".damaged-" + stamp.toStdString();
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    setAside_ = aside;
+    for (const char* companion : {"-wal", "-shm"})
+        std::filesystem::rename(file_.string() + companion, aside + companion, ec);
+    return QStringLiteral("the chat store was damaged: set aside as %1, and a new one begun. ")
+        .arg(QString::fromStdString(aside));
+}
+
+void ChatStore::fail(const QString& why) {
+    logRefusal(lcWorld(), "chat store", why);
+    if (!trouble_.isEmpty()) return;
+    trouble_ = why;
+    emit trouble(why);
+}
+
+void ChatStore::Add(Line line) {
+    if (!db_ || !batch_) return;
+    if (QByteArray utf8 = line.text.toUtf8(); utf8.size() > LongestText) {
+        utf8.truncate(LongestText);
+        while (!utf8.isEmpty() && (static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80)
+            utf8.chop(1);
+        if (!utf8.isEmpty() && static_cast<unsigned char>(utf8.back()) >= 0xC0)
+            utf8.chop(1); // a lead byte alone
+        line.text = QString::fromUtf8(utf8);
+        line.cut = true;
+    }
+    waiting_.push_back(std::move(line));
+    if (static_cast<int>(waiting_.size()) >= BatchLines)
+        Flush();
+    else if (!batch_->isActive())
+        batch_->start();
+}
+
+bool ChatStore::Flush() {
+    if (batch_) batch_->stop();
+    if (waiting_.empty() || !db_) return waiting_.empty();
+    bool written = exec(db_, "BEGIN IMMEDIATE");
+    if (written) {
+        Statement insert(db_, "INSERT INTO lines(time, world, sender, recipient, kind, own, cut, text)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const Line& l : waiting_) {
+            if (!insert) break;
+            insert.bind(1, l.time);
+            insert.bind(2, l.world);
+            insert.bind(3, l.sender);
+            insert.bind(4, l.recipient);
+            insert.bind(5, static_cast<qint64>(l.kind));
+            insert.bind(6, qint64(l.own));
+            insert.bind(7, qint64(l.cut));
+            insert.bind(8, l.text);
+            written = sqlite3_step(insert.get()) == SQLITE_DONE;
+            sqlite3_reset(insert.get());
+            if (!written) break;
+        }
+        written = written && insert && exec(db_, "COMMIT");
+        if (!written) exec(db_, "ROLLBACK");
+    }
+    if (written) {
+        waiting_.clear();
+        return true;
+    }
+    const int code = sqlite3_errcode(db_);
+    if (code == SQLITE_BUSY && static_cast<int>(waiting_.size()) < MostWaiting) {
+        batch_->start(); // another window holds the store: the next batch tries again
+        return false;
+    }
+    dropped_ += static_cast<qint64>(waiting_.size());
+    fail(QStringLiteral("%1 chat lines not stored (%2 in all): %3")
+             .arg(waiting_.size())
+             .arg(dropped_)
+             .arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+    waiting_.clear();
+    return false;
+}
+
+QString ChatStore::FtsQuery(const QString& typed) {
+    QStringList terms;
+    QString lastWord; // the last term, when a word: searched as a prefix unless a blank follows it
+    const qsizetype n = typed.size();
+    for (qsizetype i = 0; i < n;) {
+        if (typed[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        bool sender = typed.mid(i, 3).compare(QLatin1String("de:"), Qt::CaseInsensitive) == 0;
+        if (sender) i += 3;
+        QString term;
+        bool phrase = i < n && typed[i] == QLatin1Char('"');
+        if (phrase) {
+            const qsizetype end = typed.indexOf(QLatin1Char('"'), i + 1);
+            term = typed.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? n : end + 1;
+        } else {
+            const qsizetype start = i;
+            while (i < n && !typed[i].isSpace())
+                ++i;
+            term = typed.mid(start, i - start);
+        }
+        lastWord.clear();
+        if (!searchable(term)) continue;
+        terms << (sender ? QStringLiteral("sender : ") : QString()) + quoted(term);
+        if (!phrase && i == n) lastWord = term;
+    }
+    if (!lastWord.isEmpty()) terms.last() += QLatin1Char('*');
+    return terms.join(QLatin1Char(' '));
+}
+
+std::vector<ChatStore::Line> ChatStore::Search(const QString& typed, int limit, bool oldestFirst) const {
+    std::vector<Line> found;
+    const QString query = FtsQuery(typed);
+    if (!db_ || query.isEmpty() || limit <= 0) return found;
+    const QByteArray sql =
+        QStringLiteral("SELECT %1 FROM lines l JOIN (SELECT rowid FROM lines_fts WHERE lines_fts"
+                       " MATCH ?1 ORDER BY rowid DESC LIMIT ?2) m ON l.id = m.rowid ORDER BY l.id %2")
+            .arg(QLatin1String(Columns), QLatin1String(oldestFirst ? "ASC" : "DESC"))
+            .toUtf8();
+    Statement select(db_, sql.constData());
+    if (!select) return found;
+    select.bind(1, query);
+    select.bind(2, qint64(limit));
+    while (sqlite3_step(select.get()) == SQLITE_ROW)
+        found.push_back(lineAt(select));
+    return found;
+}
+
+std::vector<ChatStore::Line> ChatStore::All() const {
+    std::vector<Line> all;
+    if (!db_) return all;
+    Statement select(db_, (QStringLiteral("SELECT %1 FROM lines l ORDER BY l.id").arg(QLatin1String(Columns)))
+                              .toUtf8()
+                              .constData());
+    while (select && sqlite3_step(select.get()) == SQLITE_ROW)
+        all.push_back(lineAt(select));
+    return all;
+}
+
+} // namespace tivaro::world
