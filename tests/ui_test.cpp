@@ -15,6 +15,7 @@
 #include "ui/link_opener.h"
 #include "ui/main_window.h"
 #include "ui/message_boxes.h"
+#include "ui/search_window.h"
 #include "ui/splash_window.h"
 #include "ui/url_chooser.h"
 #include "world/chat_file.h"
@@ -763,6 +764,81 @@ TEST(ConversationsWindow, ABurstFromHundredsOfPeopleMakesTabsNotPages) {
     EXPECT_EQ(window.findChildren<QTextBrowser*>().size(), 2);
     EXPECT_TRUE(
         tabs->currentWidget()->findChild<QTextBrowser*>("txtConversa")->toPlainText().endsWith("p499: oi"));
+}
+
+} // namespace
+} // namespace tivaro::ui
+
+namespace tivaro::ui {
+namespace {
+
+TEST(SearchWindow, FoundAsOneTypesNewestFirstReadAsSentencesAndOpenedFromTheKeys) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tivaro-search-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path file = folder / "chat.sqlite";
+    const qint64 at = QDateTime(QDate(2026, 12, 13), QTime(21, 5)).toMSecsSinceEpoch();
+    using K = world::ChatStore::Kind;
+    {
+        world::ChatStore store(file);
+        store.Add({at, QStringLiteral("Praça"), "Bia", "TODOS", QString::fromUtf8("Você vem ao terraço?"),
+                   K::Public});
+        store.Add({at + 60000, QStringLiteral("Praça"), "Caio", "Ana",
+                   QString::fromUtf8("o terraço <b>fecha</b>"), K::Private});
+        store.Add({at + 120000, QStringLiteral("Praça"), "Bia", "TODOS", "nada a ver", K::Public});
+    }
+    SearchWindow window(file);
+    int flushed = 0;
+    window.beforeSearch = [&] { ++flushed; };
+    std::vector<world::ChatStore::Line> opened;
+    QObject::connect(&window, &SearchWindow::opened,
+                     [&](const world::ChatStore::Line& l) { opened.push_back(l); });
+    window.Open();
+    auto* box = window.findChild<QLineEdit*>("edtProcurar");
+    auto* list = window.findChild<QListWidget*>("lstResultados");
+    ASSERT_TRUE(box && list);
+    QTest::keyClicks(box, "TERR");
+    ASSERT_TRUE(testing_support::spinUntil([&] { return list->count() == 2; }));
+    EXPECT_GE(flushed, 1) << "the chat's latest lines are written before a search";
+    EXPECT_EQ(window.Results()[0].sender, "Caio") << "newest first";
+    EXPECT_EQ(list->item(0)->text(),
+              QString::fromUtf8(
+                  "Caio, só para Ana, em 13/12/2026 às 21:06, no mundo Praça: o terraço <b>fecha</b>"));
+    EXPECT_EQ(
+        list->item(1)->text(),
+        QString::fromUtf8("Bia, para TODOS, em 13/12/2026 às 21:05, no mundo Praça: Você vem ao terraço?"));
+    EXPECT_EQ(window.findChild<QLabel*>("lblResumo")->text(), QString::fromUtf8("2 linhas encontradas."));
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_TRUE(list->hasFocus() || !window.isActiveWindow());
+    EXPECT_EQ(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].text, QString::fromUtf8("Você vem ao terraço?"));
+
+    // Whatever is typed is searched without an error; a query with nothing in it shows nothing.
+    for (const char* typed : {"NEAR(", "\"", "AND OR NOT", "de:", "*", "-"}) {
+        box->setText(QString::fromLatin1(typed));
+        testing_support::spinFor(SearchWindow::Pause + 150);
+    }
+    box->setText(QStringLiteral("de:caio"));
+    ASSERT_TRUE(testing_support::spinUntil([&] { return list->count() == 1; }));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SearchWindow, MatchesAreMarkedAsTheIndexFindsThemAndEverythingElseIsEscaped) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"Você vem ao terraço?", "voce terr", "<b><u>Você</u></b> vem ao <b><u>terraço</u></b>?"},
+        {"Você vem ao terraço?", "terr ", "Você vem ao terraço?"}, // a whole word once a blank follows
+        {"<script>vem</script>", "vem", "&lt;script&gt;<b><u>vem</u></b>&lt;/script&gt;"},
+        {"Bia disse oi", "de:bia oi", "Bia disse <b><u>oi</u></b>"},
+        {"o \"terraço\" fecha", "\"terraço fecha\"",
+         "o &quot;<b><u>terraço</u></b>&quot; <b><u>fecha</u></b>"},
+    };
+    for (const auto& [text, typed, html] : cases)
+        EXPECT_EQ(SearchWindow::Marked(QString::fromUtf8(text), QString::fromUtf8(typed)),
+                  QString::fromUtf8(html))
+            << typed;
 }
 
 } // namespace

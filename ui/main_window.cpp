@@ -18,6 +18,7 @@
 #include "ui/options_menu.h"
 #include "ui/preferences_dialog.h"
 #include "ui/recipient_box.h"
+#include "ui/search_window.h"
 #include "ui/splash_window.h"
 #include "ui/status_line.h"
 #include "ui/top_panel.h"
@@ -204,6 +205,9 @@ void MainWindow::buildMenus() {
     actDisconnect_ = file->addAction(tr("&Desconectar Tivaro"), this, &MainWindow::Disconnect);
     actDisconnect_->setObjectName(QStringLiteral("actDisconnect"));
     file->addAction(tr("&Histórico de conversas"), this, &MainWindow::openHistory);
+    file->addAction(tr("&Procurar nas conversas"), QKeySequence(QStringLiteral("Ctrl+F")), this,
+                    &MainWindow::openSearch)
+        ->setObjectName(QStringLiteral("actProcurar"));
     file->addAction(tr("&Conversas privadas"), QKeySequence(QStringLiteral("Ctrl+P")), this,
                     [this] { OpenConversation(QString()); });
     contactsMenu_ = new ContactsMenu(
@@ -397,6 +401,23 @@ void MainWindow::openHistory() {
         historyWindow_->SetShowTimes(profile_.Prefs().showTimes);
     }
     historyWindow_->Open();
+}
+
+void MainWindow::openSearch() {
+    if (!core_ || !core_->ChatLog()) return;
+    if (!search_) {
+        world::ChatStore& store = core_->ChatLog()->Store();
+        search_ = new SearchWindow(store.File(), this);
+        search_->setAttribute(Qt::WA_DeleteOnClose);
+        search_->beforeSearch = [&store] { store.Flush(); }; // the latest lines are found too
+        connect(search_, &SearchWindow::opened, this, [this](const world::ChatStore::Line& line) {
+            if (line.kind == world::ChatStore::Kind::Private)
+                OpenConversation(line.own ? line.recipient : line.sender);
+            else
+                openHistory();
+        });
+    }
+    search_->Open();
 }
 
 bool MainWindow::openElementMenu(int x, int y) {

@@ -27,6 +27,7 @@ class HelpWindow;
 class HistoryWindow;
 class IdentityForm;
 class OptionsMenu;
+class SearchWindow;
 class SplashWindow;
 class StatusLine;
 class TfSobre;
@@ -114,6 +115,8 @@ private:
     bool openElementMenu(int x, int y);
     void openHelp();
     void openHistory();
+    //! "Procurar nas conversas": the search window; a result opens its conversation, or the history.
+    void openSearch();
     void makeConversations();
     //! Shown, not minimised, and exposed: anybody could see it.
     bool onScreen() const;
@@ -153,6 +156,7 @@ private:
     QPointer<HelpWindow> help_;
     QPointer<HistoryWindow> historyWindow_;
     QPointer<ConversationsWindow> conversations_;
+    QPointer<SearchWindow> search_;
 };
 
 } // namespace tivaro::ui

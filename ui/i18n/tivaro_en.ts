@@ -74,12 +74,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../main.cpp" line="157"/>
+        <location filename="../main.cpp" line="165"/>
         <source>O Tivaro não roda como administrador (root) com a proteção do navegador ligada. Rode-o como um usuário comum ou, sabendo o que faz, com QTWEBENGINE_DISABLE_SANDBOX=1.</source>
         <translation>Tivaro does not run as the administrator (root) with the browser&apos;s protection on. Run it as an ordinary user or, if you know what you are doing, with QTWEBENGINE_DISABLE_SANDBOX=1.</translation>
     </message>
     <message>
-        <location filename="../main.cpp" line="166"/>
+        <location filename="../main.cpp" line="174"/>
         <source>A pasta Media do Tivaro não foi encontrada (procurada em %1). Reinstale o programa ou rode-o de uma pasta que tenha a pasta Media.</source>
         <translation>Tivaro&apos;s Media folder was not found (looked for in %1). Reinstall the program or run it from a folder that holds the Media folder.</translation>
     </message>
@@ -401,103 +401,108 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="242"/>
+        <location filename="../main_window.cpp" line="246"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="244"/>
+        <location filename="../main_window.cpp" line="248"/>
         <source>As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a mensagem.</source>
         <translation>The arrows walk and turn; Page Up, Page Down and End move the camera; other keys type the message.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="120"/>
+        <location filename="../main_window.cpp" line="121"/>
         <source>Escolha um mundo em &quot;Mundo&quot; e tecle Enter, ou clique em Entrar.</source>
         <translation>Choose a world in &quot;World&quot; and press Enter, or click Enter world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="199"/>
+        <location filename="../main_window.cpp" line="200"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="200"/>
+        <location filename="../main_window.cpp" line="201"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="204"/>
+        <location filename="../main_window.cpp" line="205"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="206"/>
+        <location filename="../main_window.cpp" line="207"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="207"/>
+        <location filename="../main_window.cpp" line="208"/>
+        <source>&amp;Procurar nas conversas</source>
+        <translation>&amp;Search the chats</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="211"/>
         <source>&amp;Conversas privadas</source>
         <translation>Private &amp;conversations</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="210"/>
+        <location filename="../main_window.cpp" line="214"/>
         <source>Con&amp;tatos</source>
         <translation>Con&amp;tacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="213"/>
+        <location filename="../main_window.cpp" line="217"/>
         <source>Salvar &amp;imagem do mundo</source>
         <translation>Save world &amp;picture</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="215"/>
+        <location filename="../main_window.cpp" line="219"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="224"/>
+        <location filename="../main_window.cpp" line="228"/>
         <source>Não há nada no meio da vista: vire-se para uma pessoa ou um objeto.</source>
         <translation>Nothing is in the middle of the view: turn to a person or an object.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="230"/>
+        <location filename="../main_window.cpp" line="234"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="231"/>
+        <location filename="../main_window.cpp" line="235"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="232"/>
+        <location filename="../main_window.cpp" line="236"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="259"/>
-        <location filename="../main_window.cpp" line="268"/>
+        <location filename="../main_window.cpp" line="263"/>
+        <location filename="../main_window.cpp" line="272"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="303"/>
+        <location filename="../main_window.cpp" line="307"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="307"/>
+        <location filename="../main_window.cpp" line="311"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="282"/>
+        <location filename="../main_window.cpp" line="286"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="372"/>
+        <location filename="../main_window.cpp" line="376"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
@@ -827,6 +832,79 @@
     </message>
 </context>
 <context>
+    <name>tivaro::ui::SearchWindow</name>
+    <message>
+        <location filename="../search_window.cpp" line="139"/>
+        <source>Procurar nas conversas</source>
+        <translation>Search the chats</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="140"/>
+        <source>Palavras, &quot;uma frase&quot;, de:nome</source>
+        <translation>Words, &quot;a phrase&quot;, de:name</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="141"/>
+        <source>Procurar</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="143"/>
+        <source>Acentos e maiúsculas não contam; a última palavra pode estar pela metade; de:nome procura o que alguém disse. Seta para baixo vai aos resultados.</source>
+        <translation>Accents and capitals do not count; the last word may be half typed; de:name looks for what somebody said. Down arrow goes to the results.</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="145"/>
+        <source>Resultados</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="182"/>
+        <source>aviso</source>
+        <translation>notice</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="191"/>
+        <source>Nenhuma linha encontrada.</source>
+        <translation>No line found.</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="192"/>
+        <source>As %1 linhas mais recentes encontradas.</source>
+        <translation>The %1 most recent lines found.</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="193"/>
+        <source>1 linha encontrada.</source>
+        <translation>1 line found.</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="194"/>
+        <source>%1 linhas encontradas.</source>
+        <translation>%1 lines found.</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="205"/>
+        <source>em %1 às %2, no mundo %3</source>
+        <translation>on %1 at %2, in the world %3</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="208"/>
+        <source>Aviso %1: %2</source>
+        <translation>Notice %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="209"/>
+        <source>%1, só para %2, %3: %4</source>
+        <translation>%1, to %2 alone, %3: %4</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="210"/>
+        <source>%1, para %2, %3: %4</source>
+        <translation>%1, to %2, %3: %4</translation>
+    </message>
+</context>
+<context>
     <name>tivaro::ui::StatusLine</name>
     <message>
         <location filename="../status_line.cpp" line="26"/>
@@ -834,52 +912,52 @@
         <translation>The disk is nearly full: conversations are no longer being saved.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="31"/>
+        <location filename="../status_line.cpp" line="32"/>
         <source>O arquivo das conversas estava danificado: foi posto à parte em %1, e um novo começou.</source>
         <translation>The chat store was damaged: it was set aside as %1, and a new one begun.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="33"/>
+        <location filename="../status_line.cpp" line="34"/>
         <source>As conversas não estão sendo guardadas para a busca (%1); a conversa continua.</source>
         <translation>The chat is not being kept for search (%1); the chat goes on.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="54"/>
+        <location filename="../status_line.cpp" line="55"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="56"/>
+        <location filename="../status_line.cpp" line="57"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="59"/>
+        <location filename="../status_line.cpp" line="60"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="60"/>
+        <location filename="../status_line.cpp" line="61"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="63"/>
+        <location filename="../status_line.cpp" line="64"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="66"/>
+        <location filename="../status_line.cpp" line="67"/>
         <source>O mundo recusou a entrada: %1</source>
         <translation>The world refused the entry: %1</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="72"/>
+        <location filename="../status_line.cpp" line="73"/>
         <source>%1 entrou no mundo.</source>
         <translation>%1 entered the world.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="72"/>
+        <location filename="../status_line.cpp" line="73"/>
         <source>%1 saiu do mundo.</source>
         <translation>%1 left the world.</translation>
     </message>
