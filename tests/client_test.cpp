@@ -809,6 +809,48 @@ TEST(ClientCore, EveryLineShownIsKeptInTheStoreWithItsWorldAndKind) {
     fs::remove_all(folder);
 }
 
+TEST(ClientCore, PrivateConversationsComeBackAfterARestartWithWhatWasUnread) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-talks-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    TKernel::Options options = headless();
+    options.chatPage = folder / "HTMLChat" / "chat.html";
+    {
+        ClientCore core(options);
+        core.Profile().SetIdentity({.nickname = "Ana"});
+        IClientUi& events = CoreInternals::Events(core);
+        events.Chat(ChatLine{"Bia", "Ana", true, 0, "um", false});
+        events.Chat(ChatLine{"Bia", "Ana", true, 0, "dois", false});
+        events.Chat(ChatLine{"Ana", "Bia", true, 0, "oi Bia", true});
+        core.MarkConversationRead("bia"); // seen so far
+        events.Chat(ChatLine{"Bia", "Ana", true, 0, "tr\xEAs", false});
+        events.Chat(ChatLine{"Caio", "Ana", true, 0, "e a\xED?", false});
+        events.Chat(ChatLine{"Caio", "TODOS", false, 0, "p\xFA\x62lica", false}); // no conversation
+        for (int i = 0; i < ClientCore::LinesKeptAcrossARestart + 20; ++i)
+            events.Chat(ChatLine{"Dora", "Ana", true, 0, std::to_string(i), false});
+        core.MarkConversationRead("Dora");
+    }
+    ClientCore again(options);
+    const Conversations& talks = again.Conversations();
+    ASSERT_EQ(talks.All().size(), 3u);
+    EXPECT_EQ(talks.All()[0]->person, "Dora") << "the latest first, as before";
+    const Conversations::Conversation* bia = talks.Find("Bia");
+    ASSERT_NE(bia, nullptr);
+    std::vector<QString> texts;
+    for (const auto& e : bia->entries)
+        texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<QString>{"um", "dois", "oi Bia", QString::fromUtf8("três")}));
+    EXPECT_TRUE(bia->entries[2].own);
+    EXPECT_EQ(bia->unread, 1) << "what came after she was read";
+    EXPECT_EQ(talks.Find("caio")->unread, 1);
+    EXPECT_EQ(talks.Find("Dora")->entries.size(),
+              static_cast<std::size_t>(ClientCore::LinesKeptAcrossARestart));
+    EXPECT_EQ(talks.Find("Dora")->entries.back().text,
+              QString::number(ClientCore::LinesKeptAcrossARestart + 19));
+    EXPECT_EQ(talks.Find("Dora")->unread, 0);
+    fs::remove_all(folder);
+}
+
 TEST(Recipients, TheOneWhoLeftWhileChosenIsNobodysPlaceUntilTheyReturnByName) {
     Recipients people;
     const auto choose = [&](const char* name) { people.Choose(people.index(people.Names().indexOf(name))); };

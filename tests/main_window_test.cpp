@@ -828,7 +828,7 @@ TEST_F(Window, APrivateLineOpensItsConversationAndAReplyTypedThereGoesPrivately)
     ASSERT_TRUE(spinUntil([&] { return (talks = window->findChild<ConversationsWindow*>("frmConversas")); }));
     EXPECT_TRUE(talks->isVisible());
     auto* tabs = talks->findChild<QTabWidget*>("tabConversas");
-    ASSERT_EQ(tabs->count(), 1);
+    ASSERT_TRUE(spinUntil([&] { return tabs->count() == 1; })); // shown at the next turn of the event loop
     EXPECT_TRUE(tabs->tabText(0).startsWith("Bia")); // "(1)" while unread, unless the window is in front
     EXPECT_TRUE(tabs->widget(0)->findChild<QTextBrowser*>()->toPlainText().contains("oi Ana"));
 

@@ -54,14 +54,18 @@ constexpr const char* Schema =
     "CREATE TRIGGER IF NOT EXISTS lines_removed AFTER DELETE ON lines BEGIN"
     " INSERT INTO lines_fts(lines_fts, rowid, text, sender, recipient)"
     " VALUES ('delete', old.id, old.text, old.sender, old.recipient);"
-    " END;";
+    " END;"
+    "CREATE TABLE IF NOT EXISTS conversations_read(person TEXT PRIMARY KEY, until INTEGER NOT NULL);";
 
-constexpr const char* Columns = "l.time, l.world, l.sender, l.recipient, l.kind, l.own, l.cut, l.text";
+// The other one of a private line, in lower case: a conversation's key.
+constexpr const char* Person = "lower(CASE WHEN own THEN recipient ELSE sender END)";
+
+constexpr const char* Columns = "l.time, l.world, l.sender, l.recipient, l.kind, l.own, l.cut, l.text, l.id";
 
 ChatStore::Line lineAt(const Statement& s) {
-    return {s.number(0),      s.text(1),       s.text(2),
-            s.text(3),        s.text(7),       static_cast<ChatStore::Kind>(s.number(4)),
-            s.number(5) != 0, s.number(6) != 0};
+    return {s.number(0),      s.text(1),        s.text(2),
+            s.text(3),        s.text(7),        static_cast<ChatStore::Kind>(s.number(4)),
+            s.number(5) != 0, s.number(6) != 0, s.number(8)};
 }
 
 //! A term as an FTS5 string: nothing in it is syntax.
@@ -271,6 +275,50 @@ std::vector<ChatStore::Line> ChatStore::All() const {
     while (select && sqlite3_step(select.get()) == SQLITE_ROW)
         all.push_back(lineAt(select));
     return all;
+}
+
+std::vector<ChatStore::Line> ChatStore::PrivateTails(int perPerson, int people) const {
+    std::vector<Line> tails;
+    if (!db_) return tails;
+    const QByteArray sql =
+        QStringLiteral(
+            "WITH private AS (SELECT l.*, %1 AS person FROM lines l WHERE kind = 1),"
+            " people AS (SELECT person, max(id) AS last FROM private GROUP BY person ORDER BY last DESC"
+            " LIMIT ?2),"
+            " ranked AS (SELECT p.*, row_number() OVER (PARTITION BY p.person ORDER BY p.id DESC) AS n"
+            " FROM private p JOIN people USING (person))"
+            " SELECT %2 FROM ranked l WHERE n <= ?1 ORDER BY l.id")
+            .arg(QLatin1String(Person), QLatin1String(Columns))
+            .toUtf8();
+    Statement select(db_, sql.constData());
+    if (!select) return tails;
+    select.bind(1, qint64(perPerson));
+    select.bind(2, qint64(people));
+    while (sqlite3_step(select.get()) == SQLITE_ROW)
+        tails.push_back(lineAt(select));
+    return tails;
+}
+
+void ChatStore::MarkRead(const QString& person) {
+    if (!db_ || !batch_ || !Flush()) return; // the lines read are in the file first
+    Statement mark(db_,
+                   QStringLiteral("INSERT OR REPLACE INTO conversations_read(person, until)"
+                                  " SELECT ?1, coalesce(max(id), 0) FROM lines WHERE kind = 1 AND %1 = ?1")
+                       .arg(QLatin1String(Person))
+                       .toUtf8()
+                       .constData());
+    if (!mark) return;
+    mark.bind(1, person.trimmed().toLower());
+    sqlite3_step(mark.get());
+}
+
+std::map<QString, qint64> ChatStore::ReadUpTo() const {
+    std::map<QString, qint64> read;
+    if (!db_) return read;
+    Statement select(db_, "SELECT person, until FROM conversations_read");
+    while (select && sqlite3_step(select.get()) == SQLITE_ROW)
+        read[select.text(0)] = select.number(1);
+    return read;
 }
 
 } // namespace tivaro::world

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
         Kind kind = Kind::Public;
         bool own = false; //!< the user's own line
         bool cut = false; //!< the text was longer than LongestText and is kept cut
+        qint64 id = 0;    //!< its place in the store, once written (0 before)
         bool operator==(const Line&) const = default;
     };
     //! A line's text is kept up to this many bytes (UTF-8); the chat page keeps it whole.
@@ -68,6 +70,16 @@ public:
     static QString FtsQuery(const QString& typed);
     //! Every line kept, oldest first (for tests and export).
     std::vector<Line> All() const;
+
+    // ---- private conversations across a restart
+    // ------------------------------------------------------------
+    //! The latest private lines with each of the people talked to most recently (at most people of them,
+    //! perPerson lines each), oldest first.
+    std::vector<Line> PrivateTails(int perPerson, int people) const;
+    //! The user has read the conversation with person (as far as it goes now); kept at once.
+    void MarkRead(const QString& person);
+    //! How far the user read each conversation: the id of the last line then, by person in lower case.
+    std::map<QString, qint64> ReadUpTo() const;
 
 signals:
     //! The store cannot keep lines (said once a run, and kept in Trouble); the chat goes on without it.

@@ -78,6 +78,7 @@ ClientCore::ClientCore(const Options& options, world::Profile* profile, QObject*
     if (!options.chatPage.empty()) {
         chatLog_ = std::make_unique<world::ChatLog>(options.chatPage, kernel_->Dirs().gif);
         chatLog_->SetHistoryLimit(profile_->HistoryLimit());
+        bringBackConversations();
     }
     kernel_->SetIgnored(profile_->Ignored());
     reconnection_->SetAutomatic(profile_->AutoReconnect());
@@ -234,6 +235,26 @@ void ClientCore::chat(const ChatLine& line) {
     const QString person = conversations_.Add(line);
     emit said(shown);
     if (!person.isEmpty()) emit conversationChanged(person);
+}
+
+void ClientCore::bringBackConversations() {
+    ChatStore& store = chatLog_->Store();
+    const std::map<QString, qint64> read = store.ReadUpTo();
+    for (const ChatStore::Line& l :
+         store.PrivateTails(LinesKeptAcrossARestart, static_cast<int>(Conversations::KeptConversations))) {
+        const ChatLine line{toWire(l.sender), toWire(l.recipient), true,
+                            NeutralEmotion,   toWire(l.text),      l.own};
+        const QString person =
+            conversations_.Add(line, Conversations::Clock::time_point(std::chrono::milliseconds(l.time)));
+        if (l.own) continue;
+        const auto until = read.find(person.trimmed().toLower());
+        if (until != read.end() && l.id <= until->second) conversations_.MarkRead(person);
+    }
+}
+
+void ClientCore::MarkConversationRead(const QString& person) {
+    conversations_.MarkRead(person);
+    if (chatLog_) chatLog_->Store().MarkRead(person);
 }
 
 // ---- the user's commands ----------------------------------------------------------------------------------

@@ -174,7 +174,10 @@ public:
     //! Every private line, sent or received, in a conversation per person (pointers into it hold until the
     //! next line).
     const world::Conversations& Conversations() const { return conversations_; }
-    void MarkConversationRead(const QString& person) { conversations_.MarkRead(person); }
+    //! The user has seen the conversation (kept: it is not unread at the next start).
+    void MarkConversationRead(const QString& person);
+    //! The lines of each conversation brought back from the store at start.
+    static constexpr int LinesKeptAcrossARestart = 200;
     //! The chat as it is kept (none for a client made without a chat page).
     world::ChatLog* ChatLog() const { return chatLog_.get(); }
 
@@ -219,6 +222,8 @@ private:
     void chat(const ChatLine& line);
     //! Starts a connection for Enter or Rejoin; false when it cannot even start.
     bool open(const std::string& host, int port);
+    //! The private conversations as the store kept them, with what was unread.
+    void bringBackConversations();
 
     TConnectionList connections_;
     std::unique_ptr<world::Profile> ownProfile_;
