@@ -851,6 +851,78 @@ TEST(ClientCore, PrivateConversationsComeBackAfterARestartWithWhatWasUnread) {
     fs::remove_all(folder);
 }
 
+TEST(UserSettings, HowLongTheChatIsKeptReadsAsOfferedAndAnythingElseAsForEver) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-keep-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "user.ini";
+    const std::pair<const char*, int> cases[] = {{"sempre", Preferences::KeepForEver},
+                                                 {"nunca", Preferences::KeepNothing},
+                                                 {"30", 30},
+                                                 {"90", 90},
+                                                 {"365", 365},
+                                                 {"45", Preferences::KeepForEver},
+                                                 {"0", Preferences::KeepForEver},
+                                                 {"-1", Preferences::KeepForEver},
+                                                 {"x", Preferences::KeepForEver}};
+    for (const auto& [kept, days] : cases) {
+        testing_support::writeFile(file, std::string("[tivaro]\r\nguardar_conversas=") + kept + "\r\n");
+        EXPECT_EQ(UserSettings(file).ReadPreferences().keepDays, days) << kept;
+    }
+    for (const int days : Preferences::KeepDays) {
+        Preferences p;
+        p.keepDays = days;
+        ASSERT_TRUE(UserSettings(file).SavePreferences(p));
+        EXPECT_EQ(UserSettings(file).ReadPreferences().keepDays, days);
+    }
+    fs::remove_all(folder);
+}
+
+TEST(ClientCore, TheChatIsKeptForItsDaysOrNotAtAllAndEverythingKeptCanBeErased) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-privacy-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    TKernel::Options options = headless();
+    options.chatPage = folder / "HTMLChat" / "chat.html";
+    const fs::path store = ChatLog::StoreOf(options.chatPage);
+    {
+        ChatStore old(store); // a line from a hundred days ago, and one from yesterday
+        const qint64 day = 24LL * 60 * 60 * 1000, now = QDateTime::currentMSecsSinceEpoch();
+        old.Add({now - 100 * day, "Praça", "Bia", "TODOS", "antiga"});
+        old.Add({now - day, "Praça", "Bia", "TODOS", "recente"});
+    }
+    ClientCore core(options);
+    Preferences p = core.Profile().Prefs();
+    p.keepDays = 90;
+    core.Profile().SetPreferences(p);
+    const auto texts = [&] {
+        core.ChatLog()->Store().Flush();
+        std::vector<QString> all;
+        for (const ChatStore::Line& l : ChatStore(store, ChatStore::Mode::ReadOnly).All())
+            all.push_back(l.text);
+        return all;
+    };
+    EXPECT_EQ(texts(), std::vector<QString>{"recente"}) << "older than 90 days: gone";
+    IClientUi& events = CoreInternals::Events(core);
+    p.keepDays = Preferences::KeepNothing;
+    core.Profile().SetPreferences(p);
+    events.Chat(ChatLine{"Bia", "Ana", true, 0, "segredo", false});
+    EXPECT_EQ(texts(), std::vector<QString>{"recente"}) << "nothing new kept";
+    EXPECT_EQ(core.Conversations().All().size(), 1u) << "the conversation is shown all the same";
+
+    p.keepDays = Preferences::KeepForEver;
+    core.Profile().SetPreferences(p);
+    ASSERT_TRUE(core.EnterAt("127.0.0.1", 1, "Praça")); // a page is begun
+    events.Chat(ChatLine{"Bia", "Ana", true, 0, "de novo", false});
+    ASSERT_TRUE(core.EnterAt("127.0.0.1", 1, "Praça")); // a new page: the old one goes into the history
+    ASSERT_FALSE(core.ChatLog()->History().Pages().empty());
+    core.EraseChatHistory();
+    EXPECT_TRUE(texts().empty());
+    EXPECT_TRUE(core.ChatLog()->History().Pages().empty());
+    EXPECT_TRUE(core.Conversations().All().empty());
+    fs::remove_all(folder);
+}
+
 TEST(Recipients, TheOneWhoLeftWhileChosenIsNobodysPlaceUntilTheyReturnByName) {
     Recipients people;
     const auto choose = [&](const char* name) { people.Choose(people.index(people.Names().indexOf(name))); };

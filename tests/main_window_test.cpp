@@ -86,6 +86,12 @@ struct Window : testing::Test, WindowPrompts {
         return form.result() == QDialog::Accepted;
     }
     void Notify(const QString& title, const QString& text) override { notified.emplace_back(title, text); }
+    std::vector<QString> questions;
+    bool agree = true;
+    bool Confirm(QWidget*, const QString&, const QString& text) override {
+        questions.push_back(text);
+        return agree;
+    }
 
     Window() {
         fs::remove_all(program);
@@ -470,6 +476,28 @@ TEST_F(Window, AChatStoreThatCannotBeKeptOrWasDamagedIsSaidAndTheChatGoesOn) {
     EXPECT_TRUE(stb_mensagem()->text().contains(QString::fromUtf8("danificado")))
         << stb_mensagem()->text().toStdString();
     EXPECT_TRUE(window->Core().ChatLog()->Store().IsOpen()) << "a new store begun";
+}
+
+TEST_F(Window, ErasingTheHistoryAsksFirstAndThenLeavesNothingKept) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    feed().Chat(world::ChatLine{"Bia", "Ana", true, 0, "segredo", false});
+    world::ChatStore& store = window->Core().ChatLog()->Store();
+    ASSERT_TRUE(store.Flush());
+    const auto kept = [&] {
+        return world::ChatStore(store.File(), world::ChatStore::Mode::ReadOnly).All().size();
+    };
+    ASSERT_EQ(kept(), 1u);
+    agree = false;
+    window->EraseChatHistory();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(kept(), 1u) << "the user said no";
+    agree = true;
+    window->EraseChatHistory();
+    EXPECT_EQ(kept(), 0u);
+    EXPECT_TRUE(window->Core().Conversations().All().empty());
+    EXPECT_EQ(stb_mensagem()->text(), QString::fromUtf8("O histórico de conversas foi apagado."));
 }
 
 TEST_F(Window, ANamedPipeWhereTheChatTimesGoDoesNotHangTheConnection) {

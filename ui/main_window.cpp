@@ -367,6 +367,7 @@ void MainWindow::applyWindowPreferences(const world::Preferences& p) {
 
 void MainWindow::EditPreferences() {
     PreferencesDialog dialog(profile_.Prefs(), this);
+    connect(&dialog, &PreferencesDialog::eraseAsked, this, [this, &dialog] { EraseChatHistory(&dialog); });
     if (prompts_->AskPreferences(dialog)) ApplyPreferences(dialog.Chosen());
 }
 
@@ -376,6 +377,17 @@ bool MainWindow::ApplyPreferences(const world::Preferences& p) {
         stb_mensagem_->Show(tr("As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.")
                                 .arg(QString::fromStdString(profile_.File().string())));
     return kept;
+}
+
+void MainWindow::EraseChatHistory(QWidget* over) {
+    if (!core_ ||
+        !prompts_->Confirm(over ? over : this, tr("Apagar todo o histórico"),
+                           tr("Apagar todas as conversas guardadas (a busca, o histórico e as conversas "
+                              "privadas)? Não há como desfazer.")))
+        return;
+    if (conversations_) conversations_->close();
+    core_->EraseChatHistory();
+    stb_mensagem_->Show(tr("O histórico de conversas foi apagado."));
 }
 
 // ---- the other windows ------------------------------------------------------------------------------------

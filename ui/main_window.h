@@ -74,6 +74,9 @@ public:
     //! Applies the preferences at once (every open window changes its language) and keeps them in user.ini;
     //! false when the file could not keep them (they hold for this run).
     bool ApplyPreferences(const world::Preferences& preferences);
+    //! "Apagar todo o histórico..." (in the preferences): asked over over (the window when none), then the
+    //! kept chat and the private conversations go.
+    void EraseChatHistory(QWidget* over = nullptr);
     //! The banner page of the settings, if it is a web address.
     void OpenHTMBanner();
 

@@ -64,6 +64,17 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     showTimes_->setObjectName(QStringLiteral("chkMostrarHorario"));
     showTimes_->setChecked(current.showTimes);
     form->addRow(showTimes_);
+    keep_ = new QComboBox(this);
+    keep_->setObjectName(QStringLiteral("cmbGuardar"));
+    keep_->addItems({tr("Para sempre"), tr("30 dias"), tr("90 dias"), tr("365 dias"), tr("Não guardar")});
+    for (int i = 0; i < int(std::size(Preferences::KeepDays)); ++i)
+        if (current.keepDays == Preferences::KeepDays[i]) keep_->setCurrentIndex(i);
+    form->addRow(tr("&Guardar conversas para a busca:"), keep_);
+    auto* erase = new QPushButton(tr("&Apagar todo o histórico..."), this);
+    erase->setObjectName(QStringLiteral("btnApagarHistorico"));
+    erase->setAutoDefault(false);
+    connect(erase, &QPushButton::clicked, this, &PreferencesDialog::eraseAsked);
+    form->addRow(erase);
     // A box without a caption of its own is named by what it sets.
     soundVolume_->setAccessibleName(tr("Volume dos efeitos sonoros"));
     musicVolume_->setAccessibleName(tr("Volume da música"));
@@ -92,6 +103,8 @@ PreferencesDialog::Preferences PreferencesDialog::Chosen() const {
     p.language = Languages[std::clamp(language_->currentIndex(), 0, int(std::size(Languages)) - 1)];
     p.chatTextSize = textSize_->value();
     p.showTimes = showTimes_->isChecked();
+    p.keepDays = Preferences::KeepDays[std::clamp(keep_->currentIndex(), 0,
+                                                  int(std::size(Preferences::KeepDays)) - 1)];
     return p;
 }
 

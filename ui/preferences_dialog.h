@@ -20,6 +20,10 @@ public:
     //! What the controls say now.
     Preferences Chosen() const;
 
+signals:
+    //! "Apagar todo o histórico...": the window asks, then erases.
+    void eraseAsked();
+
 private:
     QCheckBox* sounds_ = nullptr;
     QSpinBox* soundVolume_ = nullptr;
@@ -30,6 +34,7 @@ private:
     QComboBox* language_ = nullptr;
     QSpinBox* textSize_ = nullptr;
     QCheckBox* showTimes_ = nullptr;
+    QComboBox* keep_ = nullptr;
 };
 
 } // namespace tivaro::ui

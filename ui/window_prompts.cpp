@@ -25,6 +25,10 @@ bool WindowPrompts::AskPreferences(PreferencesDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool WindowPrompts::Confirm(QWidget* window, const QString& caption, const QString& text) {
+    return AskPlainQuestion(window, caption, text);
+}
+
 void WindowPrompts::Notify(const QString& title, const QString& text) {
     // Where the desktop offers notifications (its notification service is on the session bus).
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -21,6 +21,8 @@ public:
     virtual bool AskIdentity(IdentityForm& form);
     //! The preferences dialog; true when confirmed.
     virtual bool AskPreferences(PreferencesDialog& dialog);
+    //! A question over the window; true when the user says yes.
+    virtual bool Confirm(QWidget* window, const QString& caption, const QString& text);
     //! A desktop notification, where the desktop offers them; text is the desktop's markup.
     virtual void Notify(const QString& title, const QString& text);
 };

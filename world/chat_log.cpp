@@ -5,6 +5,7 @@
 #include "world/log.h"
 
 #include <QDateTime>
+#include <QTimer>
 
 namespace tivaro::world {
 
@@ -12,7 +13,33 @@ ChatLog::ChatLog(std::filesystem::path page, std::filesystem::path gifDir, QObje
     : QObject(parent)
     , file_(page, std::move(gifDir))
     , history_(page.parent_path() / "history")
-    , store_(StoreOf(page)) {}
+    , store_(StoreOf(page))
+    , forget_(new QTimer(this)) {
+    forget_->setInterval(24 * 60 * 60 * 1000);
+    connect(forget_, &QTimer::timeout, this, [this] { SetKeeping(keepDays_); });
+}
+
+void ChatLog::SetKeeping(int days) {
+    keepDays_ = days;
+    if (days > 0) {
+        store_.Forget(QDateTime::currentDateTime().addDays(-days).toMSecsSinceEpoch());
+        forget_->start();
+    } else {
+        forget_->stop();
+    }
+}
+
+void ChatLog::EraseAll() {
+    putAway();
+    std::error_code ec;
+    for (const std::filesystem::path& page : history_.Pages()) {
+        std::filesystem::remove(page, ec);
+        std::filesystem::remove(ChatFile::TimesOf(page), ec);
+    }
+    if (!store_.ForgetAll())
+        logRefusal(lcWorld(), "chat store", QStringLiteral("the chat store could not be emptied"));
+    emit begun();
+}
 
 ChatLog::~ChatLog() {
     file_.DestroyHTMLFile();
@@ -33,6 +60,7 @@ void ChatLog::Begin(const QString& world) {
 
 void ChatLog::Keep(const QString& sender, const QString& recipient, const QString& text, ChatStore::Kind kind,
                    bool own) {
+    if (keepDays_ == Preferences::KeepNothing) return;
     store_.Add({QDateTime::currentMSecsSinceEpoch(), world_, sender, recipient, text, kind, own});
 }
 

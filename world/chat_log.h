@@ -7,11 +7,14 @@
 #include "world/chat_file.h"
 #include "world/chat_history.h"
 #include "world/chat_store.h"
+#include "world/preferences.h"
 
 #include <QObject>
 #include <QString>
 #include <filesystem>
 #include <string>
+
+class QTimer;
 
 namespace tivaro::world {
 
@@ -43,6 +46,12 @@ public:
     const ChatHistory& History() const { return history_; }
     //! How many past conversations are kept ("historico" in user.ini).
     void SetHistoryLimit(int limit) { history_.SetLimit(limit); }
+    //! How long lines are kept for search (Preferences::KeepDays): older ones go now and each day after;
+    //! KeepNothing keeps no new line.
+    void SetKeeping(int days);
+    //! "Apagar todo o histórico": the store's lines, the past pages and their times go; the page under way
+    //! begins anew.
+    void EraseAll();
 
 signals:
     //! The page was made anew: a view opens it from its start.
@@ -60,6 +69,8 @@ private:
     ChatStore store_;
     QString world_; // what the page is about
     bool toldDiskFull_ = false;
+    int keepDays_ = Preferences::KeepForEver;
+    QTimer* forget_; // once a day, the lines past their days
 };
 
 } // namespace tivaro::world

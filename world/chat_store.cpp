@@ -321,4 +321,22 @@ std::map<QString, qint64> ChatStore::ReadUpTo() const {
     return read;
 }
 
+bool ChatStore::Forget(qint64 before) {
+    if (!db_ || !batch_) return false;
+    Flush();
+    Statement forget(db_, "DELETE FROM lines WHERE time < ?1");
+    if (!forget) return false;
+    forget.bind(1, before);
+    return sqlite3_step(forget.get()) == SQLITE_DONE;
+}
+
+bool ChatStore::ForgetAll() {
+    if (!db_ || !batch_) return false;
+    waiting_.clear();
+    // The index's own rows go with a rebuild of the empty table; VACUUM gives the pages back to the disk.
+    return exec(db_, "DELETE FROM lines; DELETE FROM conversations_read;"
+                     " INSERT INTO lines_fts(lines_fts) VALUES ('rebuild'); VACUUM") &&
+           exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 } // namespace tivaro::world

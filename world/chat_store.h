@@ -71,8 +71,12 @@ public:
     //! Every line kept, oldest first (for tests and export).
     std::vector<Line> All() const;
 
-    // ---- private conversations across a restart
-    // ------------------------------------------------------------
+    //! Lets the lines older than time (milliseconds since the epoch) go; false when they could not.
+    bool Forget(qint64 before);
+    //! Every line and every mark of reading goes; the file is made anew, smaller.
+    bool ForgetAll();
+
+    // ---- private conversations across a restart ----------------------------------------------------
     //! The latest private lines with each of the people talked to most recently (at most people of them,
     //! perPerson lines each), oldest first.
     std::vector<Line> PrivateTails(int perPerson, int people) const;

@@ -105,6 +105,7 @@ void ClientCore::applyPreferences(const Preferences& p) {
     const int cap = p.unfocusedFrameRate;
     unfocusedRate_ = cap == 0 ? screenRate_ : screenRate_ == 0 ? cap : std::min(cap, screenRate_);
     if (!focused_) Environment().SetFrameRate(unfocusedRate_);
+    if (chatLog_) chatLog_->SetKeeping(p.keepDays);
 }
 
 // ---- the worlds -------------------------------------------------------------------------------------------
@@ -250,6 +251,11 @@ void ClientCore::bringBackConversations() {
         const auto until = read.find(person.trimmed().toLower());
         if (until != read.end() && l.id <= until->second) conversations_.MarkRead(person);
     }
+}
+
+void ClientCore::EraseChatHistory() {
+    conversations_.Clear();
+    if (chatLog_) chatLog_->EraseAll();
 }
 
 void ClientCore::MarkConversationRead(const QString& person) {

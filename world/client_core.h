@@ -176,6 +176,9 @@ public:
     const world::Conversations& Conversations() const { return conversations_; }
     //! The user has seen the conversation (kept: it is not unread at the next start).
     void MarkConversationRead(const QString& person);
+    //! "Apagar todo o histórico": the kept chat (the store, the past pages and their times) and the
+    //! private conversations go; the page under way begins anew.
+    void EraseChatHistory();
     //! The lines of each conversation brought back from the store at start.
     static constexpr int LinesKeptAcrossARestart = 200;
     //! The chat as it is kept (none for a client made without a chat page).

@@ -50,6 +50,8 @@ public:
     //! The user's line to person that was not sent (they had left).
     void AddUndelivered(const std::string& person, const ChatLine& line,
                         Clock::time_point when = Clock::now());
+    //! Every conversation goes (a new one is told apart from any before by its id all the same).
+    void Clear() { list_.clear(); }
     //! The user has seen the conversation.
     void MarkRead(const QString& person);
 

@@ -20,6 +20,10 @@ struct Preferences {
     static constexpr Range ChatShareRange{10, 90};
     //! The languages one may choose, as kept ("": the desktop's).
     static constexpr const char* Languages[] = {"", "pt", "en"};
+    //! How long the chat is kept for search, in days, in the order offered: for ever, 30, 90, 365 days, or
+    //! not at all (KeepForEver and KeepNothing).
+    static constexpr int KeepForEver = -1, KeepNothing = 0;
+    static constexpr int KeepDays[] = {KeepForEver, 30, 90, 365, KeepNothing};
 
     bool sounds = true;        //!< "sons": the sound effects
     int soundVolume = 100;     //!< "volume_sons", in VolumeRange
@@ -32,6 +36,8 @@ struct Preferences {
     std::string language;   //!< "idioma": one of Languages
     int chatTextSize = 100; //!< "tamanho_texto": the chat's text, in percent (ChatTextSizeRange)
     bool showTimes = false; //!< "mostrar_horario": each chat line's time before it
+    //! "guardar_conversas": one of KeepDays ("sempre", "nunca" or the days)
+    int keepDays = KeepForEver;
     bool operator==(const Preferences&) const = default;
 };
 

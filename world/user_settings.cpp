@@ -121,6 +121,14 @@ Preferences UserSettings::preferencesIn(const IniFile& ini) {
         p.language = language;
     p.chatTextSize = number("tamanho_texto", Preferences::ChatTextSizeRange, p.chatTextSize);
     p.showTimes = flag("mostrar_horario", p.showTimes);
+    if (const std::string keep = ini.value(OwnSection, "guardar_conversas", ""); keep == "nunca")
+        p.keepDays = Preferences::KeepNothing;
+    else if (const std::optional<int> days = WholeNumber(keep);
+             days &&
+             std::find(std::begin(Preferences::KeepDays), std::end(Preferences::KeepDays), *days) !=
+                 std::end(Preferences::KeepDays) &&
+             *days > 0)
+        p.keepDays = *days;
     return p;
 }
 
@@ -136,6 +144,9 @@ bool UserSettings::SavePreferences(const Preferences& p) const {
     set("idioma", p.language);
     set("tamanho_texto", std::to_string(p.chatTextSize));
     set("mostrar_horario", p.showTimes ? "1" : "0");
+    set("guardar_conversas", p.keepDays == Preferences::KeepForEver   ? std::string("sempre")
+                             : p.keepDays == Preferences::KeepNothing ? std::string("nunca")
+                                                                      : std::to_string(p.keepDays));
     return ini.save(file_);
 }
 

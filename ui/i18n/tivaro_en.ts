@@ -497,12 +497,27 @@
         <translation>World picture saved in %1</translation>
     </message>
     <message>
+        <location filename="../main_window.cpp" line="383"/>
+        <source>Apagar todo o histórico</source>
+        <translation>Erase all the history</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="384"/>
+        <source>Apagar todas as conversas guardadas (a busca, o histórico e as conversas privadas)? Não há como desfazer.</source>
+        <translation>Erase every chat kept (the search, the history and the private conversations)? It cannot be undone.</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="389"/>
+        <source>O histórico de conversas foi apagado.</source>
+        <translation>The chat history was erased.</translation>
+    </message>
+    <message>
         <location filename="../main_window.cpp" line="286"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="376"/>
+        <location filename="../main_window.cpp" line="377"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
@@ -748,22 +763,57 @@
         <translation>Show each line&apos;s &amp;time</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="68"/>
+        <location filename="../preferences_dialog.cpp" line="69"/>
+        <source>Para sempre</source>
+        <translation>For ever</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="69"/>
+        <source>30 dias</source>
+        <translation>30 days</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="69"/>
+        <source>90 dias</source>
+        <translation>90 days</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="69"/>
+        <source>365 dias</source>
+        <translation>365 days</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="69"/>
+        <source>Não guardar</source>
+        <translation>Do not keep</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="72"/>
+        <source>&amp;Guardar conversas para a busca:</source>
+        <translation>&amp;Keep the chat for search:</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="73"/>
+        <source>&amp;Apagar todo o histórico...</source>
+        <translation>&amp;Erase all the history...</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="79"/>
         <source>Volume dos efeitos sonoros</source>
         <translation>Sound effects volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="69"/>
+        <location filename="../preferences_dialog.cpp" line="80"/>
         <source>Volume da música</source>
         <translation>Music volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="77"/>
+        <location filename="../preferences_dialog.cpp" line="88"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="78"/>
+        <location filename="../preferences_dialog.cpp" line="89"/>
         <source>Cancelar</source>
         <translation>Cancel</translation>
     </message>
@@ -834,72 +884,72 @@
 <context>
     <name>tivaro::ui::SearchWindow</name>
     <message>
-        <location filename="../search_window.cpp" line="139"/>
+        <location filename="../search_window.cpp" line="140"/>
         <source>Procurar nas conversas</source>
         <translation>Search the chats</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="140"/>
+        <location filename="../search_window.cpp" line="141"/>
         <source>Palavras, &quot;uma frase&quot;, de:nome</source>
         <translation>Words, &quot;a phrase&quot;, de:name</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="141"/>
+        <location filename="../search_window.cpp" line="142"/>
         <source>Procurar</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="143"/>
+        <location filename="../search_window.cpp" line="144"/>
         <source>Acentos e maiúsculas não contam; a última palavra pode estar pela metade; de:nome procura o que alguém disse. Seta para baixo vai aos resultados.</source>
         <translation>Accents and capitals do not count; the last word may be half typed; de:name looks for what somebody said. Down arrow goes to the results.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="145"/>
+        <location filename="../search_window.cpp" line="146"/>
         <source>Resultados</source>
         <translation>Results</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="182"/>
+        <location filename="../search_window.cpp" line="184"/>
         <source>aviso</source>
         <translation>notice</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="191"/>
+        <location filename="../search_window.cpp" line="194"/>
         <source>Nenhuma linha encontrada.</source>
         <translation>No line found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="192"/>
+        <location filename="../search_window.cpp" line="196"/>
         <source>As %1 linhas mais recentes encontradas.</source>
         <translation>The %1 most recent lines found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="193"/>
+        <location filename="../search_window.cpp" line="197"/>
         <source>1 linha encontrada.</source>
         <translation>1 line found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="194"/>
+        <location filename="../search_window.cpp" line="198"/>
         <source>%1 linhas encontradas.</source>
         <translation>%1 lines found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="205"/>
+        <location filename="../search_window.cpp" line="209"/>
         <source>em %1 às %2, no mundo %3</source>
         <translation>on %1 at %2, in the world %3</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="208"/>
+        <location filename="../search_window.cpp" line="212"/>
         <source>Aviso %1: %2</source>
         <translation>Notice %1: %2</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="209"/>
+        <location filename="../search_window.cpp" line="213"/>
         <source>%1, só para %2, %3: %4</source>
         <translation>%1, to %2 alone, %3: %4</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="210"/>
+        <location filename="../search_window.cpp" line="214"/>
         <source>%1, para %2, %3: %4</source>
         <translation>%1, to %2, %3: %4</translation>
     </message>
