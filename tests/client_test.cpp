@@ -10,6 +10,7 @@
 #include "scene/virtual_user.h"
 #include "server/console.h"
 #include "server/world_server.h"
+#include "world/chat_import.h"
 #include "world/chat_log.h"
 #include "world/client_core.h"
 #include "world/outdoor_banners.h"
@@ -920,6 +921,63 @@ TEST(ClientCore, TheChatIsKeptForItsDaysOrNotAtAllAndEverythingKeptCanBeErased) 
     EXPECT_TRUE(texts().empty());
     EXPECT_TRUE(core.ChatLog()->History().Pages().empty());
     EXPECT_TRUE(core.Conversations().All().empty());
+    fs::remove_all(folder);
+}
+
+TEST(ChatImport, ThePagesFromBeforeTheStoreComeInOnceDatedAndInTheirPlaceByTime) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("tivaro-import-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const fs::path page = folder / "HTMLChat" / "chat.html";
+    const auto write = [&](const std::vector<std::string>& lines, const std::vector<std::string>& times) {
+        ChatFile file(page, folder / "GIF", 0);
+        file.CreateHTMLChatFile();
+        for (const std::string& line : lines)
+            file.UpdateHTMLChatFile(5, line);
+        file.DestroyHTMLFile();
+        std::ofstream out(ChatFile::TimesOf(page), std::ios::binary);
+        for (const std::string& t : times)
+            out << t << "\n";
+    };
+    // A conversation put away at 00:30 on the 14th, begun the evening before.
+    write({"< Bia para TODOS >: boa noite & <b>at\xE9</b>", "< Ana para Bia>:oi Bia", "Conex\xE3o Falhou!"},
+          {"23:50:00", "00:10:00", "00:20:00"});
+    ChatHistory history(folder / "HTMLChat" / "history");
+    history.Keep(page, QString::fromUtf8("Praça"), QDateTime(QDate(2026, 12, 14), QTime(0, 30)));
+    std::ofstream(folder / "HTMLChat" / "history" / "2026-12-15_10-00-00-000 Junk.html") << "not a page";
+    write({"< Caio para TODOS >: mais recente"}, {"09:00:00"}); // the last session's page, not put away
+    const fs::path file = ChatLog::StoreOf(page);
+    {
+        ChatStore live(file); // a line stored already: the past goes before it
+        live.Add({QDateTime::currentMSecsSinceEpoch(), "Vila", "Dora", "TODOS", "agora"});
+    }
+    const std::vector<ChatImport::Page> pages = ChatImport::PagesOf(page, history.Pages());
+    ASSERT_EQ(pages.size(), 3u);
+    std::vector<int> steps;
+    EXPECT_EQ(ChatImport::Run(file, pages, [&](int done, int) { steps.push_back(done); }), 4);
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3})) << "the junk page is skipped, and counted";
+    EXPECT_EQ(ChatImport::Run(file, pages), 0) << "once";
+
+    const std::vector<ChatStore::Line> all = ChatStore(file, ChatStore::Mode::ReadOnly).All();
+    std::vector<QString> texts;
+    for (const ChatStore::Line& l : all)
+        texts.push_back(l.text);
+    EXPECT_EQ(texts, (std::vector<QString>{QString::fromUtf8("boa noite & <b>até</b>"), "oi Bia",
+                                           QString::fromUtf8("Conexão Falhou!"), "mais recente", "agora"}))
+        << "oldest first, the live line last";
+    EXPECT_EQ(all[0].sender, "Bia");
+    EXPECT_EQ(all[0].kind, ChatStore::Kind::Public);
+    EXPECT_EQ(all[0].world, QString::fromUtf8("Praça"));
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(all[0].time), QDateTime(QDate(2026, 12, 13), QTime(23, 50)))
+        << "the evening before it was put away";
+    EXPECT_TRUE(all[1].own);
+    EXPECT_EQ(all[1].kind, ChatStore::Kind::Private);
+    EXPECT_EQ(all[1].recipient, "Bia");
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(all[1].time), QDateTime(QDate(2026, 12, 14), QTime(0, 10)));
+    EXPECT_EQ(all[2].kind, ChatStore::Kind::Notice);
+    const std::vector<ChatStore::Line> found = ChatStore(file, ChatStore::Mode::ReadOnly).Search("bia", 10);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].text, "oi Bia") << "newest first";
     fs::remove_all(folder);
 }
 

@@ -24,6 +24,12 @@ void StatusLine::Follow(world::ClientCore& core) {
     if (!log) return;
     connect(log, &world::ChatLog::diskNearlyFull, this,
             [this] { Show(tr("O disco está quase cheio: as conversas deixaram de ser gravadas.")); });
+    connect(log, &world::ChatLog::importing, this, [this](int done, int total) {
+        Show(tr("Trazendo as conversas antigas para a busca: %1 de %2 páginas...").arg(done).arg(total));
+    });
+    connect(log, &world::ChatLog::imported, this, [this](int lines) {
+        if (lines > 0) Show(tr("As conversas antigas estão na busca (%1 linhas).").arg(lines));
+    });
     // The chat goes on without its store: said once.
     const world::ChatStore& store = log->Store();
     const auto storeTrouble = [this, &store] {

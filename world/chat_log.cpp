@@ -2,6 +2,7 @@
 
 #include "common/cp1252.h"
 #include "common/text.h"
+#include "world/chat_import.h"
 #include "world/log.h"
 
 #include <QDateTime>
@@ -27,6 +28,13 @@ void ChatLog::SetKeeping(int days) {
     } else {
         forget_->stop();
     }
+}
+
+void ChatLog::ImportPast() {
+    if (import_ || !store_.IsOpen() || store_.Note(QStringLiteral("imported")) == QLatin1String("1")) return;
+    import_ = new ChatImport(store_.File(), ChatImport::PagesOf(file_.Path(), history_.Pages()), this);
+    connect(import_, &ChatImport::progress, this, &ChatLog::importing);
+    connect(import_, &ChatImport::finished, this, &ChatLog::imported);
 }
 
 void ChatLog::EraseAll() {

@@ -18,6 +18,8 @@ class QTimer;
 
 namespace tivaro::world {
 
+class ChatImport;
+
 class ChatLog : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +54,8 @@ public:
     //! "Apagar todo o histórico": the store's lines, the past pages and their times go; the page under way
     //! begins anew.
     void EraseAll();
+    //! Brings the pages from before the store into it, once, on a thread of its own (importing, imported).
+    void ImportPast();
 
 signals:
     //! The page was made anew: a view opens it from its start.
@@ -60,6 +64,10 @@ signals:
     void written(const QString& html);
     //! Lines are left out because the disk is nearly full (said once a conversation).
     void diskNearlyFull();
+    //! The pages from before the store are being brought in: done of total.
+    void importing(int done, int total);
+    //! They are in: lines brought.
+    void imported(int lines);
 
 private:
     void putAway();
@@ -71,6 +79,7 @@ private:
     bool toldDiskFull_ = false;
     int keepDays_ = Preferences::KeepForEver;
     QTimer* forget_; // once a day, the lines past their days
+    ChatImport* import_ = nullptr;
 };
 
 } // namespace tivaro::world

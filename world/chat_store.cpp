@@ -55,7 +55,8 @@ constexpr const char* Schema =
     " INSERT INTO lines_fts(lines_fts, rowid, text, sender, recipient)"
     " VALUES ('delete', old.id, old.text, old.sender, old.recipient);"
     " END;"
-    "CREATE TABLE IF NOT EXISTS conversations_read(person TEXT PRIMARY KEY, until INTEGER NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS conversations_read(person TEXT PRIMARY KEY, until INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS notes(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
 
 // The other one of a private line, in lower case: a conversation's key.
 constexpr const char* Person = "lower(CASE WHEN own THEN recipient ELSE sender END)";
@@ -72,6 +73,18 @@ ChatStore::Line lineAt(const Statement& s) {
 QString quoted(const QString& term) {
     return QLatin1Char('"') + QString(term).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
+}
+
+//! A text past LongestText bytes kept cut there, at a character's boundary, and marked.
+void cut(ChatStore::Line& line) {
+    QByteArray utf8 = line.text.toUtf8();
+    if (utf8.size() <= ChatStore::LongestText) return;
+    utf8.truncate(ChatStore::LongestText);
+    while (!utf8.isEmpty() && (static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80)
+        utf8.chop(1);
+    if (!utf8.isEmpty() && static_cast<unsigned char>(utf8.back()) >= 0xC0) utf8.chop(1); // a lead byte alone
+    line.text = QString::fromUtf8(utf8);
+    line.cut = true;
 }
 
 bool searchable(const QString& term) {
@@ -158,15 +171,7 @@ void ChatStore::fail(const QString& why) {
 
 void ChatStore::Add(Line line) {
     if (!db_ || !batch_) return;
-    if (QByteArray utf8 = line.text.toUtf8(); utf8.size() > LongestText) {
-        utf8.truncate(LongestText);
-        while (!utf8.isEmpty() && (static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80)
-            utf8.chop(1);
-        if (!utf8.isEmpty() && static_cast<unsigned char>(utf8.back()) >= 0xC0)
-            utf8.chop(1); // a lead byte alone
-        line.text = QString::fromUtf8(utf8);
-        line.cut = true;
-    }
+    cut(line);
     waiting_.push_back(std::move(line));
     if (static_cast<int>(waiting_.size()) >= BatchLines)
         Flush();
@@ -337,6 +342,53 @@ bool ChatStore::ForgetAll() {
     return exec(db_, "DELETE FROM lines; DELETE FROM conversations_read;"
                      " INSERT INTO lines_fts(lines_fts) VALUES ('rebuild'); VACUUM") &&
            exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+bool ChatStore::AddBefore(const std::vector<Line>& lines) {
+    if (!db_ || !batch_ || lines.empty()) return db_ != nullptr;
+    if (!exec(db_, "BEGIN IMMEDIATE")) return false;
+    Statement first(db_, "SELECT coalesce(min(id), 1) FROM lines");
+    qint64 id = first && sqlite3_step(first.get()) == SQLITE_ROW ? first.number(0) : 1;
+    id -= static_cast<qint64>(lines.size()); // the oldest line's place; the newest just before what was there
+    Statement insert(db_, "INSERT INTO lines(id, time, world, sender, recipient, kind, own, cut, text)"
+                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    bool written = static_cast<bool>(insert);
+    for (const Line& l : lines) {
+        if (!written) break;
+        Line kept = l;
+        cut(kept);
+        insert.bind(1, id++);
+        insert.bind(2, l.time);
+        insert.bind(3, l.world);
+        insert.bind(4, l.sender);
+        insert.bind(5, l.recipient);
+        insert.bind(6, static_cast<qint64>(l.kind));
+        insert.bind(7, qint64(l.own));
+        insert.bind(8, qint64(kept.cut));
+        insert.bind(9, kept.text);
+        written = sqlite3_step(insert.get()) == SQLITE_DONE;
+        sqlite3_reset(insert.get());
+    }
+    written = written && exec(db_, "COMMIT");
+    if (!written) exec(db_, "ROLLBACK");
+    return written;
+}
+
+QString ChatStore::Note(const QString& key) const {
+    if (!db_) return {};
+    Statement select(db_, "SELECT value FROM notes WHERE key = ?1");
+    if (!select) return {};
+    select.bind(1, key);
+    return sqlite3_step(select.get()) == SQLITE_ROW ? select.text(0) : QString();
+}
+
+void ChatStore::SetNote(const QString& key, const QString& value) {
+    if (!db_ || !batch_) return;
+    Statement insert(db_, "INSERT OR REPLACE INTO notes(key, value) VALUES (?1, ?2)");
+    if (!insert) return;
+    insert.bind(1, key);
+    insert.bind(2, value);
+    sqlite3_step(insert.get());
 }
 
 } // namespace tivaro::world

@@ -71,6 +71,12 @@ public:
     //! Every line kept, oldest first (for tests and export).
     std::vector<Line> All() const;
 
+    //! Lines from before every line stored (lines oldest first), written now, in their order by time.
+    bool AddBefore(const std::vector<Line>& lines);
+    //! A note the store keeps about itself (what was imported); empty when none.
+    QString Note(const QString& key) const;
+    void SetNote(const QString& key, const QString& value);
+
     //! Lets the lines older than time (milliseconds since the epoch) go; false when they could not.
     bool Forget(qint64 before);
     //! Every line and every mark of reading goes; the file is made anew, smaller.

@@ -79,6 +79,7 @@ ClientCore::ClientCore(const Options& options, world::Profile* profile, QObject*
         chatLog_ = std::make_unique<world::ChatLog>(options.chatPage, kernel_->Dirs().gif);
         chatLog_->SetHistoryLimit(profile_->HistoryLimit());
         bringBackConversations();
+        chatLog_->ImportPast();
     }
     kernel_->SetIgnored(profile_->Ignored());
     reconnection_->SetAutomatic(profile_->AutoReconnect());

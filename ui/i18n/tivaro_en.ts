@@ -497,17 +497,17 @@
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="383"/>
+        <location filename="../main_window.cpp" line="384"/>
         <source>Apagar todo o histórico</source>
         <translation>Erase all the history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="384"/>
+        <location filename="../main_window.cpp" line="385"/>
         <source>Apagar todas as conversas guardadas (a busca, o histórico e as conversas privadas)? Não há como desfazer.</source>
         <translation>Erase every chat kept (the search, the history and the private conversations)? It cannot be undone.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="389"/>
+        <location filename="../main_window.cpp" line="390"/>
         <source>O histórico de conversas foi apagado.</source>
         <translation>The chat history was erased.</translation>
     </message>
@@ -962,52 +962,62 @@
         <translation>The disk is nearly full: conversations are no longer being saved.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="32"/>
+        <location filename="../status_line.cpp" line="28"/>
+        <source>Trazendo as conversas antigas para a busca: %1 de %2 páginas...</source>
+        <translation>Bringing the earlier chats into the search: %1 of %2 pages...</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="31"/>
+        <source>As conversas antigas estão na busca (%1 linhas).</source>
+        <translation>The earlier chats are in the search (%1 lines).</translation>
+    </message>
+    <message>
+        <location filename="../status_line.cpp" line="38"/>
         <source>O arquivo das conversas estava danificado: foi posto à parte em %1, e um novo começou.</source>
         <translation>The chat store was damaged: it was set aside as %1, and a new one begun.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="34"/>
+        <location filename="../status_line.cpp" line="40"/>
         <source>As conversas não estão sendo guardadas para a busca (%1); a conversa continua.</source>
         <translation>The chat is not being kept for search (%1); the chat goes on.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="55"/>
+        <location filename="../status_line.cpp" line="61"/>
         <source>Conectando ao Tivaro...</source>
         <translation>Connecting to Tivaro...</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="57"/>
+        <location filename="../status_line.cpp" line="63"/>
         <source>Você está conectado ao mundo %1!</source>
         <translation>You are connected to the world %1!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="60"/>
+        <location filename="../status_line.cpp" line="66"/>
         <source>Conexão Falhou! Reconectando em %1 s...</source>
         <translation>Connection failed! Reconnecting in %1 s...</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="61"/>
+        <location filename="../status_line.cpp" line="67"/>
         <source>Conexão Falhou!</source>
         <translation>Connection failed!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="64"/>
+        <location filename="../status_line.cpp" line="70"/>
         <source>Desconectado do Tivaro!</source>
         <translation>Disconnected from Tivaro!</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="67"/>
+        <location filename="../status_line.cpp" line="73"/>
         <source>O mundo recusou a entrada: %1</source>
         <translation>The world refused the entry: %1</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="73"/>
+        <location filename="../status_line.cpp" line="79"/>
         <source>%1 entrou no mundo.</source>
         <translation>%1 entered the world.</translation>
     </message>
     <message>
-        <location filename="../status_line.cpp" line="73"/>
+        <location filename="../status_line.cpp" line="79"/>
         <source>%1 saiu do mundo.</source>
         <translation>%1 left the world.</translation>
     </message>
