@@ -87,6 +87,22 @@ void cut(ChatStore::Line& line) {
     line.cut = true;
 }
 
+//! Binds a line's fields from place first on (time, world, sender, recipient, kind, own, cut, text) and
+//! inserts it; the statement is reset for the next.
+bool insertLine(Statement& insert, int first, const ChatStore::Line& l) {
+    insert.bind(first, l.time);
+    insert.bind(first + 1, l.world);
+    insert.bind(first + 2, l.sender);
+    insert.bind(first + 3, l.recipient);
+    insert.bind(first + 4, static_cast<qint64>(l.kind));
+    insert.bind(first + 5, qint64(l.own));
+    insert.bind(first + 6, qint64(l.cut));
+    insert.bind(first + 7, l.text);
+    const bool done = sqlite3_step(insert.get()) == SQLITE_DONE;
+    sqlite3_reset(insert.get());
+    return done;
+}
+
 bool searchable(const QString& term) {
     for (const QChar c : term)
         if (c.isLetterOrNumber()) return true;
@@ -188,16 +204,7 @@ bool ChatStore::Flush() {
                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         for (const Line& l : waiting_) {
             if (!insert) break;
-            insert.bind(1, l.time);
-            insert.bind(2, l.world);
-            insert.bind(3, l.sender);
-            insert.bind(4, l.recipient);
-            insert.bind(5, static_cast<qint64>(l.kind));
-            insert.bind(6, qint64(l.own));
-            insert.bind(7, qint64(l.cut));
-            insert.bind(8, l.text);
-            written = sqlite3_step(insert.get()) == SQLITE_DONE;
-            sqlite3_reset(insert.get());
+            written = insertLine(insert, 1, l);
             if (!written) break;
         }
         written = written && insert && exec(db_, "COMMIT");
@@ -358,16 +365,7 @@ bool ChatStore::AddBefore(const std::vector<Line>& lines) {
         Line kept = l;
         cut(kept);
         insert.bind(1, id++);
-        insert.bind(2, l.time);
-        insert.bind(3, l.world);
-        insert.bind(4, l.sender);
-        insert.bind(5, l.recipient);
-        insert.bind(6, static_cast<qint64>(l.kind));
-        insert.bind(7, qint64(l.own));
-        insert.bind(8, qint64(kept.cut));
-        insert.bind(9, kept.text);
-        written = sqlite3_step(insert.get()) == SQLITE_DONE;
-        sqlite3_reset(insert.get());
+        written = insertLine(insert, 2, kept);
     }
     written = written && exec(db_, "COMMIT");
     if (!written) exec(db_, "ROLLBACK");
