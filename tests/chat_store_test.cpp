@@ -1,6 +1,7 @@
 // The chat store against real SQLite files: what is found, how a batch reaches the disk, and a store that
 // is damaged, unwritable or shared by two windows.
 #include "loopback.h"
+#include "world/chat_export.h"
 #include "world/chat_store.h"
 
 #include <QDateTime>
@@ -206,6 +207,26 @@ TEST_F(Store, TwoWindowsOnOneStoreBothRecord) {
     EXPECT_EQ(ana.Search(QStringLiteral("de:bia"), 1000).size(), 50u) << "each sees the other's lines";
     EXPECT_EQ(stored(), 100u);
     EXPECT_EQ(integrity(), "ok");
+}
+
+TEST_F(Store, LinesAreExportedAsTextOrAPageWholeAndEscaped) {
+    const qint64 at = QDateTime(QDate(2026, 12, 13), QTime(21, 5, 11)).toMSecsSinceEpoch();
+    const std::vector<Line> lines = {
+        {at, QStringLiteral("Praça"), "Bia", "TODOS", QString::fromUtf8("oi\nde <b>novo</b> & já")},
+        {at + 1000, QStringLiteral("Praça"), "", "", QString::fromUtf8("Conexão Falhou!"), Kind::Notice},
+    };
+    ASSERT_TRUE(ExportChat(lines, folder / "conversa.txt"));
+    std::ifstream text(folder / "conversa.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}),
+              "2026-12-13 21:05:11  Praça  Bia → TODOS: oi de <b>novo</b> & já\n"
+              "2026-12-13 21:05:12  Praça  Conexão Falhou!\n");
+    ASSERT_TRUE(ExportChat(lines, folder / "conversa.HTML"));
+    std::ifstream page(folder / "conversa.HTML", std::ios::binary);
+    const std::string html(std::istreambuf_iterator<char>(page), {});
+    EXPECT_NE(html.find("de &lt;b&gt;novo&lt;/b&gt; &amp; já"), std::string::npos) << html;
+    EXPECT_EQ(html.find("<b>novo</b>"), std::string::npos);
+    EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
+    EXPECT_FALSE(ExportChat(lines, folder / "sem-pasta" / "x.txt"));
 }
 
 } // namespace

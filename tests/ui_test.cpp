@@ -671,6 +671,31 @@ TEST(History, APageOfAnySizeIsShownAsItsLatestLinesWithTheirTimesAndThePagesStay
     fs::remove_all(dir);
 }
 
+TEST(History, APageIsExportedAsTheTextOfItsLinesWithTheirTimes) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tivaro-history-export-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path page = dir / "chat.html";
+    {
+        ChatFile chat(page, dir, 0);
+        chat.CreateHTMLChatFile();
+        chat.UpdateHTMLChatFile(5, "< Bia para TODOS >: ol\xE1 & <tchau>");
+    }
+    std::ofstream(ChatFile::TimesOf(page), std::ios::binary) << "21:05:11\n";
+    ChatHistory history(dir / "history");
+    history.Keep(page, QString::fromUtf8("Praça"), QDateTime(QDate(2026, 12, 13), QTime(22, 0)));
+    HistoryWindow window(history, page);
+    window.Open();
+    ASSERT_EQ(window.lstPages->count(), 1);
+    window.askFile = [&](const QString&) { return QString::fromStdString((dir / "pagina.txt").string()); };
+    window.findChild<QPushButton*>("btnExportarPagina")->click();
+    std::ifstream exported(dir / "pagina.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}),
+              "2026-12-13 21:05:11  Praça  Bia → TODOS: olá & <tchau>\n");
+    window.close();
+    fs::remove_all(dir);
+}
+
 TEST(History, NoLineIsWrittenWhenTheDiskIsNearlyFull) {
     namespace fs = std::filesystem;
     const fs::path dir = mediaCopy() / "disk-floor-test";
@@ -823,6 +848,23 @@ TEST(SearchWindow, FoundAsOneTypesNewestFirstReadAsSentencesAndOpenedFromTheKeys
     }
     box->setText(QStringLiteral("de:caio"));
     ASSERT_TRUE(testing_support::spinUntil([&] { return list->count() == 1; }));
+
+    // The results go out oldest first into the file the user names.
+    box->setText(QStringLiteral("terr"));
+    ASSERT_TRUE(testing_support::spinUntil([&] { return list->count() == 2; }));
+    QString asked;
+    window.askFile = [&](const QString& suggested) {
+        asked = suggested;
+        return QString::fromStdString((folder / "busca.txt").string());
+    };
+    window.findChild<QPushButton*>("btnExportar")->click();
+    EXPECT_EQ(asked, "busca.txt");
+    std::ifstream exported(folder / "busca.txt", std::ios::binary);
+    std::string first;
+    std::getline(exported, first);
+    EXPECT_TRUE(
+        QString::fromStdString(first).endsWith(QString::fromUtf8("Bia → TODOS: Você vem ao terraço?")))
+        << first;
     std::filesystem::remove_all(folder);
 }
 

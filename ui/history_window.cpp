@@ -1,12 +1,17 @@
 #include "ui/history_window.h"
 
+#include "ui/chat_view.h"
+#include "world/chat_export.h"
 #include "world/chat_file.h"
 #include "world/chat_history.h"
-#include "ui/chat_view.h"
+#include "world/chat_import.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tivaro::ui {
 
@@ -22,7 +27,8 @@ QString caption(const std::filesystem::path& page) {
 
 } // namespace
 
-HistoryWindow::HistoryWindow(const world::ChatHistory& history, std::filesystem::path current, QWidget* parent)
+HistoryWindow::HistoryWindow(const world::ChatHistory& history, std::filesystem::path current,
+                             QWidget* parent)
     : QDialog(parent)
     , history_(history)
     , current_(std::move(current)) {
@@ -30,11 +36,18 @@ HistoryWindow::HistoryWindow(const world::ChatHistory& history, std::filesystem:
     setWindowTitle(tr("Histórico de conversas"));
     resize(720, 420);
     auto* row = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
     lstPages = new QListWidget(this);
     lstPages->setObjectName(QStringLiteral("lstPages"));
     lstPages->setFixedWidth(230);
+    left->addWidget(lstPages, 1);
+    auto* exportPage = new QPushButton(tr("&Exportar..."), this);
+    exportPage->setObjectName(QStringLiteral("btnExportarPagina"));
+    connect(exportPage, &QPushButton::clicked, this, &HistoryWindow::Export);
+    left->addWidget(exportPage);
+    askFile = ExportFileDialog(this);
     htmPage = new ChatView(this);
-    row->addWidget(lstPages);
+    row->addLayout(left);
     row->addWidget(htmPage, 1);
     connect(lstPages, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || !shown_.isValid()) return;
@@ -46,9 +59,23 @@ HistoryWindow::HistoryWindow(const world::ChatHistory& history, std::filesystem:
         for (const auto& old : std::filesystem::directory_iterator(shown_.path().toStdString(), ec))
             std::filesystem::remove(old.path(), ec);
         if (world::ChatFile::CopyTail(lstPages->item(row)->data(Qt::UserRole).toString().toStdString(), copy,
-                               ChatView::KeptLines))
+                                      ChatView::KeptLines))
             htmPage->Open(copy);
     });
+}
+
+void HistoryWindow::Export() {
+    const QListWidgetItem* item = lstPages->currentItem();
+    if (!item) return;
+    const std::filesystem::path chosen = item->data(Qt::UserRole).toString().toStdString();
+    for (const world::ChatImport::Page& page : world::ChatImport::PagesOf(current_, history_.Pages())) {
+        if (page.file != chosen) continue;
+        const QString file = askFile(QString::fromStdString(chosen.stem().string()) + QStringLiteral(".txt"));
+        if (!file.isEmpty() && !world::ExportChat(world::ChatImport::Read(page), file.toStdString()))
+            QMessageBox::warning(this, QStringLiteral("Tivaro"),
+                                 tr("Não foi possível escrever %1.").arg(file));
+        return;
+    }
 }
 
 void HistoryWindow::SetShowTimes(bool show) {

@@ -1,6 +1,8 @@
 #pragma once
 // "Histórico de conversas": the kept conversations, newest first, each shown as it was.
 
+#include "ui/export_question.h"
+
 #include <QDialog>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -20,11 +22,16 @@ class HistoryWindow : public QDialog {
 public:
     //! current: the page of the conversation under way, listed first. Each page shows its latest lines, as
     //! the chat does, within the same bounds (long lines cut).
-    HistoryWindow(const world::ChatHistory& history, std::filesystem::path current, QWidget* parent = nullptr);
+    HistoryWindow(const world::ChatHistory& history, std::filesystem::path current,
+                  QWidget* parent = nullptr);
     //! Lists the pages again, shows the newest and the window.
     void Open();
     //! Shows each line's arrival time before it, as the chat does.
     void SetShowTimes(bool show);
+
+    //! "Exportar...": the page chosen, into a file the user names (tests answer instead of the dialog).
+    void Export();
+    AskExportFile askFile;
 
     QListWidget* lstPages = nullptr;
     ChatView* htmPage = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/search_window.h"
 
 #include "ui/accessible_roles.h"
+#include "world/chat_export.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
@@ -104,6 +106,12 @@ SearchWindow::SearchWindow(std::filesystem::path file, QWidget* parent)
     lstResultados_->setWordWrap(true);
     lstResultados_->setUniformItemSizes(false);
     column->addWidget(lstResultados_, 1);
+    btnExportar_ = new QPushButton(this);
+    btnExportar_->setObjectName(QStringLiteral("btnExportar"));
+    btnExportar_->setEnabled(false);
+    column->addWidget(btnExportar_, 0, Qt::AlignRight);
+    connect(btnExportar_, &QPushButton::clicked, this, &SearchWindow::Export);
+    askFile = ExportFileDialog(this);
     edtProcurar_->installEventFilter(this);
     // Down from the query box goes to the results; Enter in either opens the one chosen.
     connect(edtProcurar_, &QLineEdit::returnPressed, this, [this] {
@@ -144,6 +152,7 @@ void SearchWindow::retranslate() {
         tr("Acentos e maiúsculas não contam; a última palavra pode estar pela metade; de:nome procura o que "
            "alguém disse. Seta para baixo vai aos resultados."));
     lstResultados_->setAccessibleName(tr("Resultados"));
+    btnExportar_->setText(tr("&Exportar..."));
 }
 
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -190,12 +199,23 @@ void SearchWindow::showFound(int generation, const QList<world::ChatStore::Line>
         item->setText(Sentence(l)); // what a screen reader reads
         item->setToolTip(Sentence(l));
     }
+    btnExportar_->setEnabled(!results_.isEmpty());
     lblResumo_->setText(typed.trimmed().isEmpty() ? QString()
                         : results_.isEmpty()      ? tr("Nenhuma linha encontrada.")
                         : results_.size() >= MostResults
                             ? tr("As %1 linhas mais recentes encontradas.").arg(MostResults)
                         : results_.size() == 1 ? tr("1 linha encontrada.")
                                                : tr("%1 linhas encontradas.").arg(results_.size()));
+}
+
+void SearchWindow::Export() {
+    if (results_.isEmpty()) return;
+    const QString file = askFile(tr("busca.txt"));
+    if (file.isEmpty()) return;
+    std::vector<world::ChatStore::Line> lines(results_.rbegin(), results_.rend()); // oldest first
+    lblResumo_->setText(world::ExportChat(lines, file.toStdString())
+                            ? tr("%1 linhas exportadas para %2.").arg(lines.size()).arg(file)
+                            : tr("Não foi possível escrever %1.").arg(file));
 }
 
 void SearchWindow::openCurrent() {

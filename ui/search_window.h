@@ -5,6 +5,7 @@
 // Searches run on a thread of their own, with their own connection to the store: a long one never holds
 // the window.
 
+#include "ui/export_question.h"
 #include "world/chat_store.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QThread;
 class QTimer;
 
@@ -40,6 +42,10 @@ public:
 
     //! Called before each search (the chat's latest lines written to the store first).
     std::function<void()> beforeSearch;
+    //! Where "Exportar..." writes the results (tests answer instead of the file dialog).
+    AskExportFile askFile;
+    //! "Exportar...": the results shown, oldest first, into a file the user names.
+    void Export();
 
     //! How a result reads, to a screen reader and in a tooltip.
     static QString Sentence(const world::ChatStore::Line& line);
@@ -64,6 +70,7 @@ private:
     QLineEdit* edtProcurar_;
     QListWidget* lstResultados_;
     QLabel* lblResumo_;
+    QPushButton* btnExportar_;
     QTimer* pause_;
     QThread* thread_;
     QList<world::ChatStore::Line> results_;

@@ -274,6 +274,19 @@
     </message>
 </context>
 <context>
+    <name>tivaro::ui::Export</name>
+    <message>
+        <location filename="../export_question.cpp" line="15"/>
+        <source>Exportar conversas</source>
+        <translation>Export the chat</translation>
+    </message>
+    <message>
+        <location filename="../export_question.cpp" line="17"/>
+        <source>Texto (*.txt);;Página da web (*.html)</source>
+        <translation>Text (*.txt);;Web page (*.html)</translation>
+    </message>
+</context>
+<context>
     <name>tivaro::ui::HelpWindow</name>
     <message>
         <location filename="../help_window.cpp" line="37"/>
@@ -290,12 +303,22 @@
 <context>
     <name>tivaro::ui::HistoryWindow</name>
     <message>
-        <location filename="../history_window.cpp" line="30"/>
+        <location filename="../history_window.cpp" line="35"/>
         <source>Histórico de conversas</source>
         <translation>Chat history</translation>
     </message>
     <message>
-        <location filename="../history_window.cpp" line="62"/>
+        <location filename="../history_window.cpp" line="43"/>
+        <source>&amp;Exportar...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <location filename="../history_window.cpp" line="74"/>
+        <source>Não foi possível escrever %1.</source>
+        <translation>Could not write %1.</translation>
+    </message>
+    <message>
+        <location filename="../history_window.cpp" line="87"/>
         <source>Conversa atual</source>
         <translation>Current conversation</translation>
     </message>
@@ -884,72 +907,92 @@
 <context>
     <name>tivaro::ui::SearchWindow</name>
     <message>
-        <location filename="../search_window.cpp" line="140"/>
+        <location filename="../search_window.cpp" line="148"/>
         <source>Procurar nas conversas</source>
         <translation>Search the chats</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="141"/>
+        <location filename="../search_window.cpp" line="149"/>
         <source>Palavras, &quot;uma frase&quot;, de:nome</source>
         <translation>Words, &quot;a phrase&quot;, de:name</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="142"/>
+        <location filename="../search_window.cpp" line="150"/>
         <source>Procurar</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="144"/>
+        <location filename="../search_window.cpp" line="152"/>
         <source>Acentos e maiúsculas não contam; a última palavra pode estar pela metade; de:nome procura o que alguém disse. Seta para baixo vai aos resultados.</source>
         <translation>Accents and capitals do not count; the last word may be half typed; de:name looks for what somebody said. Down arrow goes to the results.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="146"/>
+        <location filename="../search_window.cpp" line="154"/>
         <source>Resultados</source>
         <translation>Results</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="184"/>
+        <location filename="../search_window.cpp" line="155"/>
+        <source>&amp;Exportar...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="193"/>
         <source>aviso</source>
         <translation>notice</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="194"/>
+        <location filename="../search_window.cpp" line="204"/>
         <source>Nenhuma linha encontrada.</source>
         <translation>No line found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="196"/>
+        <location filename="../search_window.cpp" line="206"/>
         <source>As %1 linhas mais recentes encontradas.</source>
         <translation>The %1 most recent lines found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="197"/>
+        <location filename="../search_window.cpp" line="207"/>
         <source>1 linha encontrada.</source>
         <translation>1 line found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="198"/>
+        <location filename="../search_window.cpp" line="208"/>
         <source>%1 linhas encontradas.</source>
         <translation>%1 lines found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="209"/>
+        <location filename="../search_window.cpp" line="213"/>
+        <source>busca.txt</source>
+        <translation>search.txt</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="217"/>
+        <source>%1 linhas exportadas para %2.</source>
+        <translation>%1 lines exported to %2.</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="218"/>
+        <source>Não foi possível escrever %1.</source>
+        <translation>Could not write %1.</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="229"/>
         <source>em %1 às %2, no mundo %3</source>
         <translation>on %1 at %2, in the world %3</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="212"/>
+        <location filename="../search_window.cpp" line="232"/>
         <source>Aviso %1: %2</source>
         <translation>Notice %1: %2</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="213"/>
+        <location filename="../search_window.cpp" line="233"/>
         <source>%1, só para %2, %3: %4</source>
         <translation>%1, to %2 alone, %3: %4</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="214"/>
+        <location filename="../search_window.cpp" line="234"/>
         <source>%1, para %2, %3: %4</source>
         <translation>%1, to %2, %3: %4</translation>
     </message>
