@@ -38,6 +38,8 @@ void ChatLog::ImportPast() {
 }
 
 void ChatLog::EraseAll() {
+    delete import_; // nothing from before comes back in after
+    import_ = nullptr;
     putAway();
     std::error_code ec;
     for (const std::filesystem::path& page : history_.Pages()) {
@@ -46,10 +48,12 @@ void ChatLog::EraseAll() {
     }
     if (!store_.ForgetAll())
         logRefusal(lcWorld(), "chat store", QStringLiteral("the chat store could not be emptied"));
+    store_.SetNote(QStringLiteral("imported"), QStringLiteral("1"));
     emit begun();
 }
 
 ChatLog::~ChatLog() {
+    delete import_; // stops between two pages, before anything it reports to goes
     file_.DestroyHTMLFile();
 }
 
