@@ -194,6 +194,23 @@ TEST_F(Store, AStoreThatCannotBeWrittenLetsTheChatGoOnAndSaysSoOnce) {
     EXPECT_TRUE(fs::is_directory(file)) << "nothing set aside that is not a file";
 }
 
+TEST_F(Store, LinesWaitWhileAnotherHoldsTheStoreAndGoInOnceItIsFree) {
+    ChatStore store(file);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); // held
+    for (int i = 0; i < ChatStore::BatchLines + 100; ++i)
+        store.Add(line("Bia", "TODOS", "oi"));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.Waiting(), ChatStore::BatchLines + 100) << "kept, not dropped";
+    EXPECT_TRUE(store.Trouble().isEmpty()) << "a store held a moment is no trouble";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    spinFor(ChatStore::BatchMilliseconds + 300); // the next batch
+    EXPECT_EQ(store.Waiting(), 0);
+    EXPECT_EQ(stored(), static_cast<std::size_t>(ChatStore::BatchLines + 100));
+}
+
 TEST_F(Store, TwoWindowsOnOneStoreBothRecord) {
     ChatStore ana(file), bia(file);
     for (int i = 0; i < 50; ++i) {

@@ -143,7 +143,9 @@ QString ChatStore::open(Mode mode) {
     }
     const bool opened =
         sqlite3_open_v2(file_.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
-    if (opened) sqlite3_busy_timeout(db_, 2000); // another window writing its batch
+    // Another window, or the import, writing its batch: the window's own writes wait a moment at most (the
+    // next batch tries again); a search, on a thread of its own, may wait longer.
+    if (opened) sqlite3_busy_timeout(db_, mode == Mode::ReadWrite ? 250 : 2000);
     if (opened &&
         (mode == Mode::ReadOnly ? exec(db_, "SELECT count(*) FROM lines_fts WHERE 0") : prepareSchema()))
         return {};
@@ -189,7 +191,7 @@ void ChatStore::Add(Line line) {
     if (!db_ || !batch_) return;
     cut(line);
     waiting_.push_back(std::move(line));
-    if (static_cast<int>(waiting_.size()) >= BatchLines)
+    if (static_cast<int>(waiting_.size()) >= BatchLines && !retrying_)
         Flush();
     else if (!batch_->isActive())
         batch_->start();
@@ -210,13 +212,15 @@ bool ChatStore::Flush() {
         written = written && insert && exec(db_, "COMMIT");
         if (!written) exec(db_, "ROLLBACK");
     }
+    retrying_ = false;
     if (written) {
         waiting_.clear();
         return true;
     }
     const int code = sqlite3_errcode(db_);
     if (code == SQLITE_BUSY && static_cast<int>(waiting_.size()) < MostWaiting) {
-        batch_->start(); // another window holds the store: the next batch tries again
+        retrying_ = true; // another window holds the store: the next batch, a second on, tries again
+        batch_->start();
         return false;
     }
     dropped_ += static_cast<qint64>(waiting_.size());

@@ -111,6 +111,7 @@ private:
     QString trouble_;
     std::filesystem::path setAside_;
     qint64 dropped_ = 0;
+    bool retrying_ = false; // the store was held by another: lines wait for the timer, not for each line
 };
 
 } // namespace tivaro::world
