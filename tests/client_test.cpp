@@ -772,12 +772,22 @@ TEST(Profile, UserIniIsReadOnceAChangeHoldsForTheRunAndIsKeptAndAnnounced) {
     fs::remove_all(folder);
 }
 
-TEST(ClientCore, EveryLineShownIsKeptInTheStoreWithItsWorldAndKind) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("tivaro-kept-" + std::to_string(getpid()));
-    fs::remove_all(folder);
+//! A headless client's options with a chat page in a folder of its own, gone at the end.
+struct ChatFolder {
+    std::filesystem::path folder;
     TKernel::Options options = headless();
-    options.chatPage = folder / "HTMLChat" / "chat.html";
+    explicit ChatFolder(const char* name)
+        : folder(std::filesystem::temp_directory_path() /
+                 ("tivaro-" + std::string(name) + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(folder);
+        options.chatPage = folder / "HTMLChat" / "chat.html";
+    }
+    ~ChatFolder() { std::filesystem::remove_all(folder); }
+};
+
+TEST(ClientCore, EveryLineShownIsKeptInTheStoreWithItsWorldAndKind) {
+    const ChatFolder chat("kept");
+    const TKernel::Options& options = chat.options;
     {
         ClientCore core(options);
         core.Profile().SetIdentity({.nickname = "Ana"});
@@ -807,15 +817,11 @@ TEST(ClientCore, EveryLineShownIsKeptInTheStoreWithItsWorldAndKind) {
         EXPECT_EQ(std::tuple(l.sender, l.recipient, l.text, l.kind, l.own), expected[i]) << i;
         EXPECT_EQ(l.world, QString::fromUtf8("Praça")) << i;
     }
-    fs::remove_all(folder);
 }
 
 TEST(ClientCore, PrivateConversationsComeBackAfterARestartWithWhatWasUnread) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("tivaro-talks-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    TKernel::Options options = headless();
-    options.chatPage = folder / "HTMLChat" / "chat.html";
+    const ChatFolder chat("talks");
+    const TKernel::Options& options = chat.options;
     {
         ClientCore core(options);
         core.Profile().SetIdentity({.nickname = "Ana"});
@@ -849,7 +855,6 @@ TEST(ClientCore, PrivateConversationsComeBackAfterARestartWithWhatWasUnread) {
     EXPECT_EQ(talks.Find("Dora")->entries.back().text,
               QString::number(ClientCore::LinesKeptAcrossARestart + 19));
     EXPECT_EQ(talks.Find("Dora")->unread, 0);
-    fs::remove_all(folder);
 }
 
 TEST(UserSettings, HowLongTheChatIsKeptReadsAsOfferedAndAnythingElseAsForEver) {
@@ -880,11 +885,8 @@ TEST(UserSettings, HowLongTheChatIsKeptReadsAsOfferedAndAnythingElseAsForEver) {
 }
 
 TEST(ClientCore, TheChatIsKeptForItsDaysOrNotAtAllAndEverythingKeptCanBeErased) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("tivaro-privacy-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    TKernel::Options options = headless();
-    options.chatPage = folder / "HTMLChat" / "chat.html";
+    const ChatFolder chat("privacy");
+    const TKernel::Options& options = chat.options;
     const fs::path store = ChatLog::StoreOf(options.chatPage);
     {
         ChatStore old(store); // a line from a hundred days ago, and one from yesterday
@@ -921,7 +923,6 @@ TEST(ClientCore, TheChatIsKeptForItsDaysOrNotAtAllAndEverythingKeptCanBeErased) 
     EXPECT_TRUE(texts().empty());
     EXPECT_TRUE(core.ChatLog()->History().Pages().empty());
     EXPECT_TRUE(core.Conversations().All().empty());
-    fs::remove_all(folder);
 }
 
 TEST(ChatImport, ThePagesFromBeforeTheStoreComeInOnceDatedAndInTheirPlaceByTime) {

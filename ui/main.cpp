@@ -4,6 +4,7 @@
 #include "ui/browser_processes.h"
 #include "ui/main_window.h"
 #include "ui/translation.h"
+#include "world/chat_export.h"
 #include "world/chat_log.h"
 #include "world/chat_store.h"
 #include "world/profile.h"
@@ -75,18 +76,14 @@ int search(int argc, char** argv) {
         std::fprintf(stderr, "tivaro: %s\n", store.Trouble().toLocal8Bit().constData());
         return 2;
     }
-    const auto oneLine = [](QString text) {
-        return text.replace(QLatin1Char('\t'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '))
-            .replace(QLatin1Char('\r'), QLatin1Char(' '));
-    };
     const std::vector<tivaro::world::ChatStore::Line> found =
         store.Search(typed, std::numeric_limits<int>::max(), true);
     for (const auto& l : found) {
         const QString time =
             QDateTime::fromMSecsSinceEpoch(l.time).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         const QByteArray out =
-            QStringList{time, oneLine(l.world), oneLine(l.sender), oneLine(l.recipient), oneLine(l.text)}
+            QStringList{time, tivaro::world::FlatText(l.world), tivaro::world::FlatText(l.sender),
+                        tivaro::world::FlatText(l.recipient), tivaro::world::FlatText(l.text)}
                 .join(QLatin1Char('\t'))
                 .toUtf8();
         std::printf("%s\n", out.constData());

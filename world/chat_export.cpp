@@ -14,14 +14,16 @@ QString who(const ChatStore::Line& l) {
 QString when(const ChatStore::Line& l) {
     return QDateTime::fromMSecsSinceEpoch(l.time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
-//! A line's own line breaks would split it in the file.
-QString oneLine(QString text) {
-    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-}
 } // namespace
 
+QString FlatText(QString text) {
+    for (QChar& c : text)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')) c = QLatin1Char(' ');
+    return text;
+}
+
 QString ExportedLine(const ChatStore::Line& l) {
-    return QStringLiteral("%1  %2  %3%4").arg(when(l), oneLine(l.world), oneLine(who(l)), oneLine(l.text));
+    return QStringLiteral("%1  %2  %3%4").arg(when(l), FlatText(l.world), FlatText(who(l)), FlatText(l.text));
 }
 
 bool ExportChat(const std::vector<ChatStore::Line>& lines, const std::filesystem::path& file) {

@@ -36,8 +36,6 @@ struct Said {
     bool own = false;             //!< the user's own line, echoed
     int emotion = NeutralEmotion; //!< the sender's last action code
     QString Formatted() const { return FormattedLine(sender, addressee, text, own); }
-    //! The other one of a private line.
-    const QString& person() const { return own ? addressee : sender; }
 };
 
 } // namespace tivaro::world

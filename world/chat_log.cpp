@@ -17,17 +17,21 @@ ChatLog::ChatLog(std::filesystem::path page, std::filesystem::path gifDir, QObje
     , store_(StoreOf(page))
     , forget_(new QTimer(this)) {
     forget_->setInterval(24 * 60 * 60 * 1000);
-    connect(forget_, &QTimer::timeout, this, [this] { SetKeeping(keepDays_); });
+    connect(forget_, &QTimer::timeout, this, &ChatLog::forgetOld);
 }
 
 void ChatLog::SetKeeping(int days) {
+    if (days == keepDays_ && (days <= 0 || forget_->isActive())) return; // another preference changed
     keepDays_ = days;
-    if (days > 0) {
-        store_.Forget(QDateTime::currentDateTime().addDays(-days).toMSecsSinceEpoch());
+    forgetOld();
+    if (days > 0)
         forget_->start();
-    } else {
+    else
         forget_->stop();
-    }
+}
+
+void ChatLog::forgetOld() {
+    if (keepDays_ > 0) store_.Forget(QDateTime::currentDateTime().addDays(-keepDays_).toMSecsSinceEpoch());
 }
 
 void ChatLog::ImportPast() {

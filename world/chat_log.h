@@ -71,6 +71,8 @@ signals:
 
 private:
     void putAway();
+    //! The lines past their days go.
+    void forgetOld();
 
     ChatFile file_;
     ChatHistory history_;

@@ -56,7 +56,9 @@ constexpr const char* Schema =
     " VALUES ('delete', old.id, old.text, old.sender, old.recipient);"
     " END;"
     "CREATE TABLE IF NOT EXISTS conversations_read(person TEXT PRIMARY KEY, until INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS notes(key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS notes(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    // The private lines alone: the conversations brought back at start read them, not the whole table.
+    "CREATE INDEX IF NOT EXISTS private_lines ON lines(id) WHERE kind = 1;";
 
 // The other one of a private line, in lower case: a conversation's key.
 constexpr const char* Person = "lower(CASE WHEN own THEN recipient ELSE sender END)";
@@ -298,7 +300,9 @@ std::vector<ChatStore::Line> ChatStore::PrivateTails(int perPerson, int people) 
     if (!db_) return tails;
     const QByteArray sql =
         QStringLiteral(
-            "WITH private AS (SELECT l.*, %1 AS person FROM lines l WHERE kind = 1),"
+            // The latest private lines only, as many as could be shown: start-up reads no more.
+            "WITH private AS (SELECT l.*, %1 AS person FROM lines l WHERE kind = 1 ORDER BY id DESC"
+            " LIMIT ?1 * ?2),"
             " people AS (SELECT person, max(id) AS last FROM private GROUP BY person ORDER BY last DESC"
             " LIMIT ?2),"
             " ranked AS (SELECT p.*, row_number() OVER (PARTITION BY p.person ORDER BY p.id DESC) AS n"
@@ -317,12 +321,9 @@ std::vector<ChatStore::Line> ChatStore::PrivateTails(int perPerson, int people) 
 
 void ChatStore::MarkRead(const QString& person) {
     if (!db_ || !batch_ || !Flush()) return; // the lines read are in the file first
-    Statement mark(db_,
-                   QStringLiteral("INSERT OR REPLACE INTO conversations_read(person, until)"
-                                  " SELECT ?1, coalesce(max(id), 0) FROM lines WHERE kind = 1 AND %1 = ?1")
-                       .arg(QLatin1String(Person))
-                       .toUtf8()
-                       .constData());
+    // Every line of theirs so far is read: those to come take places after the last one now.
+    Statement mark(db_, "INSERT OR REPLACE INTO conversations_read(person, until)"
+                        " SELECT ?1, coalesce(max(id), 0) FROM lines");
     if (!mark) return;
     mark.bind(1, person.trimmed().toLower());
     sqlite3_step(mark.get());
@@ -340,7 +341,10 @@ std::map<QString, qint64> ChatStore::ReadUpTo() const {
 bool ChatStore::Forget(qint64 before) {
     if (!db_ || !batch_) return false;
     Flush();
-    Statement forget(db_, "DELETE FROM lines WHERE time < ?1");
+    // Lines keep their order by time (those brought in from before take places before the rest): the old
+    // ones are those before the first that is not, found by reading only as far as it.
+    Statement forget(db_, "DELETE FROM lines WHERE id < coalesce((SELECT id FROM lines WHERE time >= ?1"
+                          " ORDER BY id LIMIT 1), (SELECT max(id) + 1 FROM lines))");
     if (!forget) return false;
     forget.bind(1, before);
     return sqlite3_step(forget.get()) == SQLITE_DONE;
