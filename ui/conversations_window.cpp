@@ -185,29 +185,6 @@ void ConversationsWindow::fill(QWidget* page, const world::Conversations::Conver
     lines->verticalScrollBar()->setValue(lines->verticalScrollBar()->maximum());
 }
 
-void ConversationsWindow::PlaceBeside(const QWidget& main) {
-    beside_ = &main;
-    const QScreen* screen = main.screen();
-    if (!screen) return;
-    const QRect room = screen->availableGeometry();
-    const QRect beside = main.frameGeometry();
-    const int frame = frameGeometry().width() - width(); // the desktop's border, where there is one
-    constexpr int Gap = 8, Narrowest = 240;
-    // To the right of the main window, else to its left, narrowed to the room there if need be; where
-    // neither side has room, at its narrowest at the screen's right edge, over as little of the window as
-    // can be.
-    const int right = room.right() + 1 - (beside.right() + 1 + Gap), left = beside.left() - Gap - room.left();
-    int wide = std::min(frameGeometry().width(), room.width());
-    if (wide > right && wide > left) wide = std::min(wide, std::max({right, left, Narrowest}));
-    resize(wide - frame, std::min(height(), room.height() - (frameGeometry().height() - height())));
-    const int x = wide <= right  ? beside.right() + 1 + Gap
-                  : wide <= left ? beside.left() - Gap - wide
-                                 : room.right() + 1 - wide;
-    const int y = std::clamp(beside.top(), room.top(),
-                             std::max(room.top(), room.bottom() + 1 - frameGeometry().height()));
-    move(x, y);
-}
-
 void ConversationsWindow::Select(const QString& person) {
     tabs_->setCurrentIndex(tabFor(person));
     tabs_->currentWidget()->setFocus();
@@ -256,11 +233,6 @@ void ConversationsWindow::changeEvent(QEvent* event) {
 
 void ConversationsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // Placed again once shown: only now is the border the desktop gives it known.
-    if (beside_ && !event->spontaneous() && !placedShown_) {
-        placedShown_ = true;
-        PlaceBeside(*beside_);
-    }
     markFrontRead();
 }
 

@@ -32,8 +32,6 @@ public:
     //! Brings that person's tab to the front, made empty when there was none (a conversation the user
     //! starts).
     void Select(const QString& person);
-    //! Places the window beside main, within main's screen, never over it where the screen has room.
-    void PlaceBeside(const QWidget& main);
     //! The person whose tab is in front, or empty.
     QString Current() const;
 
@@ -65,8 +63,6 @@ private:
     void markFrontRead();
 
     const world::Conversations& conversations_;
-    QPointer<const QWidget> beside_; // the window it is placed beside
-    bool placedShown_ = false;
     QTabWidget* tabs_ = nullptr;
     QStringList changed_; // people whose conversation changed since the last pass
     QTimer* pass_ = nullptr;

@@ -24,6 +24,7 @@
 #include "ui/top_panel.h"
 #include "ui/translation.h"
 #include "ui/url_chooser.h"
+#include "ui/window_placement.h"
 #include "ui/world_panel.h"
 #include "ui/world_picture.h"
 #include "world/chat_log.h"
@@ -343,7 +344,7 @@ void MainWindow::makeConversations() {
     if (conversations_) return;
     conversations_ = new ConversationsWindow(core_->Conversations(), this);
     conversations_->setAttribute(Qt::WA_DeleteOnClose);
-    conversations_->PlaceBeside(*this);
+    PlaceBeside(*conversations_, *this);
     conversations_->Follow(*core_);
 }
 
@@ -421,6 +422,7 @@ void MainWindow::openSearch() {
         world::ChatStore& store = core_->ChatLog()->Store();
         search_ = new SearchWindow(store.File(), this);
         search_->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBeside(*search_, *this);
         search_->beforeSearch = [&store] { store.Flush(); }; // the latest lines are found too
         connect(search_, &SearchWindow::opened, this, [this](const world::ChatStore::Line& line) {
             if (line.kind == world::ChatStore::Kind::Private)
