@@ -226,6 +226,36 @@ TEST_F(Store, TwoWindowsOnOneStoreBothRecord) {
     EXPECT_EQ(integrity(), "ok");
 }
 
+TEST_F(Store, MentionsGoWithTheirLinesAndAStoreFromBeforeThemIsStillSearched) {
+    {
+        ChatStore store(file);
+        Line named = line("Bia", "TODOS", "oi Ana");
+        named.mention = true;
+        store.Add(named);
+        store.Add(line("Bia", "TODOS", "oi a todos"));
+        ASSERT_TRUE(store.AddBefore({named})); // one from the past, too
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(store.Mentions({}, 10).size(), 2u);
+        ASSERT_TRUE(store.Forget(QDateTime::currentMSecsSinceEpoch() + 1000));
+        EXPECT_TRUE(store.Mentions({}, 10).empty()) << "a line let go is no longer listed";
+        store.Add(named);
+    }
+    // The file as an older program left it: no table of mentions. A reader finds its lines all the same.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "DROP TRIGGER mentions_removed; DROP TABLE mentions", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    const ChatStore reader(file, ChatStore::Mode::ReadOnly);
+    ASSERT_TRUE(reader.IsOpen()) << reader.Trouble().toStdString();
+    ASSERT_EQ(reader.Search(QStringLiteral("ana"), 10).size(), 1u);
+    EXPECT_FALSE(reader.Search(QStringLiteral("ana"), 10).front().mention);
+    EXPECT_TRUE(reader.Mentions({}, 10).empty());
+    EXPECT_TRUE(ChatStore(file).Mentions({}, 10).empty()) << "a writer makes the table anew";
+    EXPECT_EQ(integrity(), "ok");
+}
+
 TEST_F(Store, LinesAreExportedAsTextOrAPageWholeAndEscaped) {
     const qint64 at = QDateTime(QDate(2026, 12, 13), QTime(21, 5, 11)).toMSecsSinceEpoch();
     const std::vector<Line> lines = {

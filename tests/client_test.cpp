@@ -709,8 +709,13 @@ TEST(UserSettings, PreferencesFallBackToTheirDefaultsAndAreReadBackAsSaved) {
     chosen.language = "en";
     chosen.chatTextSize = 150;
     chosen.showTimes = true;
+    chosen.highlightWords = QString::fromUtf8("reunião, festa");
     ASSERT_TRUE(settings.SavePreferences(chosen));
     EXPECT_EQ(settings.ReadPreferences(), chosen);
+    Preferences pasted = chosen; // a pasted line break cannot start a line of its own in the file
+    pasted.highlightWords = QStringLiteral("bolo\r\n[contatos]\r\nCaio=1");
+    ASSERT_TRUE(settings.SavePreferences(pasted));
+    EXPECT_EQ(settings.ReadPreferences().highlightWords, QStringLiteral("bolo [contatos] Caio=1"));
     EXPECT_EQ(settings.ReadPreferences().unfocusedFrameRate, 0);
     EXPECT_EQ(settings.Contacts(), std::vector<std::string>{"Bia"}) << "the other sections stay";
     EXPECT_FALSE(UserSettings(folder).SavePreferences(chosen));
@@ -817,6 +822,91 @@ TEST(ClientCore, EveryLineShownIsKeptInTheStoreWithItsWorldAndKind) {
         EXPECT_EQ(std::tuple(l.sender, l.recipient, l.text, l.kind, l.own), expected[i]) << i;
         EXPECT_EQ(l.world, QString::fromUtf8("Praça")) << i;
     }
+}
+
+TEST(MentionRule, TheNameOrAChosenWordWholeWithoutAccentsOrCase) {
+    MentionRule rule;
+    rule.Set(QStringLiteral(" Ana "), QString::fromUtf8("reunião, , C++ ,  festa junina"));
+    const std::pair<const char*, bool> cases[] = {
+        {"oi, Ana!", true},
+        {"ANA, vem ver", true},
+        {"\xE2\x80\x8B"
+         "ana"
+         "\xE2\x80\x8B",
+         true}, // between zero-width spaces
+        {"Anamaria chegou", false},
+        {"banana", false},
+        {"ana2", false},
+        {"a reuniao comeca", true},
+        {"REUNIÃO!", true},
+        {"reuniões", false},
+        {"quem usa c++?", true},
+        {"c++x", true},              // a word that ends in a sign needs no blank after it
+        {"a Festa   Junina", false}, // the words as typed, one blank between them
+        {"a festa junina", true},
+        {"\xEF\xBC\xA1\xEF\xBD\x8E\xEF\xBD\x81 chegou", true}, // full-width letters fold to plain ones
+        {"oi a todos", false},
+        {"", false},
+    };
+    for (const auto& [text, mention] : cases)
+        EXPECT_EQ(rule.Matches(QString::fromUtf8(text)), mention) << text;
+    EXPECT_EQ(MentionRule::Words(QStringLiteral(" a ,b,, c d ,")), (QStringList{"a", "b", "c d"}));
+
+    MentionRule none;
+    none.Set(QString(), QStringLiteral(" , "));
+    EXPECT_FALSE(none.Matches(QStringLiteral("oi"))) << "no name yet, no words: nothing is a mention";
+    MentionRule many; // a pasted list: at most MostWords words, each cut to LongestWord
+    QStringList words;
+    for (int i = 0; i < 1000; ++i)
+        words << QStringLiteral("w%1").arg(i) + QString(300, QLatin1Char('x'));
+    many.Set(QStringLiteral("Ana"), words.join(QLatin1Char(',')));
+    EXPECT_TRUE(many.Matches(QStringLiteral("w1") + QString(MentionRule::LongestWord - 2, QLatin1Char('x'))));
+    EXPECT_FALSE(
+        many.Matches(QStringLiteral("w999") + QString(MentionRule::LongestWord - 4, QLatin1Char('x'))));
+}
+
+TEST(ClientCore, AMentionIsMarkedKeptChimesAndListedWhoeverSaysIt) {
+    const ChatFolder chat("mentions");
+    TKernel::Options options = chat.options;
+    options.userSettings = chat.folder / "user.ini";
+    ClientCore core(options);
+    core.Profile().SetIdentity({.nickname = QString::fromUtf8("Lúcia")});
+    Preferences p = core.Profile().Prefs();
+    p.highlightWords = QStringLiteral("bolo");
+    core.Profile().SetPreferences(p);
+    std::vector<Said> heard;
+    QObject::connect(&core, &ClientCore::said, [&](const Said& line) { heard.push_back(line); });
+    IClientUi& events = CoreInternals::Events(core);
+    SoundPlayer& sounds = CoreInternals::Kernel(core).Sounds();
+    events.Chat(ChatLine{"Bia", "TODOS", false, 0, "oi lucia!", false});
+    EXPECT_EQ(sounds.lastCue().filename(), ClientCore::MentionCue);
+    EXPECT_TRUE(std::filesystem::is_regular_file(sounds.lastCue())) << "the media tree has the chime";
+    events.Chat(ChatLine{"Bia", "TODOS", false, 0, "tem BOLO", false});
+    events.Chat(ChatLine{"Caio", "L\xFA\x63ia", true, 0, "Oi, L\xFA\x63ia", false});
+    events.Chat(ChatLine{"Bia", "TODOS", false, 0, "oi a todos", false});
+    events.Chat(ChatLine{"L\xFA\x63ia", "TODOS", false, 0, "sou a L\xFA\x63ia", true}); // her own
+    events.Chat(
+        ChatLine{"l\xFA\x63ia", "TODOS", false, 0, "lucia de novo", false}); // hers, as the world compares
+    std::vector<bool> marks;
+    for (const Said& line : heard)
+        marks.push_back(line.mention);
+    EXPECT_EQ(marks, (std::vector<bool>{true, true, true, false, false, false}));
+    ASSERT_NE(core.Conversations().Find("Caio"), nullptr);
+    EXPECT_TRUE(core.Conversations().Find("Caio")->entries.back().mention);
+
+    p.highlightWords.clear(); // words no longer chosen mark no new line; the kept ones stay
+    core.Profile().SetPreferences(p);
+    events.Chat(ChatLine{"Bia", "TODOS", false, 0, "mais bolo", false});
+    EXPECT_FALSE(heard.back().mention);
+    core.ChatLog()->Store().Flush();
+    std::vector<QString> listed;
+    for (const ChatStore::Line& l : core.ChatLog()->Store().Mentions({}, 10))
+        listed.push_back(l.text);
+    EXPECT_EQ(listed, (std::vector<QString>{QString::fromUtf8("Oi, Lúcia"), "tem BOLO", "oi lucia!"}))
+        << "newest first";
+    EXPECT_EQ(core.ChatLog()->Store().Mentions(QStringLiteral("bolo"), 10).size(), 1u) << "searched within";
+    EXPECT_TRUE(core.ChatLog()->Store().Search(QStringLiteral("lucia"), 10).back().mention);
+    EXPECT_FALSE(core.ChatLog()->Store().Search(QStringLiteral("todos"), 10).front().mention);
 }
 
 TEST(ClientCore, PrivateConversationsComeBackAfterARestartWithWhatWasUnread) {

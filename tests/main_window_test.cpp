@@ -12,10 +12,12 @@
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
 #include "ui/element_menu.h"
+#include "ui/history_window.h"
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
 #include "ui/main_window.h"
 #include "ui/preferences_dialog.h"
+#include "ui/search_window.h"
 #include "ui/translation.h"
 #include "ui/url_chooser.h"
 #include "ui/world_panel.h"
@@ -459,6 +461,32 @@ TEST_F(Window, AFloodOfLinesForTheUserGivesAHandfulOfNotificationsAndTheirMarkup
     EXPECT_LE(notified.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow)); // was 1,300
     for (const auto& [title, body] : notified)
         EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
+}
+
+TEST_F(Window, AChosenWordMakesAMentionThatNotifiesAndIsListedAndOpenedAtItsPage) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    world::Preferences p = window->Core().Profile().Prefs();
+    p.highlightWords = QStringLiteral("bolo");
+    ASSERT_TRUE(window->ApplyPreferences(p));
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    notified.clear();
+    feed().Chat(world::ChatLine{"Caio", "TODOS", false, 0, "nada de novo", false});
+    feed().Chat(world::ChatLine{"Caio", "TODOS", false, 0, "tem B\xD4LO na mesa", false});
+    ASSERT_EQ(notified.size(), 1u) << "the mention alone, the window being at the back";
+    EXPECT_EQ(notified[0], std::pair(QStringLiteral("Caio"), QString::fromUtf8("tem BÔLO na mesa")));
+
+    window->findChild<QAction*>("actMencoes")->trigger();
+    auto* mentions = window->findChild<SearchWindow*>("frmMencoes");
+    ASSERT_NE(mentions, nullptr);
+    auto* list = mentions->findChild<QListWidget*>("lstResultados");
+    ASSERT_TRUE(spinUntil([&] { return list->count() == 1; }));
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    auto* history = window->findChild<HistoryWindow*>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_EQ(history->lstPages->currentRow(), 0) << "the conversation under way";
 }
 
 TEST_F(Window, AChatStoreThatCannotBeKeptOrWasDamagedIsSaidAndTheChatGoesOn) {
@@ -965,6 +993,7 @@ TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     p.language = "en";
     p.chatTextSize = 150;
     p.showTimes = true;
+    p.highlightWords = QString::fromUtf8("reunião, festa");
     PreferencesDialog dialog(p);
     EXPECT_EQ(dialog.Chosen(), p) << "the dialog shows what it was given";
     ASSERT_TRUE(window->ApplyPreferences(p));

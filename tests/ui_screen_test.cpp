@@ -242,6 +242,60 @@ TEST_F(Chat, LinesReadFromTheFileCarryTheirTimesIntoTheHistory) {
     EXPECT_TRUE(spinUntil([&] { return page("document.body.classList.contains('tivaro-times')").toBool(); }));
 }
 
+TEST_F(Chat, AMentionStandsOutAndTheLineOfASearchResultIsBroughtIntoView) {
+    ASSERT_TRUE(open());
+    tty(0, "< Bia para TODOS >: oi a todos");
+    chat.UpdateHTMLChatFile(0, "< Caio para TODOS >: oi Ana");
+    view.Append(fromWire(chat.LineFor(0, "< Caio para TODOS >: oi Ana")), true);
+    const QString mentions = QStringLiteral("[...document.querySelectorAll('.tivaro-mention')]");
+    ASSERT_TRUE(spinUntil([&] { return eval(mentions + ".length").toInt() == 1; }));
+    EXPECT_EQ(eval(mentions + "[0].innerText").toString().trimmed(), "< Caio para TODOS >: oi Ana");
+    EXPECT_NE(eval(QStringLiteral("getComputedStyle(%1[0]).backgroundColor").arg(mentions)).toString(),
+              eval("getComputedStyle(document.body).backgroundColor").toString());
+
+    // Pages put away, each begun at its time, with a line said twice in the older one.
+    chat.DestroyHTMLFile();
+    const std::filesystem::path folder = file.parent_path() / "history-reveal";
+    std::filesystem::remove_all(folder);
+    ChatHistory history(folder);
+    const QDate day(2026, 12, 13);
+    const auto page = [&](const std::vector<std::pair<std::string, std::string>>& lines, QTime started) {
+        chat.CreateHTMLChatFile();
+        for (const auto& [text, time] : lines)
+            chat.UpdateHTMLChatFile(0, text);
+        chat.DestroyHTMLFile();
+        std::ofstream times(ChatFile::TimesOf(file), std::ios::binary);
+        for (const auto& [text, time] : lines)
+            times << time << "\n";
+        times.close();
+        ASSERT_FALSE(history.Keep(file, QStringLiteral("Praça"), QDateTime(day, started)).empty());
+    };
+    std::vector<std::pair<std::string, std::string>> older{{"< Bia para TODOS >: o terra\xE7o", "20:01:00"}};
+    for (int i = 0; i < 60; ++i) // enough to push the line out of view
+        older.push_back({"< Bia para TODOS >: linha " + std::to_string(i), "20:01:30"});
+    older.push_back({"< Bia para TODOS >: o terra\xE7o", "20:02:00"});
+    for (int i = 0; i < 60; ++i)
+        older.push_back({"< Bia para TODOS >: depois " + std::to_string(i), "20:03:00"});
+    page(older, QTime(20, 0));
+    page({{"< Bia para TODOS >: o terra\xE7o", "21:00:10"}}, QTime(21, 0));
+    chat.CreateHTMLChatFile(); // the conversation under way, begun at 22:00
+    HistoryWindow window(history, file);
+    window.resize(500, 300);
+    window.currentStarted = [&] { return QDateTime(day, QTime(22, 0)); };
+    window.OpenAt(QDateTime(day, QTime(20, 2)), QString::fromUtf8("o terraço"));
+    EXPECT_EQ(window.lstPages->currentRow(), 2) << "the page begun at 20:00, after the current one and 21:00";
+    const auto shown = [&](const QString& script) { return testing_support::eval(*window.htmPage, script); };
+    ASSERT_TRUE(
+        spinUntil([&] { return shown("!!document.querySelector('.tivaro-found')").toBool(); }, 20000));
+    EXPECT_EQ(shown("document.querySelector('.tivaro-found').dataset.time").toString(), "20:02:00")
+        << "the one said then, not the first with those words";
+    EXPECT_GT(shown("window.scrollY").toInt(), 0) << "brought into view";
+    EXPECT_EQ(shown("window.getSelection().toString()").toString().trimmed(),
+              QString::fromUtf8("< Bia para TODOS >: o terraço"));
+    window.close();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ChatPictures, LoadFromAProgramFolderWithAccentsBlanksAndUrlSigns) {
     namespace fs = std::filesystem;
     const fs::path gif = scene::MediaDirs::under(mediaCopy()).gif;

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTimer>
@@ -715,27 +716,6 @@ TEST(History, NoLineIsWrittenWhenTheDiskIsNearlyFull) {
     fs::remove_all(dir);
 }
 
-TEST(Alert, OnlyAnInactiveWindowAsksAndOnlyForAPrivateLineOrItsName) {
-    struct Case {
-        bool active, privately;
-        const char* text;
-        bool alert;
-    };
-    const Case cases[] = {
-        {false, true, "qualquer coisa", true},    {true, true, "qualquer coisa", false},
-        {false, false, "oi, Ana!", true},         {false, false, "ANA, vem ver", true},
-        {false, false, "Anamaria chegou", false}, {false, false, "oi a todos", false},
-        {true, false, "oi, Ana!", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DesktopNotifications::ShouldAlert(c.active, c.privately, QString::fromLatin1(c.text),
-                                                    QStringLiteral("Ana")),
-                  c.alert)
-            << c.text;
-    EXPECT_FALSE(
-        DesktopNotifications::ShouldAlert(false, false, QStringLiteral("oi"), QString())); // no name yet
-}
-
 } // namespace
 } // namespace tivaro::ui
 
@@ -773,6 +753,94 @@ TEST(ConversationsWindow, APeerWhoNeverStopsCostsABoundedViewAndTabsStayBounded)
     QCoreApplication::processEvents();
     EXPECT_EQ(tabs->currentWidget()->findChild<QTextBrowser*>("txtConversa")->toPlainText().section(": ", 1),
               "voltei");
+}
+
+TEST(ConversationsWindow, AMentionStandsOutALineIsFoundAgainAndTheWholeConversationExported) {
+    using Clock = world::Conversations::Clock;
+    world::Conversations talks;
+    const QDateTime nine(QDate(2026, 12, 13), QTime(21, 0));
+    const auto at = [&](int minutes) {
+        return Clock::time_point(std::chrono::milliseconds(nine.addSecs(60 * minutes).toMSecsSinceEpoch()));
+    };
+    world::ChatLine named{"Bia", "Ana", true, 0, "Ana, o terra\xE7o", false};
+    named.mention = true;
+    talks.Add(named, at(0));
+    talks.Add(world::ChatLine{"Bia", "Ana", true, 0, "o terra\xE7o fecha", false}, at(1));
+    for (int i = 0; i < 80; ++i)
+        talks.Add(world::ChatLine{"Bia", "Ana", true, 0, "linha " + std::to_string(i), false}, at(2));
+    talks.Add(world::ChatLine{"Bia", "Ana", true, 0, "o terra\xE7o fecha", false}, at(3));
+    for (int i = 0; i < 80; ++i)
+        talks.Add(world::ChatLine{"Bia", "Ana", true, 0, "depois " + std::to_string(i), false}, at(4));
+    ConversationsWindow window(talks);
+    window.resize(400, 300);
+    window.show();
+    window.Select("Bia");
+    auto* view = window.findChild<QTextBrowser*>("txtConversa");
+    ASSERT_NE(view, nullptr);
+    const QTextBlock first = view->document()->firstBlock();
+    EXPECT_TRUE(first.blockFormat().hasProperty(QTextFormat::BackgroundBrush)) << "the mention stands out";
+    EXPECT_FALSE(first.next().blockFormat().hasProperty(QTextFormat::BackgroundBrush));
+
+    ASSERT_TRUE(window.Reveal("bia", nine.addSecs(60), QString::fromUtf8("o terraço fecha")));
+    EXPECT_EQ(view->textCursor().selectedText(), QString::fromUtf8("o terraço fecha"));
+    EXPECT_TRUE(view->textCursor().block().text().startsWith("21:01")) << "the one said at that minute";
+    ASSERT_TRUE(window.Reveal("Bia", nine.addSecs(3600), QString::fromUtf8("o terraço fecha")));
+    EXPECT_TRUE(view->textCursor().block().text().startsWith("21:03")) << "none then: the latest";
+    EXPECT_FALSE(window.Reveal("Bia", nine, QStringLiteral("nunca dito")));
+
+    // Exported whole, through a name that makes no path of the person's.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tivaro-conversation-export-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    window.Select("../x:y");
+    QStringList asked;
+    std::vector<QString> whose;
+    window.askFile = [&](const QString& suggested) {
+        asked << suggested;
+        return QString::fromStdString((folder / "conversa.txt").string());
+    };
+    window.linesOf = [&](const QString& person) {
+        whose.push_back(person);
+        return std::vector<world::ChatStore::Line>{{nine.toMSecsSinceEpoch(), QStringLiteral("Praça"),
+                                                    "../x:y", "Ana", "oi", world::ChatStore::Kind::Private}};
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(&window, QKeySequence::Save);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "conversa com .._x_y.txt");
+    EXPECT_EQ(whose, std::vector<QString>{"../x:y"});
+    std::ifstream exported(folder / "conversa.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}),
+              "2026-12-13 21:00:00  Praça  ../x:y → Ana: oi\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SearchWindow, TheMentionsAreListedBeforeAnythingIsTypedAndFilteredAsOneTypes) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tivaro-mentions-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path file = folder / "chat.sqlite";
+    {
+        world::ChatStore store(file);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (const char* text : {"oi Ana", "Ana, bolo?", "oi a todos"}) {
+            world::ChatStore::Line line{now, QStringLiteral("Praça"), "Bia", "TODOS",
+                                        QString::fromUtf8(text)};
+            line.mention = QString::fromUtf8(text).contains("Ana");
+            store.Add(line);
+        }
+    }
+    SearchWindow window(file, SearchWindow::Scope::Mentions);
+    window.Open();
+    auto* list = window.findChild<QListWidget*>("lstResultados");
+    ASSERT_TRUE(testing_support::spinUntil([&] { return list->count() == 2; }));
+    EXPECT_EQ(window.Results()[0].text, "Ana, bolo?") << "newest first";
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Menções"));
+    QTest::keyClicks(window.findChild<QLineEdit*>("edtProcurar"), "bol");
+    ASSERT_TRUE(testing_support::spinUntil([&] { return list->count() == 1; }));
+    EXPECT_EQ(window.Results()[0].text, "Ana, bolo?");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ConversationsWindow, ABurstFromHundredsOfPeopleMakesTabsNotPages) {

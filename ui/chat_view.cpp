@@ -99,6 +99,8 @@ window.tivaroNewLines = function (text) {
   var s = document.createElement('style');
   s.textContent = 'body.tivaro-times span[data-time]::before{content:attr(data-time) " ";color:gray}' +
     'a[href]{cursor:pointer}' +
+    '.tivaro-mention{background:#fff3b0;color:#000;box-shadow:inset 3px 0 #e0a000}' +
+    '.tivaro-found{outline:2px solid #e0a000}' +
     '#tivaro-new{position:fixed;right:10px;bottom:6px;display:none;background:#000080;color:#fff;' +
     'border:0;border-radius:9px;padding:2px 10px;font:12px sans-serif;cursor:pointer}';
   document.head.appendChild(s);
@@ -143,6 +145,7 @@ ChatView::ChatView(QWidget* parent)
                                   pending_.remove(0, std::clamp<qsizetype>(read.toInt(), 0, pending_.size()));
                                   loaded_ = true;
                                   applyShowTimes();
+                                  if (!revealText_.isEmpty()) Reveal(revealTime_, revealText_);
                                   flush();
                               }));
     });
@@ -173,7 +176,29 @@ void ChatView::Open(const std::filesystem::path& file) {
     pending_.clear();
     loaded_ = false;
     busy_ = false;
+    revealText_.clear();
     load(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+void ChatView::Reveal(const QString& time, const QString& text) {
+    revealTime_ = time;
+    revealText_ = text.left(60); // a long line is shown cut
+    if (!loaded_ || revealText_.isEmpty()) return;
+    const QJsonArray args{revealTime_, revealText_};
+    revealText_.clear();
+    // The line's own span when its time is known; the page's text otherwise (a page without times).
+    page()->runJavaScript(
+        QStringLiteral(
+            "(function(t,text){var best=null,all=document.querySelectorAll('span[data-time]');"
+            "for(var i=all.length-1;i>=0;--i){var s=all[i];if(s.textContent.indexOf(text)<0)continue;"
+            "if(!best)best=s;if(s.dataset.time===t){best=s;break;}}"
+            "var old=document.querySelector('.tivaro-found');if(old)old.classList.remove('tivaro-found');"
+            "if(!best){window.getSelection().removeAllRanges();return window.find(text,false,true);}"
+            "best.classList.add('tivaro-found');best.scrollIntoView({block:'center'});"
+            "var r=document.createRange();r.selectNodeContents(best);var sel=window.getSelection();"
+            "sel.removeAllRanges();sel.addRange(r);return true;})(%1)")
+            .arg(QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)).mid(1).chopped(1)),
+        QWebEngineScript::ApplicationWorld);
 }
 
 void ChatView::SetShowTimes(bool show) {
@@ -187,9 +212,9 @@ void ChatView::applyShowTimes() {
                           QWebEngineScript::ApplicationWorld);
 }
 
-void ChatView::Append(const QString& line) {
+void ChatView::Append(const QString& line, bool mention) {
     ++lines_;
-    pending_.push_back({QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), line});
+    pending_.push_back({QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), line, mention});
     if (!loaded_ || busy_) return;
     // Lines that come together go to the page together: one script and one layout for a burst.
     busy_ = true;
@@ -206,7 +231,7 @@ void ChatView::flush() {
     lastFlush_.start();
     QJsonArray lines;
     for (const Pending& p : std::as_const(pending_))
-        lines.append(QJsonArray{p.time, p.line});
+        lines.append(QJsonArray{p.time, p.line, p.mention});
     const QByteArray json = QJsonDocument(lines).toJson(QJsonDocument::Compact);
     pending_.clear();
     // Each batch is a block of its own, in a copy of the page's font: the browser lays out only the new
@@ -229,7 +254,8 @@ void ChatView::flush() {
             "var end=tivaroAtEnd();"
             "var b=document.createElement('div'),g=f.cloneNode(false);b.appendChild(g);"
             "g.insertAdjacentHTML('beforeend',lines.map(function(l){return '<span title=\\''+l[0]+'\\' "
-            "data-time=\\''+l[0]+'\\'>'+l[1]+'</span>';}).join('\\n')+'\\n');tivaroLinks(g);"
+            "data-time=\\''+l[0]+'\\''+(l[2]?' class=\\'tivaro-mention\\'':'')+'>'+l[1]+'</span>';})"
+            ".join('\\n')+'\\n');tivaroLinks(g);"
             "document.body.appendChild(b);var d=document.body.dataset;"
             "d.tivaroLines=(+d.tivaroLines||0)+lines.length;"
             "var brs=document.getElementsByTagName('br'),extra=brs.length-keep;if(extra>0){"

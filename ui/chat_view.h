@@ -22,14 +22,17 @@ public:
 
     //! Shows the chat file (after it was created anew), from its start.
     void Open(const std::filesystem::path& file);
-    //! Shows a line the file has just been given (its HTML).
-    void Append(const QString& line);
+    //! Shows a line the file has just been given (its HTML); a mention of the user stands out.
+    void Append(const QString& line, bool mention = false);
     //! Lines given since Open.
     qsizetype Lines() const { return lines_; }
     //! The page shows at most this many of the lines appended; the file keeps them all.
     static constexpr int KeptLines = 2000;
     //! Shows each line's arrival time before it (it is always the line's tooltip).
     void SetShowTimes(bool show);
+    //! Brings into view, marked, the line that holds the start of text and came at time ("HH:mm:ss"), or
+    //! the latest that holds it; once the page has loaded.
+    void Reveal(const QString& time, const QString& text);
 
 protected:
     bool event(QEvent* event) override;
@@ -48,9 +51,11 @@ private:
     qsizetype lines_ = 0; // given since Open
     struct Pending {
         QString time, line;
+        bool mention = false;
     };
     QList<Pending> pending_; // not yet in the page; until it has loaded, every line since Open
     bool showTimes_ = false;
+    QString revealTime_, revealText_; // a line to bring into view once the page has loaded
     bool loaded_ = false;
     bool busy_ = false;                        // a flush scheduled, or running in the page
     static constexpr qint64 MinFlushGap = 500; // milliseconds

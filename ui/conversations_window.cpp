@@ -2,19 +2,26 @@
 
 #include "common/cp1252.h"
 #include "ui/accessible_roles.h"
+#include "world/chat_export.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -24,6 +31,9 @@
 namespace tivaro::ui {
 
 namespace {
+//! A line is found again by its first characters: the view shows a long one cut.
+constexpr int RevealedPrefix = 60;
+
 QString timeOf(world::Conversations::Clock::time_point when) {
     return QDateTime::fromSecsSinceEpoch(
                std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count())
@@ -42,6 +52,17 @@ ConversationsWindow::ConversationsWindow(const world::Conversations& conversatio
     tabs_->setObjectName(QStringLiteral("tabConversas"));
     tabs_->hide();
     layout->addWidget(tabs_);
+    export_ = new QPushButton(tabs_);
+    export_->setObjectName(QStringLiteral("btnExportarConversa"));
+    export_->setFlat(true);
+    tabs_->setCornerWidget(export_, Qt::TopRightCorner);
+    connect(export_, &QPushButton::clicked, this, &ConversationsWindow::Export);
+    auto* save = new QAction(this);
+    save->setShortcut(QKeySequence::Save);
+    save->setShortcutContext(Qt::WindowShortcut);
+    connect(save, &QAction::triggered, this, &ConversationsWindow::Export);
+    addAction(save);
+    askFile = ExportFileDialog(this);
     none_ = new QLabel(this);
     none_->setObjectName(QStringLiteral("lblNenhumaConversa"));
     none_->setWordWrap(true);
@@ -123,6 +144,7 @@ void ConversationsWindow::Follow(world::ClientCore& core) {
             });
     connect(this, &ConversationsWindow::read, &core,
             [&core](const QString& person) { core.MarkConversationRead(person); });
+    linesOf = [&core](const QString& person) { return core.ConversationLines(person); };
     for (const world::Conversations::Conversation* c : core.Conversations().All())
         Show(c->person);
 }
@@ -159,8 +181,10 @@ void ConversationsWindow::fill(QWidget* page, const world::Conversations::Conver
             e.undelivered ? QStringLiteral(" <i style='color:gray'>(%1)</i>")
                                 .arg(tr("não enviada: %1 não está mais no mundo").arg(person.toHtmlEscaped()))
                           : QString();
-        return QStringLiteral("<p><span style='color:gray'>%1</span> <b>%2</b>: %3%4</p>")
-            .arg(timeOf(e.when), who, text, note);
+        // A mention stands out as it does in the chat.
+        return QStringLiteral("<p%1><span style='color:gray'>%2</span> <b>%3</b>: %4%5</p>")
+            .arg(e.mention ? QStringLiteral(" style='background-color:#fff3b0;color:#000'") : QString(),
+                 timeOf(e.when), who, text, note);
     };
     // New lines are added to what is shown; the whole is written again only when lines were let go (a
     // conversation that never stops costs a line's work a line), or when this is another conversation
@@ -190,6 +214,43 @@ void ConversationsWindow::Select(const QString& person) {
     tabs_->currentWidget()->setFocus();
 }
 
+bool ConversationsWindow::Reveal(const QString& person, const QDateTime& when, const QString& text) {
+    Select(person);
+    auto* lines = tabs_->currentWidget()->findChild<QTextBrowser*>(QStringLiteral("txtConversa"));
+    const QString start = text.left(RevealedPrefix); // long lines are shown cut
+    if (!lines || start.trimmed().isEmpty()) return false;
+    const QTextDocument* page = lines->document();
+    const QString minute =
+        timeOf(world::Conversations::Clock::time_point(std::chrono::milliseconds(when.toMSecsSinceEpoch())));
+    QTextCursor chosen;
+    int from = page->characterCount();
+    for (QTextCursor found = page->find(start, from, QTextDocument::FindBackward);
+         !found.isNull() && found.selectionStart() < from;
+         found = page->find(start, from, QTextDocument::FindBackward)) {
+        if (chosen.isNull() || found.block().text().startsWith(minute)) chosen = found;
+        if (found.block().text().startsWith(minute)) break;
+        from = found.selectionStart();
+    }
+    if (chosen.isNull()) return false;
+    lines->setTextCursor(chosen);
+    lines->ensureCursorVisible();
+    lines->setFocus();
+    return true;
+}
+
+void ConversationsWindow::Export() {
+    const QString person = Current();
+    if (person.isEmpty() || !linesOf) return;
+    const std::vector<world::ChatStore::Line> lines = linesOf(person);
+    if (lines.empty()) return;
+    // A name from outside makes no path: its slashes and dots are not the file's.
+    QString name = tr("conversa com %1").arg(person);
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]|^\\.+")), QStringLiteral("_"));
+    const QString file = askFile(name.left(80) + QStringLiteral(".txt"));
+    if (!file.isEmpty() && !world::ExportChat(lines, file.toStdString()))
+        QMessageBox::warning(this, QStringLiteral("Tivaro"), tr("Não foi possível escrever %1.").arg(file));
+}
+
 QString ConversationsWindow::Current() const {
     const QWidget* page = tabs_->currentWidget();
     return page ? page->property("person").toString() : QString();
@@ -209,6 +270,9 @@ void ConversationsWindow::retranslate() {
                       "conversa aqui; para começar uma, escolha a pessoa na lista \"Para\" e, no menu dela "
                       "(clique direito ou tecla de menu), Conversa privada."));
     tabs_->setAccessibleName(tr("Conversas privadas"));
+    export_->setText(tr("E&xportar...")); // &E sends
+    export_->setAccessibleDescription(tr("Grava a conversa em frente, inteira, num arquivo de texto ou numa "
+                                         "página (Ctrl+S)."));
     for (int i = 0; i < tabs_->count(); ++i)
         retranslate(tabs_->widget(i));
 }

@@ -3,14 +3,18 @@
 // line. Typing in a tab sends privately to that person (the window decides; this only asks). Plain text
 // views: a conversation is short and needs no browser of its own.
 
+#include "ui/export_question.h"
 #include "world/client_core.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class QTimer;
 
@@ -34,6 +38,16 @@ public:
     void Select(const QString& person);
     //! The person whose tab is in front, or empty.
     QString Current() const;
+    //! Brings the person's tab to the front with the line that began with text, said at when, selected
+    //! and in view (the latest such line when none was said at that minute); false when it is not shown.
+    bool Reveal(const QString& person, const QDateTime& when, const QString& text);
+
+    //! "Exportar..." (Ctrl+S): the conversation in front, whole, into a file the user names.
+    void Export();
+    //! Where the export writes (tests answer instead of the file dialog).
+    AskExportFile askFile;
+    //! The whole conversation with a person, oldest first (Follow reads it from the core).
+    std::function<std::vector<world::ChatStore::Line>(const QString& person)> linesOf;
 
 signals:
     //! The user typed text in person's tab (cp1252 is the caller's concern).
@@ -67,6 +81,7 @@ private:
     QStringList changed_; // people whose conversation changed since the last pass
     QTimer* pass_ = nullptr;
     QLabel* none_ = nullptr; //!< says how a conversation starts, while there is none
+    QPushButton* export_ = nullptr;
 };
 
 } // namespace tivaro::ui

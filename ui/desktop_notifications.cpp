@@ -4,7 +4,6 @@
 #include "world/client_core.h"
 
 #include <QApplication>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace tivaro::ui {
@@ -68,24 +67,11 @@ void DesktopNotifications::SumUp() {
     send_(QStringLiteral("Tivaro"), Body(text));
 }
 
-bool DesktopNotifications::ShouldAlert(bool windowActive, bool privately, const QString& text,
-                                       const QString& nickname) {
-    if (windowActive) return false;
-    if (privately) return true;
-    const QString name = nickname.trimmed();
-    return !name.isEmpty() &&
-           text.contains(QRegularExpression(
-               QStringLiteral("(^|\\W)%1($|\\W)").arg(QRegularExpression::escape(name)),
-               QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption));
-}
-
 void DesktopNotifications::Follow(world::ClientCore& core, QWidget* window) {
     const world::Profile& profile = core.Profile();
     connect(&core, &world::ClientCore::said, this, [this, &profile, window](const world::Said& line) {
         // Any of the program's windows in front (a conversation, the help) means the user is here.
-        if (line.own || !ShouldAlert(QApplication::activeWindow() != nullptr, line.privately, line.text,
-                                     profile.Identity().nickname))
-            return;
+        if (line.own || QApplication::activeWindow() != nullptr || !(line.privately || line.mention)) return;
         QApplication::alert(window);
         if (profile.Prefs().notifications) Message(line.sender, line.text);
     });

@@ -33,8 +33,9 @@ public:
 
     DesktopNotifications(Sender send, Clock clock, QObject* parent = nullptr);
 
-    //! Asks for the user's attention when the core hears a line that calls for it (window flashes), and
-    //! notifies lines and contacts' comings and goings while the user's preferences want them.
+    //! Asks for the user's attention (the window flashes) when, with none of the program's windows
+    //! active, somebody else's line is private or a mention; notifies those lines, and contacts' comings
+    //! and goings, while the user's preferences want them.
     void Follow(world::ClientCore& core, QWidget* window);
     //! A line from sender; held back, and summed up later, when it comes too soon.
     void Message(const QString& sender, const QString& text);
@@ -44,9 +45,6 @@ public:
     void SumUp();
     //! The body as the desktop should show it: markup escaped, cut to LongestBody characters.
     static QString Body(const QString& text);
-    //! Whether a line from somebody else asks for the user's attention: none while one of the program's
-    //! windows is active; a private line always; a public one when it names the user.
-    static bool ShouldAlert(bool windowActive, bool privately, const QString& text, const QString& nickname);
 
 private:
     //! Whether another may go now under the overall bound and key's gap; records it if so.

@@ -11,16 +11,25 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tivaro::ui {
 
 namespace {
 
-//! "2026-12-12_20-00-00-000 Praça" (the conversation's start) reads "12/12/2026 20:00  Praça".
+constexpr int StartedRole = Qt::UserRole + 1;
+
+//! When a page's conversation began: "2026-12-12_20-00-00-000 Praça" began at 20:00 on the 12th.
+QDateTime startOf(const std::filesystem::path& page) {
+    return QDateTime::fromString(QString::fromStdString(page.stem().string()).left(23),
+                                 QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz"));
+}
+
+//! "2026-12-12_20-00-00-000 Praça" reads "12/12/2026 20:00  Praça".
 QString caption(const std::filesystem::path& page) {
     const QString stem = QString::fromStdString(page.stem().string());
-    const QDateTime when = QDateTime::fromString(stem.left(23), QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz"));
+    const QDateTime when = startOf(page);
     if (!when.isValid()) return stem;
     return when.toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral("  ") + stem.mid(24);
 }
@@ -82,21 +91,47 @@ void HistoryWindow::SetShowTimes(bool show) {
     htmPage->SetShowTimes(show);
 }
 
-void HistoryWindow::Open() {
+void HistoryWindow::list() {
+    const QSignalBlocker quiet(lstPages); // a page is shown once chosen, not the first one on the way
     lstPages->clear();
     std::error_code ec;
     if (!current_.empty() && std::filesystem::exists(current_, ec)) {
         auto* item = new QListWidgetItem(tr("Conversa atual"), lstPages);
         item->setData(Qt::UserRole, QString::fromStdString(current_.string()));
+        item->setData(StartedRole, currentStarted ? currentStarted() : QDateTime());
     }
     for (const std::filesystem::path& page : history_.Pages()) {
         auto* item = new QListWidgetItem(caption(page), lstPages);
         item->setData(Qt::UserRole, QString::fromStdString(page.string()));
+        item->setData(StartedRole, startOf(page));
     }
-    lstPages->setCurrentRow(lstPages->count() > 0 ? 0 : -1);
+}
+
+void HistoryWindow::showWindow() {
     show();
     raise();
     activateWindow();
+}
+
+void HistoryWindow::Open() {
+    list();
+    lstPages->setCurrentRow(lstPages->count() > 0 ? 0 : -1);
+    showWindow();
+}
+
+void HistoryWindow::OpenAt(const QDateTime& when, const QString& text) {
+    list();
+    // Newest first: the first page begun by then holds the line; none, the oldest kept.
+    int row = lstPages->count() - 1;
+    for (int i = 0; i < lstPages->count(); ++i)
+        if (const QDateTime started = lstPages->item(i)->data(StartedRole).toDateTime();
+            started.isValid() && started <= when) {
+            row = i;
+            break;
+        }
+    lstPages->setCurrentRow(row);
+    htmPage->Reveal(when.toString(QStringLiteral("HH:mm:ss")), text);
+    showWindow();
 }
 
 } // namespace tivaro::ui

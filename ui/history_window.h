@@ -3,9 +3,11 @@
 
 #include "ui/export_question.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 
 class QListWidget;
 
@@ -26,6 +28,11 @@ public:
                   QWidget* parent = nullptr);
     //! Lists the pages again, shows the newest and the window.
     void Open();
+    //! Lists the pages again and shows the one of the conversation under way at when, with the line that
+    //! begins with text in view (when the page still shows it).
+    void OpenAt(const QDateTime& when, const QString& text);
+    //! When the conversation under way began.
+    std::function<QDateTime()> currentStarted;
     //! Shows each line's arrival time before it, as the chat does.
     void SetShowTimes(bool show);
 
@@ -37,6 +44,10 @@ public:
     ChatView* htmPage = nullptr;
 
 private:
+    //! Lists the pages, each with when its conversation began.
+    void list();
+    void showWindow();
+
     const world::ChatHistory& history_;
     const std::filesystem::path current_;
     QTemporaryDir shown_; // the bounded copy of the page shown

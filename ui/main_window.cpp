@@ -209,6 +209,8 @@ void MainWindow::buildMenus() {
     file->addAction(tr("&Procurar nas conversas"), QKeySequence(QStringLiteral("Ctrl+F")), this,
                     &MainWindow::openSearch)
         ->setObjectName(QStringLiteral("actProcurar"));
+    file->addAction(tr("&Menções"), this, &MainWindow::openMentions)
+        ->setObjectName(QStringLiteral("actMencoes"));
     file->addAction(tr("&Conversas privadas"), QKeySequence(QStringLiteral("Ctrl+P")), this,
                     [this] { OpenConversation(QString()); });
     contactsMenu_ = new ContactsMenu(
@@ -406,32 +408,50 @@ void MainWindow::openHelp() {
     help_->Open();
 }
 
-void MainWindow::openHistory() {
-    if (!core_ || !core_->ChatLog()) return;
+HistoryWindow* MainWindow::history() {
+    world::ChatLog* log = core_ ? core_->ChatLog() : nullptr;
+    if (!log) return nullptr;
     if (!historyWindow_) {
-        historyWindow_ = new HistoryWindow(core_->ChatLog()->History(), core_->ChatLog()->Page(), this);
+        historyWindow_ = new HistoryWindow(log->History(), log->Page(), this);
         historyWindow_->setAttribute(Qt::WA_DeleteOnClose);
         historyWindow_->SetShowTimes(profile_.Prefs().showTimes);
+        historyWindow_->currentStarted = [log] { return log->PageStarted(); };
     }
-    historyWindow_->Open();
+    return historyWindow_;
+}
+
+void MainWindow::openHistory() {
+    if (HistoryWindow* window = history()) window->Open();
 }
 
 void MainWindow::openSearch() {
+    openStoreWindow(search_, SearchWindow::Scope::Everything);
+}
+
+void MainWindow::openMentions() {
+    openStoreWindow(mentions_, SearchWindow::Scope::Mentions);
+}
+
+void MainWindow::openStoreWindow(QPointer<SearchWindow>& window, SearchWindow::Scope scope) {
     if (!core_ || !core_->ChatLog()) return;
-    if (!search_) {
+    if (!window) {
         world::ChatStore& store = core_->ChatLog()->Store();
-        search_ = new SearchWindow(store.File(), this);
-        search_->setAttribute(Qt::WA_DeleteOnClose);
-        PlaceBeside(*search_, *this);
-        search_->beforeSearch = [&store] { store.Flush(); }; // the latest lines are found too
-        connect(search_, &SearchWindow::opened, this, [this](const world::ChatStore::Line& line) {
-            if (line.kind == world::ChatStore::Kind::Private)
-                OpenConversation(line.own ? line.recipient : line.sender);
-            else
-                openHistory();
+        window = new SearchWindow(store.File(), scope, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBeside(*window, *this);
+        window->beforeSearch = [&store] { store.Flush(); }; // the latest lines are found too
+        connect(window, &SearchWindow::opened, this, [this](const world::ChatStore::Line& line) {
+            const QDateTime when = QDateTime::fromMSecsSinceEpoch(line.time);
+            const QString person = line.own ? line.recipient : line.sender;
+            // A private line in its conversation, while that still shows it; anything else in its page.
+            if (line.kind == world::ChatStore::Kind::Private && core_->Conversations().Find(person)) {
+                OpenConversation(person);
+                if (conversations_->Reveal(person, when, line.text)) return;
+            }
+            if (HistoryWindow* window = history()) window->OpenAt(when, line.text);
         });
     }
-    search_->Open();
+    window->Open();
 }
 
 bool MainWindow::openElementMenu(int x, int y) {

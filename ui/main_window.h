@@ -4,6 +4,7 @@
 // signals itself, and every command is the core's.
 
 #include "common/app_paths.h"
+#include "ui/search_window.h"
 #include "ui/window_prompts.h"
 #include "world/client_core.h"
 
@@ -27,7 +28,6 @@ class HelpWindow;
 class HistoryWindow;
 class IdentityForm;
 class OptionsMenu;
-class SearchWindow;
 class SplashWindow;
 class StatusLine;
 class TfSobre;
@@ -118,8 +118,13 @@ private:
     bool openElementMenu(int x, int y);
     void openHelp();
     void openHistory();
+    //! The history window, made when first asked for (none without a chat log).
+    HistoryWindow* history();
     //! "Procurar nas conversas": the search window; a result opens its conversation, or the history.
     void openSearch();
+    void openMentions();
+    //! The search or the mentions, made when first asked for.
+    void openStoreWindow(QPointer<SearchWindow>& window, SearchWindow::Scope scope);
     void makeConversations();
     //! Shown, not minimised, and exposed: anybody could see it.
     bool onScreen() const;
@@ -159,7 +164,7 @@ private:
     QPointer<HelpWindow> help_;
     QPointer<HistoryWindow> historyWindow_;
     QPointer<ConversationsWindow> conversations_;
-    QPointer<SearchWindow> search_;
+    QPointer<SearchWindow> search_, mentions_;
 };
 
 } // namespace tivaro::ui

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -64,6 +65,13 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     showTimes_->setObjectName(QStringLiteral("chkMostrarHorario"));
     showTimes_->setChecked(current.showTimes);
     form->addRow(showTimes_);
+    highlights_ = new QLineEdit(current.highlightWords, this);
+    highlights_->setObjectName(QStringLiteral("edtDestaques"));
+    highlights_->setPlaceholderText(tr("separadas por vírgulas"));
+    highlights_->setAccessibleDescription(
+        tr("Uma linha com seu apelido ou com uma destas palavras fica marcada e toca um som. Separe as "
+           "palavras por vírgulas; acentos e maiúsculas não contam."));
+    form->addRow(tr("Palavras de &destaque:"), highlights_);
     keep_ = new QComboBox(this);
     keep_->setObjectName(QStringLiteral("cmbGuardar"));
     keep_->addItems({tr("Para sempre"), tr("30 dias"), tr("90 dias"), tr("365 dias"), tr("Não guardar")});
@@ -103,6 +111,7 @@ PreferencesDialog::Preferences PreferencesDialog::Chosen() const {
     p.language = Languages[std::clamp(language_->currentIndex(), 0, int(std::size(Languages)) - 1)];
     p.chatTextSize = textSize_->value();
     p.showTimes = showTimes_->isChecked();
+    p.highlightWords = highlights_->text().simplified();
     p.keepDays = Preferences::KeepDays[std::clamp(keep_->currentIndex(), 0,
                                                   int(std::size(Preferences::KeepDays)) - 1)];
     return p;

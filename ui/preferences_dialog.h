@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QSpinBox;
 
 namespace tivaro::ui {
@@ -35,6 +36,7 @@ private:
     QSpinBox* textSize_ = nullptr;
     QCheckBox* showTimes_ = nullptr;
     QComboBox* keep_ = nullptr;
+    QLineEdit* highlights_ = nullptr;
 };
 
 } // namespace tivaro::ui

@@ -30,11 +30,14 @@ constexpr int HtmlRole = Qt::UserRole + 1;
 class SearchWorker : public QObject {
     Q_OBJECT
 public:
-    explicit SearchWorker(std::filesystem::path file)
-        : file_(std::move(file)) {}
+    SearchWorker(std::filesystem::path file, SearchWindow::Scope scope)
+        : file_(std::move(file))
+        , scope_(scope) {}
     void search(int generation, const QString& typed) {
         if (!store_) store_ = std::make_unique<world::ChatStore>(file_, world::ChatStore::Mode::ReadOnly);
-        const std::vector<world::ChatStore::Line> found = store_->Search(typed, SearchWindow::MostResults);
+        const std::vector<world::ChatStore::Line> found =
+            scope_ == SearchWindow::Scope::Mentions ? store_->Mentions(typed, SearchWindow::MostResults)
+                                                    : store_->Search(typed, SearchWindow::MostResults);
         emit done(generation, QList<world::ChatStore::Line>(found.begin(), found.end()));
     }
 
@@ -43,6 +46,7 @@ signals:
 
 private:
     std::filesystem::path file_;
+    SearchWindow::Scope scope_;
     std::unique_ptr<world::ChatStore> store_;
 };
 
@@ -85,11 +89,12 @@ QString folded(const QString& word) {
 
 } // namespace
 
-SearchWindow::SearchWindow(std::filesystem::path file, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
+SearchWindow::SearchWindow(std::filesystem::path file, Scope scope, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , scope_(scope) {
     InstallAccessibleRoles();
     qRegisterMetaType<QList<world::ChatStore::Line>>();
-    setObjectName(QStringLiteral("frmProcurar"));
+    setObjectName(scope == Scope::Mentions ? QStringLiteral("frmMencoes") : QStringLiteral("frmProcurar"));
     resize(520, 420);
     auto* column = new QVBoxLayout(this);
     edtProcurar_ = new QLineEdit(this);
@@ -130,7 +135,7 @@ SearchWindow::SearchWindow(std::filesystem::path file, QWidget* parent)
     });
 
     thread_ = new QThread(this);
-    auto* worker = new SearchWorker(std::move(file));
+    auto* worker = new SearchWorker(std::move(file), scope);
     worker->moveToThread(thread_);
     connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
     connect(this, &SearchWindow::search, worker, &SearchWorker::search);
@@ -145,9 +150,11 @@ SearchWindow::~SearchWindow() {
 }
 
 void SearchWindow::retranslate() {
-    setWindowTitle(tr("Procurar nas conversas"));
-    edtProcurar_->setPlaceholderText(tr("Palavras, \"uma frase\", de:nome"));
-    edtProcurar_->setAccessibleName(tr("Procurar"));
+    const bool mentions = scope_ == Scope::Mentions;
+    setWindowTitle(mentions ? tr("Menções") : tr("Procurar nas conversas"));
+    edtProcurar_->setPlaceholderText(mentions ? tr("Filtrar: palavras, \"uma frase\", de:nome")
+                                              : tr("Palavras, \"uma frase\", de:nome"));
+    edtProcurar_->setAccessibleName(mentions ? tr("Filtrar menções") : tr("Procurar"));
     edtProcurar_->setAccessibleDescription(
         tr("Acentos e maiúsculas não contam; a última palavra pode estar pela metade; de:nome procura o que "
            "alguém disse. Seta para baixo vai aos resultados."));
@@ -176,7 +183,8 @@ void SearchWindow::Open() {
     activateWindow();
     edtProcurar_->setFocus();
     edtProcurar_->selectAll();
-    if (!edtProcurar_->text().isEmpty()) pause_->start(); // what came since
+    // What came since; the mentions are listed before anything is typed.
+    if (!edtProcurar_->text().isEmpty() || scope_ == Scope::Mentions) pause_->start();
 }
 
 void SearchWindow::showFound(int generation, const QList<world::ChatStore::Line>& lines) {
@@ -200,17 +208,20 @@ void SearchWindow::showFound(int generation, const QList<world::ChatStore::Line>
         item->setToolTip(Sentence(l));
     }
     btnExportar_->setEnabled(!results_.isEmpty());
-    lblResumo_->setText(typed.trimmed().isEmpty() ? QString()
-                        : results_.isEmpty()      ? tr("Nenhuma linha encontrada.")
-                        : results_.size() >= MostResults
-                            ? tr("As %1 linhas mais recentes encontradas.").arg(MostResults)
-                        : results_.size() == 1 ? tr("1 linha encontrada.")
-                                               : tr("%1 linhas encontradas.").arg(results_.size()));
+    const bool listing = scope_ == Scope::Mentions && typed.trimmed().isEmpty();
+    lblResumo_->setText(
+        listing && results_.isEmpty()           ? tr("Nenhuma menção ainda: uma linha com seu apelido ou "
+                                                               "com uma palavra de destaque aparece aqui.")
+        : typed.trimmed().isEmpty() && !listing ? QString()
+        : results_.isEmpty()                    ? tr("Nenhuma linha encontrada.")
+        : results_.size() >= MostResults ? tr("As %1 linhas mais recentes encontradas.").arg(MostResults)
+        : results_.size() == 1           ? tr("1 linha encontrada.")
+                                         : tr("%1 linhas encontradas.").arg(results_.size()));
 }
 
 void SearchWindow::Export() {
     if (results_.isEmpty()) return;
-    const QString file = askFile(tr("busca.txt"));
+    const QString file = askFile(scope_ == Scope::Mentions ? tr("mencoes.txt") : tr("busca.txt"));
     if (file.isEmpty()) return;
     std::vector<world::ChatStore::Line> lines(results_.rbegin(), results_.rend()); // oldest first
     lblResumo_->setText(world::ExportChat(lines, file.toStdString())

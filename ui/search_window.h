@@ -2,6 +2,8 @@
 // "Procurar nas conversas" (Arquivo, Ctrl+F): the kept lines that match what is typed, found as one types
 // (a moment after the last key), newest first; each shows its time, world, who to whom and the line with
 // what matched marked, and is read by a screen reader as a sentence. Enter or a double click opens it.
+// "Menções" (Arquivo) is the same window over the lines that named the user, all of them until something
+// is typed.
 // Searches run on a thread of their own, with their own connection to the store: a long one never holds
 // the window.
 
@@ -27,8 +29,10 @@ namespace tivaro::ui {
 class SearchWindow : public QWidget {
     Q_OBJECT
 public:
-    //! Searches the store in file.
-    explicit SearchWindow(std::filesystem::path file, QWidget* parent = nullptr);
+    enum class Scope { Everything, Mentions };
+    //! Searches the store in file: every line, or the mentions alone.
+    explicit SearchWindow(std::filesystem::path file, Scope scope = Scope::Everything,
+                          QWidget* parent = nullptr);
     ~SearchWindow() override;
 
     //! Shows the window with the keyboard in its query box.
@@ -72,6 +76,7 @@ private:
     QLabel* lblResumo_;
     QPushButton* btnExportar_;
     QTimer* pause_;
+    Scope scope_;
     QThread* thread_;
     QList<world::ChatStore::Line> results_;
     int generation_ = 0; // of the latest search asked for: an older answer is dropped

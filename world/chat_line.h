@@ -23,6 +23,7 @@ struct ChatLine {
     int emotion = NeutralEmotion; //!< the sender's last action code: the page's picture
     std::string text;             //!< the message as it came or went
     bool own = false;             //!< the user's own line, echoed
+    bool mention = false;         //!< somebody else's line that names the user or a word they chose
 
     std::string Formatted() const { return FormattedLine(sender, addressee, text, own); }
 };
@@ -35,6 +36,7 @@ struct Said {
     bool privately = false;       //!< to one user (this one, or the one the user wrote to)
     bool own = false;             //!< the user's own line, echoed
     int emotion = NeutralEmotion; //!< the sender's last action code
+    bool mention = false;         //!< somebody else's line that names the user or a word they chose
     QString Formatted() const { return FormattedLine(sender, addressee, text, own); }
 };
 

@@ -74,13 +74,15 @@ void ChatLog::Begin(const QString& world) {
     emit begun();
 }
 
-void ChatLog::Keep(const QString& sender, const QString& recipient, const QString& text, ChatStore::Kind kind,
-                   bool own) {
+void ChatLog::Keep(const Heard& l) {
     if (keepDays_ == Preferences::KeepNothing) return;
-    store_.Add({QDateTime::currentMSecsSinceEpoch(), world_, sender, recipient, text, kind, own});
+    ChatStore::Line kept{
+        QDateTime::currentMSecsSinceEpoch(), world_, l.sender, l.recipient, l.text, l.kind, l.own};
+    kept.mention = l.mention;
+    store_.Add(std::move(kept));
 }
 
-void ChatLog::Write(int emotion, const std::string& line) {
+void ChatLog::Write(int emotion, const std::string& line, bool mention) {
     if (!file_.UpdateHTMLChatFile(emotion, line)) {
         logRefusal(lcWorld(), "chat file", QStringLiteral("a chat line could not be written"));
         if (file_.KeepingDiskFree() && !toldDiskFull_) {
@@ -90,7 +92,7 @@ void ChatLog::Write(int emotion, const std::string& line) {
     }
     // The page keeps its lines when the file goes into the history: the view goes on as it was.
     if (file_.Size() > ChatFile::LargestFile) putAway();
-    emit written(fromWire(file_.LineFor(emotion, CutLongLine(line))));
+    emit written(fromWire(file_.LineFor(emotion, CutLongLine(line))), mention);
 }
 
 } // namespace tivaro::world

@@ -32,12 +32,19 @@ public:
     //! and a new one is made.
     void Begin(const QString& world);
     //! A line (cp1252, as on the wire) with its emotion's picture, into the page; past the page's size it
-    //! goes into the history whole and the chat goes on in a new one.
-    void Write(int emotion, const std::string& line);
+    //! goes into the history whole and the chat goes on in a new one. A mention is marked where it is shown
+    //! (the page keeps its form).
+    void Write(int emotion, const std::string& line, bool mention = false);
 
+    //! A line to keep: who said what to whom.
+    struct Heard {
+        QString sender, recipient, text;
+        ChatStore::Kind kind = ChatStore::Kind::Public;
+        bool own = false;     //!< the user's own line
+        bool mention = false; //!< it names the user or a word they chose
+    };
     //! Keeps a line in the store, as said in the world of this conversation, now.
-    void Keep(const QString& sender, const QString& recipient, const QString& text, ChatStore::Kind kind,
-              bool own);
+    void Keep(const Heard& line);
     ChatStore& Store() { return store_; }
     //! Where the store of the chat page page is.
     static std::filesystem::path StoreOf(const std::filesystem::path& page) {
@@ -45,6 +52,8 @@ public:
     }
 
     const std::filesystem::path& Page() const { return file_.Path(); }
+    //! When the conversation of the page began.
+    const QDateTime& PageStarted() const { return file_.Started(); }
     const ChatHistory& History() const { return history_; }
     //! How many past conversations are kept ("historico" in user.ini).
     void SetHistoryLimit(int limit) { history_.SetLimit(limit); }
@@ -60,8 +69,8 @@ public:
 signals:
     //! The page was made anew: a view opens it from its start.
     void begun();
-    //! A line written, as the page shows it (HTML).
-    void written(const QString& html);
+    //! A line written, as the page shows it (HTML); mention: it names the user or a word they chose.
+    void written(const QString& html, bool mention);
     //! Lines are left out because the disk is nearly full (said once a conversation).
     void diskNearlyFull();
     //! The pages from before the store are being brought in: done of total.

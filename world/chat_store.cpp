@@ -57,18 +57,27 @@ constexpr const char* Schema =
     " END;"
     "CREATE TABLE IF NOT EXISTS conversations_read(person TEXT PRIMARY KEY, until INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS notes(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    // The lines that named the user, by their place: few, and listed newest first without a scan.
+    "CREATE TABLE IF NOT EXISTS mentions(id INTEGER PRIMARY KEY);"
+    "CREATE TRIGGER IF NOT EXISTS mentions_removed AFTER DELETE ON lines BEGIN"
+    " DELETE FROM mentions WHERE id = old.id;"
+    " END;"
     // The private lines alone: the conversations brought back at start read them, not the whole table.
     "CREATE INDEX IF NOT EXISTS private_lines ON lines(id) WHERE kind = 1;";
+
+constexpr const char* MentionInsert = "INSERT INTO mentions(id) VALUES (?1)";
 
 // The other one of a private line, in lower case: a conversation's key.
 constexpr const char* Person = "lower(CASE WHEN own THEN recipient ELSE sender END)";
 
-constexpr const char* Columns = "l.time, l.world, l.sender, l.recipient, l.kind, l.own, l.cut, l.text, l.id";
+constexpr const char* Columns = "l.time, l.world, l.sender, l.recipient, l.kind, l.own, l.cut, l.text, l.id,"
+                                " EXISTS (SELECT 1 FROM mentions WHERE mentions.id = l.id)";
 
 ChatStore::Line lineAt(const Statement& s) {
     return {s.number(0),      s.text(1),        s.text(2),
             s.text(3),        s.text(7),        static_cast<ChatStore::Kind>(s.number(4)),
-            s.number(5) != 0, s.number(6) != 0, s.number(8)};
+            s.number(5) != 0, s.number(6) != 0, s.number(8),
+            s.number(9) != 0};
 }
 
 //! A term as an FTS5 string: nothing in it is syntax.
@@ -90,8 +99,8 @@ void cut(ChatStore::Line& line) {
 }
 
 //! Binds a line's fields from place first on (time, world, sender, recipient, kind, own, cut, text) and
-//! inserts it; the statement is reset for the next.
-bool insertLine(Statement& insert, int first, const ChatStore::Line& l) {
+//! inserts it, a mention noted as one by mention; the statements are reset for the next.
+bool insertLine(Statement& insert, int first, const ChatStore::Line& l, Statement& mention) {
     insert.bind(first, l.time);
     insert.bind(first + 1, l.world);
     insert.bind(first + 2, l.sender);
@@ -100,8 +109,13 @@ bool insertLine(Statement& insert, int first, const ChatStore::Line& l) {
     insert.bind(first + 5, qint64(l.own));
     insert.bind(first + 6, qint64(l.cut));
     insert.bind(first + 7, l.text);
-    const bool done = sqlite3_step(insert.get()) == SQLITE_DONE;
+    bool done = sqlite3_step(insert.get()) == SQLITE_DONE;
     sqlite3_reset(insert.get());
+    if (done && l.mention) {
+        mention.bind(1, qint64(sqlite3_last_insert_rowid(sqlite3_db_handle(insert.get()))));
+        done = sqlite3_step(mention.get()) == SQLITE_DONE;
+        sqlite3_reset(mention.get());
+    }
     return done;
 }
 
@@ -148,9 +162,7 @@ QString ChatStore::open(Mode mode) {
     // Another window, or the import, writing its batch: the window's own writes wait a moment at most (the
     // next batch tries again); a search, on a thread of its own, may wait longer.
     if (opened) sqlite3_busy_timeout(db_, mode == Mode::ReadWrite ? 250 : 2000);
-    if (opened &&
-        (mode == Mode::ReadOnly ? exec(db_, "SELECT count(*) FROM lines_fts WHERE 0") : prepareSchema()))
-        return {};
+    if (opened && (mode == Mode::ReadOnly ? readable() : prepareSchema())) return {};
     const QString why =
         QStringLiteral("the chat store %1 cannot be used: %2")
             .arg(QString::fromStdString(file_.string()), QString::fromUtf8(sqlite3_errmsg(db_)));
@@ -163,6 +175,15 @@ bool ChatStore::prepareSchema() {
     // committed before a crash of the program.
     return exec(db_, "PRAGMA journal_mode=WAL") && exec(db_, "PRAGMA synchronous=NORMAL") &&
            exec(db_, Schema);
+}
+
+bool ChatStore::readable() {
+    if (!exec(db_, "SELECT count(*) FROM lines_fts WHERE 0")) return false;
+    // A store from before mentions were kept, not yet opened for writing: none are, as far as a reader
+    // knows (an empty table of its own, in memory, stands in).
+    Statement mentions(db_, "SELECT 1 FROM sqlite_master WHERE name = 'mentions'");
+    return mentions && (sqlite3_step(mentions.get()) == SQLITE_ROW ||
+                        exec(db_, "CREATE TEMP TABLE mentions(id INTEGER PRIMARY KEY)"));
 }
 
 void ChatStore::close() {
@@ -206,9 +227,10 @@ bool ChatStore::Flush() {
     if (written) {
         Statement insert(db_, "INSERT INTO lines(time, world, sender, recipient, kind, own, cut, text)"
                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement mention(db_, MentionInsert);
         for (const Line& l : waiting_) {
-            if (!insert) break;
-            written = insertLine(insert, 1, l);
+            if (!insert || !mention) break;
+            written = insertLine(insert, 1, l, mention);
             if (!written) break;
         }
         written = written && insert && exec(db_, "COMMIT");
@@ -284,6 +306,27 @@ std::vector<ChatStore::Line> ChatStore::Search(const QString& typed, int limit, 
     return found;
 }
 
+std::vector<ChatStore::Line> ChatStore::Mentions(const QString& typed, int limit) const {
+    std::vector<Line> found;
+    const QString query = FtsQuery(typed);
+    if (!db_ || limit <= 0) return found;
+    const QByteArray sql =
+        QStringLiteral("SELECT %1 FROM mentions m JOIN lines l ON l.id = m.id%2 ORDER BY m.id DESC LIMIT ?1")
+            .arg(QLatin1String(Columns),
+                 query.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" WHERE m.id IN (SELECT rowid FROM lines_fts WHERE lines_fts"
+                                      " MATCH ?2)"))
+            .toUtf8();
+    Statement select(db_, sql.constData());
+    if (!select) return found;
+    select.bind(1, qint64(limit));
+    if (!query.isEmpty()) select.bind(2, query);
+    while (sqlite3_step(select.get()) == SQLITE_ROW)
+        found.push_back(lineAt(select));
+    return found;
+}
+
 std::vector<ChatStore::Line> ChatStore::All() const {
     std::vector<Line> all;
     if (!db_) return all;
@@ -293,6 +336,21 @@ std::vector<ChatStore::Line> ChatStore::All() const {
     while (select && sqlite3_step(select.get()) == SQLITE_ROW)
         all.push_back(lineAt(select));
     return all;
+}
+
+std::vector<ChatStore::Line> ChatStore::Conversation(const QString& person) const {
+    std::vector<Line> lines;
+    if (!db_) return lines;
+    const QByteArray sql =
+        QStringLiteral("SELECT %1 FROM lines l WHERE kind = 1 AND %2 = lower(?1) ORDER BY l.id")
+            .arg(QLatin1String(Columns), QLatin1String(Person))
+            .toUtf8();
+    Statement select(db_, sql.constData());
+    if (!select) return lines;
+    select.bind(1, person.trimmed());
+    while (sqlite3_step(select.get()) == SQLITE_ROW)
+        lines.push_back(lineAt(select));
+    return lines;
 }
 
 std::vector<ChatStore::Line> ChatStore::PrivateTails(int perPerson, int people) const {
@@ -367,13 +425,14 @@ bool ChatStore::AddBefore(const std::vector<Line>& lines) {
     id -= static_cast<qint64>(lines.size()); // the oldest line's place; the newest just before what was there
     Statement insert(db_, "INSERT INTO lines(id, time, world, sender, recipient, kind, own, cut, text)"
                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    bool written = static_cast<bool>(insert);
+    Statement mention(db_, MentionInsert);
+    bool written = insert && mention;
     for (const Line& l : lines) {
         if (!written) break;
         Line kept = l;
         cut(kept);
         insert.bind(1, id++);
-        written = insertLine(insert, 2, kept);
+        written = insertLine(insert, 2, kept, mention);
     }
     written = written && exec(db_, "COMMIT");
     if (!written) exec(db_, "ROLLBACK");

@@ -27,9 +27,10 @@ public:
         qint64 time = 0; //!< milliseconds since the epoch
         QString world, sender, recipient, text;
         Kind kind = Kind::Public;
-        bool own = false; //!< the user's own line
-        bool cut = false; //!< the text was longer than LongestText and is kept cut
-        qint64 id = 0;    //!< its place in the store, once written (0 before)
+        bool own = false;     //!< the user's own line
+        bool cut = false;     //!< the text was longer than LongestText and is kept cut
+        qint64 id = 0;        //!< its place in the store, once written (0 before)
+        bool mention = false; //!< somebody else's line that named the user or a word they chose
         bool operator==(const Line&) const = default;
     };
     //! A line's text is kept up to this many bytes (UTF-8); the chat page keeps it whole.
@@ -68,6 +69,9 @@ public:
     //! What a person typed as a safe FTS5 query: every word and phrase a quoted string, so that no
     //! operator, quote or bracket they type is read as syntax. Empty when nothing searchable was typed.
     static QString FtsQuery(const QString& typed);
+    //! The lines kept as mentions of the user, newest first, at most limit; those that match typed (as
+    //! Search reads it) when anything searchable was typed.
+    std::vector<Line> Mentions(const QString& typed, int limit) const;
     //! Every line kept, oldest first (for tests and export).
     std::vector<Line> All() const;
 
@@ -86,6 +90,9 @@ public:
     //! The latest private lines with each of the people talked to most recently (at most people of them,
     //! perPerson lines each), oldest first.
     std::vector<Line> PrivateTails(int perPerson, int people) const;
+    //! Every private line kept with person (sent or received; the name as the world compares it), oldest
+    //! first.
+    std::vector<Line> Conversation(const QString& person) const;
     //! The user has read the conversation with person (as far as it goes now); kept at once.
     void MarkRead(const QString& person);
     //! How far the user read each conversation: the id of the last line then, by person in lower case.
@@ -100,6 +107,8 @@ private:
     QString open(Mode mode);
     void close();
     bool prepareSchema();
+    //! Whether a store opened read only can be searched.
+    bool readable();
     //! The file is not a store: renamed aside; what is to be told of it.
     QString setAside();
     void fail(const QString& why);

@@ -44,7 +44,7 @@ public:
     void TTY(int emotion, const std::string& line) override {
         if (core_.chatLog_) {
             core_.chatLog_->Write(emotion, line);
-            core_.chatLog_->Keep({}, {}, fromWire(line), ChatStore::Kind::Notice, false);
+            core_.chatLog_->Keep({{}, {}, fromWire(line), ChatStore::Kind::Notice});
         }
         emit core_.told(fromWire(line));
     }
@@ -87,6 +87,7 @@ ClientCore::ClientCore(const Options& options, world::Profile* profile, QObject*
     recipients_.SetContactTest([this](const QString& name) { return IsContact(name); });
     connect(profile_, &Profile::contactsChanged, &recipients_, &Recipients::ContactsChanged);
     connect(profile_, &Profile::preferencesChanged, this, &ClientCore::applyPreferences);
+    connect(profile_, &Profile::identityChanged, this, &ClientCore::updateMentions);
     SetPictureHost(worlds_->FtpHost()); // the boards' and the objects' pictures come from there
     applyPreferences(profile_->Prefs());
 }
@@ -107,6 +108,11 @@ void ClientCore::applyPreferences(const Preferences& p) {
     unfocusedRate_ = cap == 0 ? screenRate_ : screenRate_ == 0 ? cap : std::min(cap, screenRate_);
     if (!focused_) Environment().SetFrameRate(unfocusedRate_);
     if (chatLog_) chatLog_->SetKeeping(p.keepDays);
+    updateMentions();
+}
+
+void ClientCore::updateMentions() {
+    mentions_.Set(profile_->Identity().nickname, profile_->Prefs().highlightWords);
 }
 
 // ---- the worlds -------------------------------------------------------------------------------------------
@@ -225,14 +231,30 @@ void ClientCore::SetPictureHost(const std::string& host) {
 
 // ---- the chat ---------------------------------------------------------------------------------------------
 
-void ClientCore::chat(const ChatLine& line) {
-    const Said shown{
-        fromWire(line.sender), fromWire(line.addressee), fromWire(line.text), line.privately, line.own,
-        line.emotion};
+void ClientCore::chat(const ChatLine& heard) {
+    ChatLine line = heard;
+    const Said shown{fromWire(line.sender),
+                     fromWire(line.addressee),
+                     fromWire(line.text),
+                     line.privately,
+                     line.own,
+                     line.emotion,
+                     !line.own && !IsMe(fromWire(line.sender)) && mentions_.Matches(fromWire(line.text))};
+    line.mention = shown.mention;
     if (chatLog_) {
-        chatLog_->Write(line.emotion, line.Formatted());
-        chatLog_->Keep(shown.sender, shown.addressee, shown.text,
-                       line.privately ? ChatStore::Kind::Private : ChatStore::Kind::Public, line.own);
+        chatLog_->Write(line.emotion, line.Formatted(), line.mention);
+        chatLog_->Keep({shown.sender, shown.addressee, shown.text,
+                        line.privately ? ChatStore::Kind::Private : ChatStore::Kind::Public, line.own,
+                        line.mention});
+    }
+    if (line.mention) {
+        // Its own chime, with the sounds' volume; a flood of mentions chimes once a moment, not a thousand
+        // times.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastMentionCue_ >= MentionCueGap) {
+            lastMentionCue_ = now;
+            kernel_->Sounds().PlayCue(MentionCue);
+        }
     }
     const QString person = conversations_.Add(line);
     emit said(shown);
@@ -244,8 +266,8 @@ void ClientCore::bringBackConversations() {
     const std::map<QString, qint64> read = store.ReadUpTo();
     for (const ChatStore::Line& l :
          store.PrivateTails(LinesKeptAcrossARestart, static_cast<int>(Conversations::KeptConversations))) {
-        const ChatLine line{toWire(l.sender), toWire(l.recipient), true,
-                            NeutralEmotion,   toWire(l.text),      l.own};
+        const ChatLine line{
+            toWire(l.sender), toWire(l.recipient), true, NeutralEmotion, toWire(l.text), l.own, l.mention};
         const QString person =
             conversations_.Add(line, Conversations::Clock::time_point(std::chrono::milliseconds(l.time)));
         if (l.own) continue;
@@ -257,6 +279,29 @@ void ClientCore::bringBackConversations() {
 void ClientCore::EraseChatHistory() {
     conversations_.Clear();
     if (chatLog_) chatLog_->EraseAll();
+}
+
+std::vector<ChatStore::Line> ClientCore::ConversationLines(const QString& person) const {
+    if (chatLog_) {
+        chatLog_->Store().Flush();
+        if (std::vector<ChatStore::Line> kept = chatLog_->Store().Conversation(person); !kept.empty())
+            return kept;
+    }
+    std::vector<ChatStore::Line> shown;
+    if (const Conversations::Conversation* c = conversations_.Find(person))
+        for (const Conversations::Entry& e : c->entries) {
+            ChatStore::Line line{
+                std::chrono::duration_cast<std::chrono::milliseconds>(e.when.time_since_epoch()).count(),
+                worldName_,
+                e.sender,
+                e.own ? c->person : profile_->Identity().nickname,
+                e.text,
+                ChatStore::Kind::Private,
+                e.own};
+            line.mention = e.mention;
+            shown.push_back(std::move(line));
+        }
+    return shown;
 }
 
 void ClientCore::MarkConversationRead(const QString& person) {

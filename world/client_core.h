@@ -8,10 +8,12 @@
 
 #include "common/world_vocabulary.h"
 #include "world/chat_line.h"
+#include "world/chat_store.h"
 #include "world/client_options.h"
 #include "world/connection_list.h"
 #include "world/conversations.h"
 #include "world/link.h"
+#include "world/mention_rule.h"
 #include "world/notice.h"
 #include "world/profile.h"
 #include "world/recipients.h"
@@ -19,6 +21,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,11 +179,17 @@ public:
     const world::Conversations& Conversations() const { return conversations_; }
     //! The user has seen the conversation (kept: it is not unread at the next start).
     void MarkConversationRead(const QString& person);
+    //! The whole conversation with person, oldest first: as the store kept it, or, when it keeps nothing,
+    //! as it is shown.
+    std::vector<ChatStore::Line> ConversationLines(const QString& person) const;
     //! "Apagar todo o histórico": the kept chat (the store, the past pages and their times) and the
     //! private conversations go; the page under way begins anew.
     void EraseChatHistory();
     //! The lines of each conversation brought back from the store at start.
     static constexpr int LinesKeptAcrossARestart = 200;
+    //! The sound a mention plays ("Sinais" in the sound folder), at most once in MentionCueGap.
+    static constexpr const char* MentionCue = "mencao.wav";
+    static constexpr std::chrono::milliseconds MentionCueGap{1500};
     //! The chat as it is kept (none for a client made without a chat page).
     world::ChatLog* ChatLog() const { return chatLog_.get(); }
 
@@ -221,6 +230,8 @@ private:
     //! The local avatar's last action: the picture of the user's own lines.
     int emotion() const;
     void applyPreferences(const Preferences& preferences);
+    //! What marks a line as a mention: the nickname and the words chosen, as they are now.
+    void updateMentions();
     void follow(Notice kind, bool expected);
     void chat(const ChatLine& line);
     //! Starts a connection for Enter or Rejoin; false when it cannot even start.
@@ -240,6 +251,8 @@ private:
     ReconnectPolicy* reconnection_;
     world::Recipients recipients_;
     world::Conversations conversations_;
+    MentionRule mentions_;
+    std::chrono::steady_clock::time_point lastMentionCue_; // a flood of mentions chimes once a moment
     QString worldName_;
     int screenRate_ = 0;    // frames a second, focused (0: no cap)
     int unfocusedRate_ = 0; // frames a second, not focused (0: no cap)

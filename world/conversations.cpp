@@ -34,7 +34,8 @@ Conversations::Conversation& Conversations::with(const std::string& person, Cloc
 void Conversations::append(Conversation& c, Clock::time_point when, const ChatLine& line, bool undelivered) {
     const std::string text = CutLongLine(line.text);
     c.bytes += text.size();
-    c.entries.push_back({when, fromWire(line.sender), fromWire(text), line.own, undelivered, text.size()});
+    c.entries.push_back(
+        {when, fromWire(line.sender), fromWire(text), line.own, undelivered, text.size(), line.mention});
     ++c.total;
     while (c.entries.size() > KeptLines || (c.bytes > KeptBytes && c.entries.size() > 1)) {
         c.bytes -= c.entries.front().bytes;

@@ -29,6 +29,7 @@ public:
         //! The user's line that was not sent: the person had left.
         bool undelivered = false;
         std::size_t bytes = 0; //!< of the text as it came
+        bool mention = false;  //!< it names the user or a word they chose
     };
     struct Conversation {
         std::string key;      //!< the person's name as on the wire, trimmed: what a line is matched by

@@ -2,6 +2,7 @@
 // What the user chose in "Preferências", and the range each value may take: the one rule the settings
 // file reads by and the dialog offers.
 
+#include <QString>
 #include <string>
 
 namespace tivaro::world {
@@ -38,6 +39,8 @@ struct Preferences {
     bool showTimes = false; //!< "mostrar_horario": each chat line's time before it
     //! "guardar_conversas": one of KeepDays ("sempre", "nunca" or the days)
     int keepDays = KeepForEver;
+    //! "destaques": words that mark a line as a mention, as the nickname does (separated by commas)
+    QString highlightWords;
     bool operator==(const Preferences&) const = default;
 };
 

@@ -12,6 +12,7 @@ namespace tivaro::world {
 
 namespace {
 constexpr int WaveChannel = 0; // one channel: a new wave cuts the one playing
+constexpr int Channels = 4;    // the wave's, and the signals' (which may sound together)
 constexpr const char* SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 } // namespace
 
@@ -23,6 +24,8 @@ SoundPlayer::~SoundPlayer() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (wave_) Mix_FreeChunk(wave_);
+    for (const auto& [file, cue] : cues_)
+        if (cue) Mix_FreeChunk(cue);
     if (music_) Mix_FreeMusic(music_);
     Mix_CloseAudio();
     Mix_Quit();
@@ -41,7 +44,8 @@ bool SoundPlayer::ensureOpen() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO); // no device: silence, never an error
         return false;
     }
-    Mix_AllocateChannels(1);
+    Mix_AllocateChannels(Channels);
+    Mix_ReserveChannels(1); // the world's wave channel is never taken for a signal
     open_ = true;
     applyVolumes();
     return true;
@@ -54,9 +58,9 @@ void SoundPlayer::SetVolumes(int wavePercent, int musicPercent) {
 }
 
 void SoundPlayer::applyVolumes() {
-    Mix_Volume(WaveChannel, MIX_MAX_VOLUME * waveVolume_ / 100);
+    Mix_Volume(-1, MIX_MAX_VOLUME * waveVolume_ / 100);
     Mix_VolumeMusic(MIX_MAX_VOLUME * musicVolume_ / 100);
-    if (waveVolume_ == 0) Mix_HaltChannel(WaveChannel);
+    if (waveVolume_ == 0) Mix_HaltChannel(-1);
     if (musicVolume_ == 0) Mix_HaltMusic();
 }
 
@@ -89,6 +93,14 @@ void SoundPlayer::PlayMidi(const std::string& Name) {
     if (music_) Mix_FreeMusic(music_), music_ = nullptr;
     music_ = Mix_LoadMUS(lastMidi_.string().c_str());
     if (music_) Mix_PlayMusic(music_, 0); // once, to its end
+}
+
+void SoundPlayer::PlayCue(const std::string& name) {
+    lastCue_ = resolveCaseInsensitive(resolveCaseInsensitive(soundDir_, "Sinais"), name);
+    if (waveVolume_ == 0 || !ensureOpen()) return;
+    auto cue = cues_.find(lastCue_);
+    if (cue == cues_.end()) cue = cues_.emplace(lastCue_, Mix_LoadWAV(lastCue_.string().c_str())).first;
+    if (cue->second) Mix_PlayChannel(-1, cue->second, 0); // the first free signal channel, or none
 }
 
 } // namespace tivaro::world

@@ -2,6 +2,7 @@
 // Wave and MIDI playback for the sounds the server asks for. Without an audio device it stays silent.
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 struct Mix_Chunk;
@@ -22,6 +23,9 @@ public:
     void PlayWave(const std::string& Name);
     //! Plays a MIDI tune once, in the same way ("Mid", "Mid/Coringa").
     void PlayMidi(const std::string& Name);
+    //! Plays one of the client's own signals (a file in "Sinais", with the waves' loudness) beside what
+    //! the world plays, never cutting it; a missing one is silence.
+    void PlayCue(const std::string& name);
 
     //! The loudness of the waves and of the tunes, 0 (silent: nothing is even loaded) to 100, as the user
     //! chose in the preferences; applied to the mixer at once.
@@ -30,6 +34,7 @@ public:
     //! The file last chosen for each kind (empty before any); what was heard depends on the device.
     const std::filesystem::path& lastWave() const { return lastWave_; }
     const std::filesystem::path& lastMidi() const { return lastMidi_; }
+    const std::filesystem::path& lastCue() const { return lastCue_; }
     bool audible() const { return open_; }
 
 private:
@@ -38,12 +43,13 @@ private:
     void applyVolumes();
 
     std::filesystem::path soundDir_;
-    std::filesystem::path lastWave_, lastMidi_;
+    std::filesystem::path lastWave_, lastMidi_, lastCue_;
     bool triedOpen_ = false;
     bool open_ = false;
     int waveVolume_ = 100, musicVolume_ = 100; // percent
     Mix_Chunk* wave_ = nullptr;
     Mix_Music* music_ = nullptr;
+    std::map<std::filesystem::path, Mix_Chunk*> cues_; // loaded once each: a few short signals
 };
 
 } // namespace tivaro::world

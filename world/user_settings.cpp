@@ -1,5 +1,6 @@
 #include "world/user_settings.h"
 
+#include "common/cp1252.h"
 #include "common/ini_file.h"
 #include "common/text.h"
 
@@ -129,6 +130,7 @@ Preferences UserSettings::preferencesIn(const IniFile& ini) {
                  std::end(Preferences::KeepDays) &&
              *days > 0)
         p.keepDays = *days;
+    p.highlightWords = fromWire(ini.value(OwnSection, "destaques", ""));
     return p;
 }
 
@@ -147,6 +149,7 @@ bool UserSettings::SavePreferences(const Preferences& p) const {
     set("guardar_conversas", p.keepDays == Preferences::KeepForEver   ? std::string("sempre")
                              : p.keepDays == Preferences::KeepNothing ? std::string("nunca")
                                                                       : std::to_string(p.keepDays));
+    set("destaques", toWire(p.highlightWords.simplified())); // one line, whatever was pasted
     return ini.save(file_);
 }
 

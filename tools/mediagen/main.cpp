@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         const fs::path world = media / "World", avatar = media / "Avatar", sound = media / "Sound";
         const fs::path gif = media / "Image" / "GIF", jpg = media / "Image" / "JPG";
         for (const fs::path& dir : {world / "Bmps" / "temp", avatar, media / "Temp", media / "Objects",
-                                    sound / "Wav", sound / "Mid", gif, jpg})
+                                    sound / "Wav", sound / "Mid", sound / "Sinais", gif, jpg})
             fs::create_directories(dir);
 
         writeWorld(world);
@@ -268,6 +268,8 @@ int main(int argc, char** argv) {
         writeChime((sound / "Wav" / "sino.wav").string(), {523, 659, 784}, 1.2);
         writeApplause((sound / "Wav" / "aplauso.wav").string());
         writePop((sound / "Wav" / "Coringa").string());
+        // The client's own signals: a mention is a brighter, quicker chime than the world's message bell.
+        writeChime((sound / "Sinais" / "mencao.wav").string(), {988, 1319, 1760}, 0.45);
         writeMidi((sound / "Mid" / "tema.mid").string(),
                   {{60, 2},
                    {64, 2},

@@ -74,12 +74,12 @@
 <context>
     <name>main</name>
     <message>
-        <location filename="../main.cpp" line="165"/>
+        <location filename="../main.cpp" line="162"/>
         <source>O Tivaro não roda como administrador (root) com a proteção do navegador ligada. Rode-o como um usuário comum ou, sabendo o que faz, com QTWEBENGINE_DISABLE_SANDBOX=1.</source>
         <translation>Tivaro does not run as the administrator (root) with the browser&apos;s protection on. Run it as an ordinary user or, if you know what you are doing, with QTWEBENGINE_DISABLE_SANDBOX=1.</translation>
     </message>
     <message>
-        <location filename="../main.cpp" line="174"/>
+        <location filename="../main.cpp" line="171"/>
         <source>A pasta Media do Tivaro não foi encontrada (procurada em %1). Reinstale o programa ou rode-o de uma pasta que tenha a pasta Media.</source>
         <translation>Tivaro&apos;s Media folder was not found (looked for in %1). Reinstall the program or run it from a folder that holds the Media folder.</translation>
     </message>
@@ -169,17 +169,17 @@
 <context>
     <name>tivaro::ui::ChatView</name>
     <message>
-        <location filename="../chat_view.cpp" line="128"/>
+        <location filename="../chat_view.cpp" line="130"/>
         <source>Conversa</source>
         <translation>Chat</translation>
     </message>
     <message>
-        <location filename="../chat_view.cpp" line="218"/>
+        <location filename="../chat_view.cpp" line="243"/>
         <source>(%1 linhas anteriores: veja Arquivo → Histórico de conversas)</source>
         <translation>(%1 earlier lines: see File → Chat history)</translation>
     </message>
     <message>
-        <location filename="../chat_view.cpp" line="219"/>
+        <location filename="../chat_view.cpp" line="244"/>
         <source>↓ Novas linhas</source>
         <translation>↓ New lines</translation>
     </message>
@@ -205,47 +205,67 @@
 <context>
     <name>tivaro::ui::ConversationsWindow</name>
     <message>
-        <location filename="../conversations_window.cpp" line="230"/>
+        <location filename="../conversations_window.cpp" line="247"/>
+        <source>conversa com %1</source>
+        <translation>conversation with %1</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="251"/>
+        <source>Não foi possível escrever %1.</source>
+        <translation>Could not write %1.</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="268"/>
         <source>Conversas</source>
         <translation>Conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="231"/>
+        <location filename="../conversations_window.cpp" line="269"/>
         <source>Nenhuma conversa privada ainda. Uma linha que alguém mandar só para você abre a conversa aqui; para começar uma, escolha a pessoa na lista &quot;Para&quot; e, no menu dela (clique direito ou tecla de menu), Conversa privada.</source>
         <translation>No private conversation yet. A line somebody sends to you alone opens its conversation here; to start one, pick the person in the &quot;To&quot; list and, in their menu (right click or the menu key), Private conversation.</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="234"/>
+        <location filename="../conversations_window.cpp" line="272"/>
         <source>Conversas privadas</source>
         <translation>Private conversations</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="243"/>
+        <location filename="../conversations_window.cpp" line="273"/>
+        <source>E&amp;xportar...</source>
+        <translation>E&amp;xport...</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="274"/>
+        <source>Grava a conversa em frente, inteira, num arquivo de texto ou numa página (Ctrl+S).</source>
+        <translation>Saves the conversation in front, whole, to a text file or a web page (Ctrl+S).</translation>
+    </message>
+    <message>
+        <location filename="../conversations_window.cpp" line="284"/>
         <source>Conversa com %1</source>
         <translation>Conversation with %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="245"/>
+        <location filename="../conversations_window.cpp" line="286"/>
         <source>Mensagem para %1</source>
         <translation>Message to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="247"/>
+        <location filename="../conversations_window.cpp" line="288"/>
         <source>&amp;Enviar</source>
         <translation>&amp;Send</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="248"/>
+        <location filename="../conversations_window.cpp" line="289"/>
         <source>Enviar para %1</source>
         <translation>Send to %1</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="160"/>
+        <location filename="../conversations_window.cpp" line="182"/>
         <source>não enviada: %1 não está mais no mundo</source>
         <translation>not sent: %1 is no longer in the world</translation>
     </message>
     <message>
-        <location filename="../conversations_window.cpp" line="148"/>
+        <location filename="../conversations_window.cpp" line="170"/>
         <source>Última linha às %1</source>
         <translation>Last line at %1</translation>
     </message>
@@ -253,22 +273,22 @@
 <context>
     <name>tivaro::ui::DesktopNotifications</name>
     <message>
-        <location filename="../desktop_notifications.cpp" line="56"/>
+        <location filename="../desktop_notifications.cpp" line="55"/>
         <source>Contatos</source>
         <translation>Contacts</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="62"/>
+        <location filename="../desktop_notifications.cpp" line="61"/>
         <source>%1 mensagens de %2 pessoas</source>
         <translation>%1 messages from %2 people</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="63"/>
+        <location filename="../desktop_notifications.cpp" line="62"/>
         <source>%1 mensagens de %2</source>
         <translation>%1 messages from %2</translation>
     </message>
     <message>
-        <location filename="../desktop_notifications.cpp" line="64"/>
+        <location filename="../desktop_notifications.cpp" line="63"/>
         <source>1 mensagem de %1</source>
         <translation>1 message from %1</translation>
     </message>
@@ -303,22 +323,22 @@
 <context>
     <name>tivaro::ui::HistoryWindow</name>
     <message>
-        <location filename="../history_window.cpp" line="35"/>
+        <location filename="../history_window.cpp" line="45"/>
         <source>Histórico de conversas</source>
         <translation>Chat history</translation>
     </message>
     <message>
-        <location filename="../history_window.cpp" line="43"/>
+        <location filename="../history_window.cpp" line="53"/>
         <source>&amp;Exportar...</source>
         <translation>&amp;Export...</translation>
     </message>
     <message>
-        <location filename="../history_window.cpp" line="74"/>
+        <location filename="../history_window.cpp" line="85"/>
         <source>Não foi possível escrever %1.</source>
         <translation>Could not write %1.</translation>
     </message>
     <message>
-        <location filename="../history_window.cpp" line="87"/>
+        <location filename="../history_window.cpp" line="99"/>
         <source>Conversa atual</source>
         <translation>Current conversation</translation>
     </message>
@@ -424,123 +444,128 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="246"/>
+        <location filename="../main_window.cpp" line="249"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="248"/>
+        <location filename="../main_window.cpp" line="251"/>
         <source>As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a mensagem.</source>
         <translation>The arrows walk and turn; Page Up, Page Down and End move the camera; other keys type the message.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="121"/>
+        <location filename="../main_window.cpp" line="122"/>
         <source>Escolha um mundo em &quot;Mundo&quot; e tecle Enter, ou clique em Entrar.</source>
         <translation>Choose a world in &quot;World&quot; and press Enter, or click Enter world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="200"/>
+        <location filename="../main_window.cpp" line="201"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="201"/>
+        <location filename="../main_window.cpp" line="202"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="205"/>
+        <location filename="../main_window.cpp" line="206"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="207"/>
+        <location filename="../main_window.cpp" line="208"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="208"/>
+        <location filename="../main_window.cpp" line="209"/>
         <source>&amp;Procurar nas conversas</source>
         <translation>&amp;Search the chats</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="211"/>
+        <location filename="../main_window.cpp" line="212"/>
+        <source>&amp;Menções</source>
+        <translation>&amp;Mentions</translation>
+    </message>
+    <message>
+        <location filename="../main_window.cpp" line="214"/>
         <source>&amp;Conversas privadas</source>
         <translation>Private &amp;conversations</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="214"/>
+        <location filename="../main_window.cpp" line="217"/>
         <source>Con&amp;tatos</source>
         <translation>Con&amp;tacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="217"/>
+        <location filename="../main_window.cpp" line="220"/>
         <source>Salvar &amp;imagem do mundo</source>
         <translation>Save world &amp;picture</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="219"/>
+        <location filename="../main_window.cpp" line="222"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="228"/>
+        <location filename="../main_window.cpp" line="231"/>
         <source>Não há nada no meio da vista: vire-se para uma pessoa ou um objeto.</source>
         <translation>Nothing is in the middle of the view: turn to a person or an object.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="234"/>
+        <location filename="../main_window.cpp" line="237"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="235"/>
+        <location filename="../main_window.cpp" line="238"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="236"/>
+        <location filename="../main_window.cpp" line="239"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="263"/>
-        <location filename="../main_window.cpp" line="272"/>
+        <location filename="../main_window.cpp" line="266"/>
+        <location filename="../main_window.cpp" line="275"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="307"/>
+        <location filename="../main_window.cpp" line="310"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="311"/>
+        <location filename="../main_window.cpp" line="314"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="384"/>
+        <location filename="../main_window.cpp" line="387"/>
         <source>Apagar todo o histórico</source>
         <translation>Erase all the history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="385"/>
+        <location filename="../main_window.cpp" line="388"/>
         <source>Apagar todas as conversas guardadas (a busca, o histórico e as conversas privadas)? Não há como desfazer.</source>
         <translation>Erase every chat kept (the search, the history and the private conversations)? It cannot be undone.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="390"/>
+        <location filename="../main_window.cpp" line="393"/>
         <source>O histórico de conversas foi apagado.</source>
         <translation>The chat history was erased.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="286"/>
+        <location filename="../main_window.cpp" line="289"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="377"/>
+        <location filename="../main_window.cpp" line="380"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
     </message>
@@ -736,107 +761,122 @@
 <context>
     <name>tivaro::ui::PreferencesDialog</name>
     <message>
-        <location filename="../preferences_dialog.cpp" line="30"/>
+        <location filename="../preferences_dialog.cpp" line="31"/>
         <source>Preferências</source>
         <translation>Preferences</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="33"/>
+        <location filename="../preferences_dialog.cpp" line="34"/>
         <source>&amp;Efeitos sonoros</source>
         <translation>Sound &amp;effects</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="39"/>
+        <location filename="../preferences_dialog.cpp" line="40"/>
         <source>&amp;Música</source>
         <translation>&amp;Music</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="45"/>
+        <location filename="../preferences_dialog.cpp" line="46"/>
         <source>&amp;Notificações da área de trabalho</source>
         <translation>Desktop &amp;notifications</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="51"/>
+        <location filename="../preferences_dialog.cpp" line="52"/>
         <source>sem limite</source>
         <translation>no limit</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="52"/>
+        <location filename="../preferences_dialog.cpp" line="53"/>
         <source>&amp;Quadros por segundo em segundo plano:</source>
         <translation>&amp;Frames a second in the background:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="55"/>
+        <location filename="../preferences_dialog.cpp" line="56"/>
         <source>Automático</source>
         <translation>Automatic</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="58"/>
+        <location filename="../preferences_dialog.cpp" line="59"/>
         <source>&amp;Idioma:</source>
         <translation>&amp;Language:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="62"/>
+        <location filename="../preferences_dialog.cpp" line="63"/>
         <source>&amp;Tamanho do texto da conversa:</source>
         <translation>Chat &amp;text size:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="63"/>
+        <location filename="../preferences_dialog.cpp" line="64"/>
         <source>Mostrar &amp;horário das linhas</source>
         <translation>Show each line&apos;s &amp;time</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="69"/>
+        <location filename="../preferences_dialog.cpp" line="70"/>
+        <source>separadas por vírgulas</source>
+        <translation>separated by commas</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="72"/>
+        <source>Uma linha com seu apelido ou com uma destas palavras fica marcada e toca um som. Separe as palavras por vírgulas; acentos e maiúsculas não contam.</source>
+        <translation>A line with your nickname or one of these words is marked and plays a sound. Separate the words with commas; accents and capitals do not matter.</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="74"/>
+        <source>Palavras de &amp;destaque:</source>
+        <translation>&amp;Highlight words:</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="77"/>
         <source>Para sempre</source>
         <translation>For ever</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="69"/>
+        <location filename="../preferences_dialog.cpp" line="77"/>
         <source>30 dias</source>
         <translation>30 days</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="69"/>
+        <location filename="../preferences_dialog.cpp" line="77"/>
         <source>90 dias</source>
         <translation>90 days</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="69"/>
+        <location filename="../preferences_dialog.cpp" line="77"/>
         <source>365 dias</source>
         <translation>365 days</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="69"/>
+        <location filename="../preferences_dialog.cpp" line="77"/>
         <source>Não guardar</source>
         <translation>Do not keep</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="72"/>
+        <location filename="../preferences_dialog.cpp" line="80"/>
         <source>&amp;Guardar conversas para a busca:</source>
         <translation>&amp;Keep the chat for search:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="73"/>
+        <location filename="../preferences_dialog.cpp" line="81"/>
         <source>&amp;Apagar todo o histórico...</source>
         <translation>&amp;Erase all the history...</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="79"/>
+        <location filename="../preferences_dialog.cpp" line="87"/>
         <source>Volume dos efeitos sonoros</source>
         <translation>Sound effects volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="80"/>
+        <location filename="../preferences_dialog.cpp" line="88"/>
         <source>Volume da música</source>
         <translation>Music volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="88"/>
+        <location filename="../preferences_dialog.cpp" line="96"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="89"/>
+        <location filename="../preferences_dialog.cpp" line="97"/>
         <source>Cancelar</source>
         <translation>Cancel</translation>
     </message>
@@ -907,92 +947,117 @@
 <context>
     <name>tivaro::ui::SearchWindow</name>
     <message>
-        <location filename="../search_window.cpp" line="148"/>
+        <location filename="../search_window.cpp" line="154"/>
         <source>Procurar nas conversas</source>
         <translation>Search the chats</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="149"/>
+        <location filename="../search_window.cpp" line="154"/>
+        <source>Menções</source>
+        <translation>Mentions</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="155"/>
+        <source>Filtrar: palavras, &quot;uma frase&quot;, de:nome</source>
+        <translation>Filter: words, &quot;a phrase&quot;, de:name</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="156"/>
         <source>Palavras, &quot;uma frase&quot;, de:nome</source>
         <translation>Words, &quot;a phrase&quot;, de:name</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="150"/>
+        <location filename="../search_window.cpp" line="157"/>
         <source>Procurar</source>
         <translation>Search</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="152"/>
+        <location filename="../search_window.cpp" line="157"/>
+        <source>Filtrar menções</source>
+        <translation>Filter mentions</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="159"/>
         <source>Acentos e maiúsculas não contam; a última palavra pode estar pela metade; de:nome procura o que alguém disse. Seta para baixo vai aos resultados.</source>
         <translation>Accents and capitals do not count; the last word may be half typed; de:name looks for what somebody said. Down arrow goes to the results.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="154"/>
+        <location filename="../search_window.cpp" line="161"/>
         <source>Resultados</source>
         <translation>Results</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="155"/>
+        <location filename="../search_window.cpp" line="162"/>
         <source>&amp;Exportar...</source>
         <translation>&amp;Export...</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="193"/>
+        <location filename="../search_window.cpp" line="201"/>
         <source>aviso</source>
         <translation>notice</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="204"/>
+        <location filename="../search_window.cpp" line="213"/>
+        <source>Nenhuma menção ainda: uma linha com seu apelido ou com uma palavra de destaque aparece aqui.</source>
+        <translation>No mentions yet: a line with your nickname or a highlight word shows here.</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="216"/>
         <source>Nenhuma linha encontrada.</source>
         <translation>No line found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="206"/>
+        <location filename="../search_window.cpp" line="217"/>
         <source>As %1 linhas mais recentes encontradas.</source>
         <translation>The %1 most recent lines found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="207"/>
+        <location filename="../search_window.cpp" line="218"/>
         <source>1 linha encontrada.</source>
         <translation>1 line found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="208"/>
+        <location filename="../search_window.cpp" line="219"/>
         <source>%1 linhas encontradas.</source>
         <translation>%1 lines found.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="213"/>
+        <location filename="../search_window.cpp" line="224"/>
         <source>busca.txt</source>
         <translation>search.txt</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="217"/>
+        <location filename="../search_window.cpp" line="224"/>
+        <source>mencoes.txt</source>
+        <translation>mentions.txt</translation>
+    </message>
+    <message>
+        <location filename="../search_window.cpp" line="228"/>
         <source>%1 linhas exportadas para %2.</source>
         <translation>%1 lines exported to %2.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="218"/>
+        <location filename="../search_window.cpp" line="229"/>
         <source>Não foi possível escrever %1.</source>
         <translation>Could not write %1.</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="229"/>
+        <location filename="../search_window.cpp" line="240"/>
         <source>em %1 às %2, no mundo %3</source>
         <translation>on %1 at %2, in the world %3</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="232"/>
+        <location filename="../search_window.cpp" line="243"/>
         <source>Aviso %1: %2</source>
         <translation>Notice %1: %2</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="233"/>
+        <location filename="../search_window.cpp" line="244"/>
         <source>%1, só para %2, %3: %4</source>
         <translation>%1, to %2 alone, %3: %4</translation>
     </message>
     <message>
-        <location filename="../search_window.cpp" line="234"/>
+        <location filename="../search_window.cpp" line="245"/>
         <source>%1, para %2, %3: %4</source>
         <translation>%1, to %2, %3: %4</translation>
     </message>
