@@ -13,12 +13,18 @@
 //    the window stays busy after, and the memory with them and after they left.
 //  - chatday: 100,000 chat lines at 100 a second, the browser processes' memory before and after (target:
 //    within 50 MB);
+//  - flood: a hostile world saying 10,000 lines a second for a minute, on a thread of its own, while the
+//    user types a line a second: the delay of each typed line to the world (target: within 0.5 s), the
+//    longest the window's event loop went unanswered, the lines the store kept of those that came, and the
+//    memory before, during and after (target: bounded);
 //  - idle: the processor share and the frames drawn, not connected and still, with 10 avatars standing,
 //    50 walking, unfocused and hidden, each beside drawing at every refresh (targets: still under 2%,
 //    hidden under 1% and no frame, unfocused a third of focused at most).
-// Arguments name the sections to run (idle, arrivals, chatday, chat, fps); none: all but chatday.
+// Arguments name the sections to run (idle, arrivals, chatday, flood, chat, fps); none: all but chatday and
+// flood.
 
 #include "core_internals.h"
+#include "hostile_world.h"
 #include "scene/environment.h"
 #include "scene/virtual_user.h"
 #include "server/world_server.h"
@@ -28,6 +34,7 @@
 #include "ui/main_window.h"
 #include "ui/world_panel.h"
 #include "web_view_eval.h"
+#include "world/chat_log.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,18 +44,22 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <sqlite3.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -203,6 +214,55 @@ int bareWindow(const fs::path& media) {
     return 0;
 }
 
+//! A hostile world on a thread of its own: lets the window in, then, while flooding, says Rate lines a
+//! second (as fast as the window takes them: at most a few MiB wait in its socket), and notes when each
+//! line the window's user typed ("marca-N-fim") reached it.
+class FloodWorld : public QThread {
+public:
+    static constexpr int Rate = 10000;
+    ~FloodWorld() override {
+        quit();
+        wait();
+    }
+    std::atomic<int> port{0};
+    std::atomic<bool> flooding{false};
+    std::atomic<long> said{0};
+    std::mutex lock;
+    std::map<int, std::chrono::steady_clock::time_point> heardAt;
+
+protected:
+    void run() override {
+        testing_support::HostileWorld world;
+        world.SetNick("Bench");
+        QByteArray tail; // a marker may come split across reads
+        world.heard = [&](const QByteArray& bytes) {
+            tail += bytes;
+            for (qsizetype at = tail.indexOf("marca-"); at >= 0; at = tail.indexOf("marca-")) {
+                const qsizetype end = tail.indexOf("-fim", at);
+                if (end < 0) break;
+                const int n = tail.mid(at + 6, end - at - 6).toInt();
+                std::lock_guard held(lock);
+                heardAt.emplace(n, std::chrono::steady_clock::now());
+                tail.remove(0, end + 4);
+            }
+            if (tail.size() > 64) tail = tail.right(64);
+        };
+        port = world.Port();
+        QElapsedTimer clock;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!flooding) return;
+            if (!clock.isValid()) clock.start();
+            const long due = clock.elapsed() * Rate / 1000;
+            while (said < due && world.Waiting() < (4 << 20))
+                world.Say("inunda\xE7\xE3o " + std::to_string(said++) + " de um mundo hostil");
+        });
+        tick.start(5);
+        exec();
+    }
+};
+
 int run(int argc, char** argv);
 
 } // namespace
@@ -249,8 +309,14 @@ int run(int argc, char** argv) {
     server::WorldServer world(so, server::WorldDefinition{}, nullptr);
     QString error;
     world.listen(error);
+    FloodWorld flood;
+    if (wanted("flood")) {
+        flood.start();
+        spinUntil([&] { return flood.port != 0; });
+    }
     std::ofstream(program / "servers.dat", std::ios::binary) << "h\r\nf\r\nBench\r\n127.0.0.1\r\n"
-                                                             << world.port() << "\r\n";
+                                                             << world.port() << "\r\nHostil\r\n127.0.0.1\r\n"
+                                                             << flood.port << "\r\n";
 
     // ---- start-up ----------------------------------------------------------------------------------------
     //! The identity form answered at once, as a person who has filled it before would.
@@ -276,6 +342,9 @@ int run(int argc, char** argv) {
     bool loaded = false;
     auto* chat = window.findChild<ui::ChatView*>("htmMessages");
     QObject::connect(chat, &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+    const auto lines = [&] { // the lines the page was given
+        return testing_support::eval(*chat, "+document.body.dataset.tivaroLines||0").toInt();
+    };
     window.findChild<QComboBox*>("cmbWorld")->setEditText("Bench");
     window.ChooseWorld(); // the chat page is made and shown, and the connection starts
     spinUntil([&] { return loaded; });
@@ -314,6 +383,97 @@ int run(int argc, char** argv) {
                 "MiB): the program %.0f, %zu browser processes %.0f\n",
                 pssMiB(), pssMiBOf(getpid()), processes.size() - 1, pssMiB() - pssMiBOf(getpid()));
     std::fflush(stdout);
+
+    // ---- a flood from a hostile world --------------------------------------------------------------------
+    if (wanted("flood")) {
+        window.findChild<QComboBox*>("cmbWorld")->setEditText("Hostil");
+        window.ChooseWorld();
+        spinUntil([&] { return window.Core().InWorld(); });
+        spinFor(2000);
+        const double memoryBefore = pssMiB();
+        // The window's event loop: the longest it went without answering a timer due every 10 ms.
+        QElapsedTimer beatClock, since;
+        qint64 worstGap = 0;
+        QStringList longGaps; // over 100 ms: when (seconds into the flood) and how long
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 gap = beatClock.restart();
+            worstGap = std::max(worstGap, gap);
+            if (gap > 100)
+                longGaps << QStringLiteral("%1 ms at %2 s").arg(gap).arg(since.elapsed() / 1000.0, 0, 'f', 1);
+        });
+        // The user types a line a second.
+        auto* message = window.findChild<QComboBox*>("cmbMessages");
+        std::map<int, std::chrono::steady_clock::time_point> typedAt;
+        QTimer typing;
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            const int k = static_cast<int>(typedAt.size());
+            message->setEditText(QStringLiteral("marca-%1-fim").arg(k));
+            typedAt.emplace(k, std::chrono::steady_clock::now());
+            window.SendText();
+        });
+        const int given = lines();
+        flood.flooding = true;
+        beatClock.start();
+        since.start();
+        beat.start(10);
+        typing.start(1000);
+        spinFor(30000);
+        const double memoryDuring = pssMiB(), programDuring = pssMiBOf(getpid());
+        spinFor(30000);
+        flood.flooding = false;
+        const long said = flood.said;
+        typing.stop();
+        const double memoryAtEnd = pssMiB();
+        spinFor(5000); // what is on its way arrives
+        beat.stop();
+        world::ChatStore& store = window.Core().ChatLog()->Store();
+        store.Flush();
+        long kept = 0;
+        if (sqlite3* db = nullptr;
+            sqlite3_open_v2(store.File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_exec(
+                db, "SELECT count(*) FROM lines WHERE text LIKE 'inunda%'",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<long*>(out) = std::atol(values[0]);
+                    return 0;
+                },
+                &kept, nullptr);
+            sqlite3_close(db);
+        }
+        spinFor(10000);
+        const double memoryAfter = pssMiB(), programAfter = pssMiBOf(getpid());
+        std::vector<double> delays;
+        int unheard = 0;
+        {
+            std::lock_guard held(flood.lock);
+            for (const auto& [k, typed] : typedAt) {
+                const auto heard = flood.heardAt.find(k);
+                if (heard == flood.heardAt.end()) {
+                    ++unheard;
+                    continue;
+                }
+                delays.push_back(std::chrono::duration<double>(heard->second - typed).count());
+            }
+        }
+        std::sort(delays.begin(), delays.end());
+        std::printf(
+            "flood: a hostile world said %ld lines in 60 s (%.0f a second; asked: %d); the page was given %d "
+            "and the store kept %ld of them\n"
+            "       a line typed each second reached the world in median %.3f s, worst %.3f s (%zu heard, %d "
+            "not) (target: within 0.5 s); the event loop answered within %lld ms at worst\n"
+            "       memory %.0f MiB before, %.0f after 30 s (the program %.0f), %.0f after 60 s, %.0f ten "
+            "seconds after it stopped (the program %.0f) (target: bounded)\n"
+            "       the event loop's waits over 100 ms: %s\n",
+            said, said / 60.0, FloodWorld::Rate, lines() - given, kept,
+            delays.empty() ? 0.0 : delays[delays.size() / 2], delays.empty() ? 0.0 : delays.back(),
+            delays.size(), unheard, static_cast<long long>(worstGap), memoryBefore, memoryDuring,
+            programDuring, memoryAtEnd, memoryAfter, programAfter,
+            longGaps.isEmpty() ? "none" : qPrintable(longGaps.join(QStringLiteral(", "))));
+        std::fflush(stdout);
+        fs::remove_all(program);
+        return 0;
+    }
 
     // ---- a window that costs nothing when nobody looks ---------------------------------------------------
     // Ten seconds in each state: the processor share of the program and its browser processes, and the
@@ -461,9 +621,6 @@ int run(int argc, char** argv) {
     }
 
     if (!wanted("chat") && !wanted("fps") && !wanted("chatday")) return 0;
-    const auto lines = [&] { // the lines the page was given
-        return testing_support::eval(*chat, "+document.body.dataset.tivaroLines||0").toInt();
-    };
 
     // ---- a day of chat ------------------------------------------------------------------------------------
     // 100,000 lines at 100 a second (some 17 minutes): the browser processes' memory before and after, the

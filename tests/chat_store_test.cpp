@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,51 @@ TEST_F(Store, AKilledProgramLosesAtMostItsUnwrittenBatch) {
     EXPECT_EQ(integrity(), "ok");
     ChatStore again(file);
     EXPECT_TRUE(again.IsOpen());
+}
+
+TEST_F(Store, AFullDiskCostsTheLinesOfThatMomentOnlyIsSaidOnceAndTheStoreGoesOnAfter) {
+    // The disk is full for a child whose files may not grow past 1 MiB (as writes fail on a full disk).
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 0;
+        {
+            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails, as on a full disk, and ends nothing
+            ChatStore store(file);
+            int told = 0;
+            QObject::connect(&store, &ChatStore::trouble, [&] { ++told; });
+            store.Add(line("Bia", "TODOS", "antes"));
+            if (!store.Flush()) code = 10;
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = 1 << 20;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const std::string big(60 << 10, 'x');
+            bool failed = false;
+            for (int i = 0; i < 3; ++i) {
+                for (int k = 0; k < 40; ++k)
+                    store.Add(line("Bia", "TODOS", big.c_str()));
+                failed = !store.Flush() || failed;
+            }
+            if (!failed) code = 11;
+            if (told != 1) code = 12;
+            if (store.Waiting() != 0) code = 13; // dropped, not held for ever
+            limit.rlim_cur = unlimited;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            store.Add(line("Bia", "TODOS", "depois"));
+            if (!store.Flush()) code = 14;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(integrity(), "ok");
+    const ChatStore reader(file, ChatStore::Mode::ReadOnly);
+    EXPECT_EQ(reader.Search(QStringLiteral("antes"), 10).size(), 1u);
+    EXPECT_EQ(reader.Search(QStringLiteral("depois"), 10).size(), 1u) << "kept again once there is room";
 }
 
 TEST_F(Store, AMegabyteLineIsKeptCutAndMarked) {

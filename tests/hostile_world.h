@@ -8,6 +8,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
 #include <string>
 
 namespace tivaro::testing_support {
@@ -20,7 +21,8 @@ public:
             client_ = server_.nextPendingConnection();
             // Whatever the login says, the client is let in: Bia is there first (user 0), then the client.
             QObject::connect(client_, &QTcpSocket::readyRead, [this] {
-                client_->readAll();
+                const QByteArray bytes = client_->readAll();
+                if (heard) heard(bytes);
                 if (entered_) return;
                 entered_ = true;
                 send(EnterUserMsg{0, 0, "Bia:user", "bela"});
@@ -40,6 +42,8 @@ public:
         client_->write(frame.data(), static_cast<qint64>(frame.size()));
     }
     qint64 Waiting() const { return client_ ? client_->bytesToWrite() : 0; }
+    //! Given what the client sends, as it comes.
+    std::function<void(const QByteArray&)> heard;
 
 private:
     QTcpServer server_;

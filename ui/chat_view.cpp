@@ -229,9 +229,12 @@ void ChatView::flush() {
     busy_ = !pending_.isEmpty();
     if (!busy_) return;
     lastFlush_.start();
+    // Past KeptLines, the older lines waiting would be folded away as soon as they were laid out: a flood
+    // costs the page no more than the lines it keeps.
+    const qsizetype skipped = std::max<qsizetype>(0, pending_.size() - KeptLines);
     QJsonArray lines;
-    for (const Pending& p : std::as_const(pending_))
-        lines.append(QJsonArray{p.time, p.line, p.mention});
+    for (qsizetype i = skipped; i < pending_.size(); ++i)
+        lines.append(QJsonArray{pending_[i].time, pending_[i].line, pending_[i].mention});
     const QByteArray json = QJsonDocument(lines).toJson(QJsonDocument::Compact);
     pending_.clear();
     // Each batch is a block of its own, in a copy of the page's font: the browser lays out only the new
@@ -250,23 +253,26 @@ void ChatView::flush() {
     // One pass of arg: a line that holds "%2" must stay text.
     page()->runJavaScript(
         QStringLiteral(
-            "(function(lines,keep,note,fresh){var f=document.querySelector('font');if(!f)return;"
+            "(function(lines,skipped,keep,note,fresh){var f=document.querySelector('font');if(!f)return;"
             "var end=tivaroAtEnd();"
             "var b=document.createElement('div'),g=f.cloneNode(false);b.appendChild(g);"
             "g.insertAdjacentHTML('beforeend',lines.map(function(l){return '<span title=\\''+l[0]+'\\' "
             "data-time=\\''+l[0]+'\\''+(l[2]?' class=\\'tivaro-mention\\'':'')+'>'+l[1]+'</span>';})"
             ".join('\\n')+'\\n');tivaroLinks(g);"
             "document.body.appendChild(b);var d=document.body.dataset;"
-            "d.tivaroLines=(+d.tivaroLines||0)+lines.length;"
-            "var brs=document.getElementsByTagName('br'),extra=brs.length-keep;if(extra>0){"
+            "d.tivaroLines=(+d.tivaroLines||0)+lines.length+skipped;"
+            "var brs=document.getElementsByTagName('br'),extra=Math.max(brs.length-keep,0);"
+            "if(extra>0||skipped>0){"
             "var n=document.getElementById('tivaro-fold');if(!n){n=document.createElement('div');"
             "n.id='tivaro-fold';n.style.color='gray';document.body.insertBefore(n,document.body.firstChild);}"
-            "var r=document.createRange();r.setStartAfter(n);r.setEndAfter(brs[extra-1]);r.deleteContents();"
-            "d.tivaroFolded=(+d.tivaroFolded||0)+extra;n.textContent=note.split('%'+'1').join(d.tivaroFolded)"
-            ";}"
+            "if(extra>0){var r=document.createRange();r.setStartAfter(n);r.setEndAfter(brs[extra-1]);"
+            "r.deleteContents();}"
+            "d.tivaroFolded=(+d.tivaroFolded||0)+extra+skipped;"
+            "n.textContent=note.split('%'+'1').join(d.tivaroFolded);}"
             "if(end)window.scrollTo(0,document.body.scrollHeight);else "
-            "tivaroNewLines(fresh);})(%1,%2,%3,%4);")
-            .arg(QString::fromUtf8(json), QString::number(KeptLines), js(note), js(fresh)),
+            "tivaroNewLines(fresh);})(%1,%2,%3,%4,%5);")
+            .arg(QString::fromUtf8(json), QString::number(skipped), QString::number(KeptLines), js(note),
+                 js(fresh)),
         QWebEngineScript::ApplicationWorld, inSession([this](const QVariant&) { flush(); }));
 }
 

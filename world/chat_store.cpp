@@ -4,9 +4,38 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <condition_variable>
+#include <mutex>
 #include <sqlite3.h>
+#include <thread>
 
 namespace tivaro::world {
+
+//! Copies the log of writes into the store every moment, on a thread and a connection of its own: the
+//! copy waits for the disk (it syncs), which the window's thread, writing its batches, never does.
+class ChatStore::Checkpointer {
+public:
+    explicit Checkpointer(const std::filesystem::path& file)
+        : thread_([this, file](std::stop_token stop) { run(file, stop); }) {}
+    ~Checkpointer() { thread_.request_stop(); } // wakes the wait, and joins
+
+private:
+    static constexpr auto Every = std::chrono::seconds(2);
+    void run(const std::filesystem::path& file, std::stop_token stop) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK) {
+            std::unique_lock held(lock_);
+            // Woken only by the time or by the store closing.
+            while (!wake_.wait_for(held, stop, Every, [] { return false; }) && !stop.stop_requested())
+                sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        sqlite3_close_v2(db);
+    }
+    std::mutex lock_;
+    std::condition_variable_any wake_;
+    std::jthread thread_; // last: it starts once the rest is made, and is joined first
+};
 
 namespace {
 
@@ -173,8 +202,13 @@ QString ChatStore::open(Mode mode) {
 bool ChatStore::prepareSchema() {
     // WAL: readers (a search, another window) never wait for a batch; synchronous NORMAL keeps every batch
     // committed before a crash of the program.
-    return exec(db_, "PRAGMA journal_mode=WAL") && exec(db_, "PRAGMA synchronous=NORMAL") &&
-           exec(db_, Schema);
+    // The log is copied into the store by a thread of its own, and kept from growing past a few MiB.
+    if (!exec(db_, "PRAGMA journal_mode=WAL") || !exec(db_, "PRAGMA synchronous=NORMAL") ||
+        !exec(db_, Schema) || !exec(db_, "PRAGMA wal_autocheckpoint=0") ||
+        !exec(db_, "PRAGMA journal_size_limit=8388608"))
+        return false;
+    checkpointer_ = std::make_unique<Checkpointer>(file_);
+    return true;
 }
 
 bool ChatStore::readable() {
@@ -187,6 +221,7 @@ bool ChatStore::readable() {
 }
 
 void ChatStore::close() {
+    checkpointer_.reset(); // before the store's connection: the last to close writes what is left
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
 }

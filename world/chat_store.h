@@ -113,8 +113,10 @@ private:
     QString setAside();
     void fail(const QString& why);
 
+    class Checkpointer;
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer_; // while the store is open for writing
     std::vector<Line> waiting_;
     QTimer* batch_ = nullptr;
     QString trouble_;
