@@ -152,6 +152,84 @@ TEST_F(EndToEnd, AWallStopsTheWalkWithMoveZeroAndReloc) {
     ana.kernel->KeyUp(Key::Up);
 }
 
+TEST_F(EndToEnd, TheNearestAreSaidByClockAndMetresAndAWalkToSomebodyEndsBesideThemOnTheServer) {
+    Client ana("Ana"), bia("Bia");
+    ASSERT_TRUE(ana.join(port));
+    ASSERT_TRUE(bia.join(port));
+    const scene::Vec3 start = ana.env().LocalUser()->GetLocation(); // facing east (+x)
+    const double metre = Nearby::UnitsPerMetre;
+    bia.env().PlaceUser(bia.env().LocalIndex(), {start.x - 3 * metre, start.y + 1.5 * metre, 0}, {1, 0, 0});
+    ASSERT_TRUE(spinUntil(
+        [&] { return std::abs(ana.env().GetUser(2)->GetLocation().y - (start.y + 1.5 * metre)) < 1; }));
+    std::vector<NearbyThing> near = ana.core.Nearby();
+    ASSERT_GE(near.size(), 3u); // Zod, Bia and the beaker; never Ana herself
+    const auto bia_ =
+        std::find_if(near.begin(), near.end(), [](const NearbyThing& t) { return t.name == "Bia"; });
+    ASSERT_NE(bia_, near.end());
+    EXPECT_EQ(bia_->kind, NearbyThing::Kind::Person);
+    EXPECT_NEAR(bia_->metres, std::hypot(3, 1.5), 0.05);
+    EXPECT_EQ(bia_->clock, 7) << "behind, to the left";
+    EXPECT_TRUE(std::is_sorted(near.begin(), near.end(), [](const NearbyThing& a, const NearbyThing& b) {
+        return a.metres < b.metres;
+    }));
+    EXPECT_EQ(std::count_if(near.begin(), near.end(), [](const NearbyThing& t) { return t.name == "Ana"; }),
+              0);
+
+    std::vector<Walker::End> ends;
+    QObject::connect(&ana.core, &ClientCore::walkEnded,
+                     [&](Walker::End why, const QString&) { ends.push_back(why); });
+    ana.core.WalkTo(*bia_);
+    ASSERT_TRUE(spinUntil([&] { return !ends.empty(); }, 20000));
+    EXPECT_EQ(ends, std::vector<Walker::End>{Walker::End::Arrived});
+    // The world was told where she stopped: within 1.5 m of Bia, by the server's own record.
+    const auto placeOf = [&](const char* nick) {
+        for (const auto& u : server->users())
+            if (u.nickname == nick)
+                return scene::Vec3{u.placement.location[0] / 100.0, u.placement.location[1] / 100.0, 0};
+        return scene::Vec3{1e9, 1e9, 0};
+    };
+    ASSERT_TRUE(spinUntil([&] {
+        return Nearby::Metres(placeOf("Ana"), placeOf("Bia")) <= Walker::StopWithin;
+    })) << Nearby::Metres(placeOf("Ana"), placeOf("Bia"));
+    EXPECT_EQ(ana.env().LocalUser()->GetStep(), 0) << "standing";
+
+    // An arrow key takes the control back at once; a walk to somebody who leaves ends with a word.
+    ana.core.WalkTo(near.back());
+    ASSERT_TRUE(ana.core.WalkingTo());
+    ana.core.KeyDown(Key::Left);
+    EXPECT_FALSE(ana.core.WalkingTo());
+    EXPECT_EQ(ends.back(), Walker::End::TookOver);
+    ana.core.KeyUp(Key::Left);
+    ana.core.WalkTo(*bia_);
+    bia.module->UserLeaves();
+    ASSERT_TRUE(
+        spinUntil([&] { return ends.back() == Walker::End::Gone || ends.back() == Walker::End::Arrived; }));
+}
+
+TEST(Nearby, ClockPositionsHeadingsAndNamesSafeToSpeak) {
+    const scene::Vec3 east{1, 0, 0}, here{0, 0, 0};
+    const std::pair<scene::Vec3, int> clocks[] = {
+        {{10, 0, 0}, 12}, {{10, -10, 0}, 2}, {{0, -10, 0}, 3},   {{-10, 0, 0}, 6},
+        {{0, 10, 0}, 9},  {{10, 5, 0}, 11},  {{10, 0.1, 0}, 12}, {{0, 0, 0}, 12},
+    };
+    for (const auto& [there, hour] : clocks)
+        EXPECT_EQ(Nearby::ClockPosition(east, here, there), hour) << there.x << "," << there.y;
+    EXPECT_EQ(Nearby::Heading({0, 1, 0}), 0);   // north
+    EXPECT_EQ(Nearby::Heading({1, 0, 0}), 2);   // east
+    EXPECT_EQ(Nearby::Heading({-1, -1, 0}), 5); // south-west
+    EXPECT_NEAR(Nearby::Metres({0, 0, 0}, {3 * Nearby::UnitsPerMetre, 4 * Nearby::UnitsPerMetre, 99}), 5,
+                1e-9);
+    const std::pair<QString, QString> names[] = {
+        {QStringLiteral("  Bia\t\n"), QStringLiteral("Bia")},
+        {QString::fromUtf8("\u202Eaib\u202C \u200Bx"), QStringLiteral("aib x")},
+        {QStringLiteral("a\x1b[31mb"), QStringLiteral("a [31mb")},
+        {QString(200, QLatin1Char('x')), QString(Nearby::LongestName - 1, QLatin1Char('x')) + QChar(0x2026)},
+        {QStringLiteral("\u200E\u200F"), QString()},
+    };
+    for (const auto& [name, spoken] : names)
+        EXPECT_EQ(Nearby::Speakable(name), spoken) << name.toStdString();
+}
+
 TEST_F(EndToEnd, ChatReachesEverybodyOrOneWithTheirLines) {
     Client ana("Ana"), bia("Bia"), caio("Caio");
     for (Client* c : {&ana, &bia, &caio})

@@ -74,6 +74,7 @@ ClientCore::ClientCore(const Options& options, world::Profile* profile, QObject*
     , banners_(std::make_unique<TOutdoorBanners>(kernel_->Engine(), kernel_->Dirs().boards))
     , worlds_(new WorldDirectory(options.serverList, options.machineSettings, this))
     , reconnection_(new ReconnectPolicy(this))
+    , walker_(new Walker(*kernel_, this))
     , screenRate_(options.frameRate) {
     if (!options.chatPage.empty()) {
         chatLog_ = std::make_unique<world::ChatLog>(options.chatPage, kernel_->Dirs().gif);
@@ -84,6 +85,7 @@ ClientCore::ClientCore(const Options& options, world::Profile* profile, QObject*
     kernel_->SetIgnored(profile_->Ignored());
     reconnection_->SetAutomatic(profile_->AutoReconnect());
     connect(reconnection_, &ReconnectPolicy::tryAgain, this, &ClientCore::Rejoin);
+    connect(walker_, &Walker::ended, this, &ClientCore::walkEnded);
     recipients_.SetContactTest([this](const QString& name) { return IsContact(name); });
     connect(profile_, &Profile::contactsChanged, &recipients_, &Recipients::ContactsChanged);
     connect(profile_, &Profile::preferencesChanged, this, &ClientCore::applyPreferences);
@@ -198,6 +200,7 @@ void ClientCore::ConnectTo(const std::string& host, int port) {
 
 void ClientCore::Disconnect() {
     reconnection_->Stop(); // the user's Disconnect ends the automatic tries too
+    walker_->Stop();
     if (!Connected()) return;
     banners_->Stop();
     module_->UserLeaves();
@@ -387,11 +390,35 @@ void ClientCore::SetView(View view) {
 // ---- input to the world -----------------------------------------------------------------------------------
 
 bool ClientCore::KeyDown(int key) {
+    if (key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right) walker_->Stop();
     return kernel_->KeyDown(key);
 }
 
 void ClientCore::KeyUp(int key) {
     kernel_->KeyUp(key);
+}
+
+// ---- the world around ---------------------------------------------------------------------------------
+
+std::vector<NearbyThing> ClientCore::Nearby() const {
+    return Nearby::Around(Environment());
+}
+
+void ClientCore::TurnToward(const NearbyThing& thing) {
+    scene::TUserLocal* me = Environment().LocalUser();
+    if (!me) return;
+    walker_->Stop();
+    const scene::Vec3 here = me->GetLocation();
+    const scene::Vec3 way{thing.where.x - here.x, thing.where.y - here.y, 0};
+    if (scene::length(way) > 1e-6) me->SetPlacement(here, scene::normalized(way));
+}
+
+void ClientCore::WalkTo(const NearbyThing& thing) {
+    walker_->Start(thing);
+}
+
+bool ClientCore::WalkingTo() const {
+    return walker_->Walking();
 }
 
 void ClientCore::MouseDown(int button, int held, int x, int y) {

@@ -14,9 +14,11 @@
 #include "world/conversations.h"
 #include "world/link.h"
 #include "world/mention_rule.h"
+#include "world/nearby.h"
 #include "world/notice.h"
 #include "world/profile.h"
 #include "world/recipients.h"
+#include "world/walker.h"
 
 #include <QObject>
 #include <QString>
@@ -123,9 +125,20 @@ public:
     //! Changes the local camera only; nothing is sent.
     void SetView(View view);
 
+    // ---- the world around, as words -------------------------------------------------------------------
+    //! The people and the named objects, nearest first (none outside a world).
+    std::vector<NearbyThing> Nearby() const;
+    //! Turns the avatar to face thing (the world is told where it faces).
+    void TurnToward(const NearbyThing& thing);
+    //! Walks the avatar to thing, as if the keys were held; walkEnded says how it ended. An arrow key,
+    //! another walk or leaving the world ends it.
+    void WalkTo(const NearbyThing& thing);
+    bool WalkingTo() const;
+
     // ---- input to the world (keys as the world's codes, positions in the world's picture) -----------------
-    //! Whether the world used the key: the arrows walk and turn, PageUp, PageDown and End move the camera.
-    //! Any other key is the caller's (a desktop types it into the message box).
+    //! Whether the world used the key: the arrows walk and turn (ending a walk under way), PageUp,
+    //! PageDown and End move the camera. Any other key is the caller's (a desktop types it into the
+    //! message box).
     bool KeyDown(int key);
     void KeyUp(int key);
     //! button and held as the world's mouse codes; a press on an element picks it up for dragging.
@@ -222,6 +235,8 @@ signals:
     void messageBoxEnabled(bool enabled);
     //! The world is to have the keyboard (the user entered), or to give it up.
     void worldFocusWanted(bool focused);
+    //! A walk to somebody or something ended (WalkTo).
+    void walkEnded(tivaro::world::Walker::End why, const QString& target);
 
 private:
     friend struct CoreInternals; // the tests and benchmarks that feed the kernel messages by hand
@@ -249,6 +264,7 @@ private:
     WorldDirectory* worlds_;
     std::unique_ptr<world::ChatLog> chatLog_;
     ReconnectPolicy* reconnection_;
+    Walker* walker_;
     world::Recipients recipients_;
     world::Conversations conversations_;
     MentionRule mentions_;
