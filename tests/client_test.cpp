@@ -206,6 +206,30 @@ TEST_F(EndToEnd, TheNearestAreSaidByClockAndMetresAndAWalkToSomebodyEndsBesideTh
         spinUntil([&] { return ends.back() == Walker::End::Gone || ends.back() == Walker::End::Arrived; }));
 }
 
+TEST_F(EndToEnd, SomebodyLeavingIsHeardFromWhereTheyStoodThroughTheMixer) {
+    Client ana("Ana"), bia("Bia"), caio("Caio");
+    for (Client* c : {&ana, &bia, &caio})
+        ASSERT_TRUE(c->join(port));
+    const scene::Vec3 start = ana.env().LocalUser()->GetLocation(); // facing east (+x)
+    const double metre = Nearby::UnitsPerMetre;
+    bia.env().PlaceUser(bia.env().LocalIndex(), {start.x, start.y + 5 * metre, 0}, {1, 0, 0});    // left
+    caio.env().PlaceUser(caio.env().LocalIndex(), {start.x, start.y - 10 * metre, 0}, {1, 0, 0}); // right
+    ASSERT_TRUE(spinUntil([&] {
+        return std::abs(ana.env().GetUser(2)->GetLocation().y - (start.y + 5 * metre)) < 1 &&
+               std::abs(ana.env().GetUser(3)->GetLocation().y - (start.y - 10 * metre)) < 1;
+    }));
+    SoundPlayer& sounds = CoreInternals::Kernel(ana.core).Sounds();
+    bia.module->UserLeaves();
+    ASSERT_TRUE(spinUntil([&] { return sounds.lastCue().filename() == ClientCore::DepartureCue; }));
+    EXPECT_EQ(sounds.lastCuePlace(),
+              (SoundPlayer::Placed{270, static_cast<int>(5 / ClientCore::CueFarthest * 255)}));
+    if (sounds.audible()) EXPECT_GT(Mix_Playing(-1), 0) << "heard beside the world's sounds";
+    caio.module->UserLeaves();
+    ASSERT_TRUE(spinUntil([&] { return sounds.lastCuePlace().angle == 90; }));
+    EXPECT_EQ(sounds.lastCuePlace().distance, static_cast<int>(10 / ClientCore::CueFarthest * 255))
+        << "farther, fainter";
+}
+
 TEST(Nearby, ClockPositionsHeadingsAndNamesSafeToSpeak) {
     const scene::Vec3 east{1, 0, 0}, here{0, 0, 0};
     const std::pair<scene::Vec3, int> clocks[] = {

@@ -16,6 +16,7 @@
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
 #include "ui/main_window.h"
+#include "ui/near_window.h"
 #include "ui/preferences_dialog.h"
 #include "ui/search_window.h"
 #include "ui/translation.h"
@@ -42,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
@@ -461,6 +463,51 @@ TEST_F(Window, AFloodOfLinesForTheUserGivesAHandfulOfNotificationsAndTheirMarkup
     EXPECT_LE(notified.size(), static_cast<std::size_t>(DesktopNotifications::MostInWindow)); // was 1,300
     for (const auto& [title, body] : notified)
         EXPECT_FALSE(body.contains(QLatin1Char('<'))) << body.toStdString();
+}
+
+TEST_F(Window, WhoIsNearIsListedBySentenceKeepsItsPlaceAndLeadsToSpeakingToSomebody) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    testing_support::ProtocolClient bia;
+    ASSERT_TRUE(bia.login(port, "Bia"));
+    ASSERT_TRUE(spinUntil([&] { return lbxConnect()->findText("Bia") >= 0; }));
+    window->findChild<QAction*>("actPerto")->trigger();
+    auto* near = window->findChild<NearWindow*>("frmPerto");
+    ASSERT_NE(near, nullptr);
+    auto* list = near->findChild<QListWidget*>("lstPerto");
+    const QRegularExpression sentence(
+        QStringLiteral("^Bia, (a menos de 1 metro|1 metro|\\d+ metros), (à 1 hora|às \\d+ horas)$"));
+    const auto rowOf = [&](const QString& name) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(name + ",")) return i;
+        return -1;
+    };
+    ASSERT_GE(rowOf("Bia"), 0);
+    EXPECT_TRUE(sentence.match(list->item(rowOf("Bia"))->text()).hasMatch())
+        << list->item(rowOf("Bia"))->text().toStdString();
+    list->setCurrentRow(rowOf("Bia"));
+    // Somebody else comes, nearer or not: the cursor stays on Bia as the list follows the world.
+    testing_support::ProtocolClient caio;
+    ASSERT_TRUE(caio.login(port, "Caio"));
+    ASSERT_TRUE(spinUntil([&] { return rowOf("Caio") >= 0; }, 3000));
+    ASSERT_NE(near->Current(), nullptr);
+    EXPECT_EQ(near->Current()->name, "Bia");
+
+    QMenu* offered = near->Offer();
+    ASSERT_NE(offered, nullptr);
+    QStringList actions;
+    for (QAction* a : offered->actions())
+        actions << a->objectName();
+    EXPECT_EQ(actions, (QStringList{"actVirar", "actIrAte", "actFalar", "actIdentidade"}));
+    offered->findChild<QAction*>("actFalar")->trigger();
+    EXPECT_EQ(lbxConnect()->currentText(), "Bia") << "chosen in Para, to be spoken to";
+    delete offered;
+
+    window->findChild<QAction*>("actOndeEstou")->trigger();
+    EXPECT_TRUE(stb_mensagem()->text().contains("virado para o")) << stb_mensagem()->text().toStdString();
+    EXPECT_TRUE(stb_mensagem()->text().contains("a menos de 10 metros"))
+        << stb_mensagem()->text().toStdString();
 }
 
 TEST_F(Window, AChosenWordMakesAMentionThatNotifiesAndIsListedAndOpenedAtItsPage) {

@@ -547,6 +547,21 @@ TEST(Announcer, LinesComingTogetherAreSaidTogetherAsANotificationAndAFloodIsSumm
     EXPECT_EQ(shown, 1) << "a flood is said once";
     EXPECT_LE(announcer->Said().size(), Announcer::LongestText);
     EXPECT_TRUE(announcer->Said().endsWith(QString(10, QLatin1Char('x'))));
+
+    // People coming and going: a few by name, a crowd summed up, never a queue of names.
+    shown = 0;
+    announcer->Presence(QStringLiteral("Bia\u202E"), true);
+    announcer->Presence(QStringLiteral("Caio"), false);
+    ASSERT_TRUE(testing_support::spinUntil([&] { return shown > 0; }));
+    EXPECT_EQ(announcer->Said(), QStringLiteral("Bia chegou; Caio saiu"));
+    shown = 0;
+    for (int i = 0; i < 37; ++i)
+        announcer->Presence(QStringLiteral("p%1").arg(i), true);
+    announcer->Say(QStringLiteral("Dora: oi"));
+    ASSERT_TRUE(testing_support::spinUntil([&] { return shown > 0; }));
+    testing_support::spinFor(2 * Announcer::Gather);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(announcer->Said(), QStringLiteral("37 pessoas chegaram \u2014 Dora: oi"));
 }
 
 TEST(About, ShowsTheLogoVersionAndThePageWhichOpensThroughTheDesktop) {

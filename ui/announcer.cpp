@@ -31,7 +31,31 @@ void Announcer::Say(const QString& text) {
     if (!gather_->isActive()) gather_->start();
 }
 
+void Announcer::Presence(const QString& name, bool arrived) {
+    QStringList& names = arrived ? arrived_ : left_;
+    if (names.size() <= MostNamed) names << world::Nearby::Speakable(name);
+    ++(arrived ? arrivals_ : departures_);
+    if (!gather_->isActive()) gather_->start();
+}
+
 void Announcer::speak() {
+    const auto summed = [](const QStringList& names, int count, bool arrived) {
+        if (count == 0) return QString();
+        if (count > MostNamed)
+            return arrived ? tr("%1 pessoas chegaram").arg(count) : tr("%1 pessoas saíram").arg(count);
+        QStringList said;
+        for (const QString& name : names)
+            said << (arrived ? tr("%1 chegou").arg(name) : tr("%1 saiu").arg(name));
+        return said.join(QStringLiteral(", "));
+    };
+    QStringList presence;
+    for (const QString& part : {summed(arrived_, arrivals_, true), summed(left_, departures_, false)})
+        if (!part.isEmpty()) presence << part;
+    arrived_.clear();
+    left_.clear();
+    arrivals_ = departures_ = 0;
+    if (!presence.isEmpty()) waiting_.prepend(presence.join(QStringLiteral("; ")));
+    if (waiting_.isEmpty()) return;
     QString text = waiting_.join(QStringLiteral(" \u2014 "));
     if (dropped_ > 0)
         text = (dropped_ == 1 ? tr("(mais uma linha) ") : tr("(mais %1 linhas) ").arg(dropped_)) + text;
@@ -50,7 +74,23 @@ void Announcer::Follow(world::ClientCore& core) {
     connect(&core, &world::ClientCore::said, this, [this](const world::Said& line) {
         if (!line.own)
             Say(line.privately ? tr("%1, só para você: %2").arg(line.sender, line.text)
+                : line.mention ? tr("%1 falou de você: %2").arg(line.sender, line.text)
                                : tr("%1: %2").arg(line.sender, line.text));
+    });
+    connect(&core, &world::ClientCore::presence, this, &Announcer::Presence);
+    connect(&core, &world::ClientCore::walkEnded, this, [this](world::Walker::End why, const QString& whom) {
+        switch (why) {
+        case world::Walker::End::Arrived:
+            return Say(tr("Você chegou perto de %1.").arg(whom));
+        case world::Walker::End::Blocked:
+            return Say(tr("Bloqueado: o caminho até %1 está fechado.").arg(whom));
+        case world::Walker::End::Gone:
+            return Say(tr("%1 não está mais aqui: a caminhada parou.").arg(whom));
+        case world::Walker::End::TooLong:
+            return Say(tr("A caminhada até %1 demorou demais e parou.").arg(whom));
+        case world::Walker::End::TookOver:
+            return; // the user's own key: nothing to say
+        }
     });
 }
 

@@ -25,7 +25,10 @@ public:
     //! Says text soon: what comes within a moment is said together, the latest last, cut to a sentence
     //! or two (a flood is summed up, never queued for minutes).
     void Say(const QString& text);
-    //! Says the lines the core hears from others, and its own notices in the chat.
+    //! Says somebody arrived or left; a crowd coming together is summed up ("37 pessoas chegaram").
+    void Presence(const QString& name, bool arrived);
+    //! Says the lines the core hears from others (a mention as one), its own notices in the chat, the
+    //! comings and goings of people, and how a walk ended.
     void Follow(world::ClientCore& core);
     //! What was said last (its accessible name).
     QString Said() const { return accessibleName(); }
@@ -33,12 +36,15 @@ public:
     static constexpr int Gather = 250;      //!< milliseconds in which lines are said together
     static constexpr int LongestText = 400; //!< characters said at once
     static constexpr int MostLines = 5;     //!< lines said at once; the rest are counted
+    static constexpr int MostNamed = 3;     //!< arrivals (or departures) said by name at once
 
 private:
     void speak();
 
     QStringList waiting_;
     int dropped_ = 0;
+    QStringList arrived_, left_; // names, at most MostNamed + 1 kept
+    int arrivals_ = 0, departures_ = 0;
     QTimer* gather_;
 };
 

@@ -15,6 +15,7 @@
 #include "ui/history_window.h"
 #include "ui/identity_form.h"
 #include "ui/key_codes.h"
+#include "ui/near_window.h"
 #include "ui/options_menu.h"
 #include "ui/preferences_dialog.h"
 #include "ui/recipient_box.h"
@@ -231,6 +232,11 @@ void MainWindow::buildMenus() {
             stb_mensagem_->Show(tr("Não há nada no meio da vista: vire-se para uma pessoa ou um objeto."));
     };
     commands.preferences = [this] { EditPreferences(); };
+    commands.near = [this] { openNear(); };
+    commands.whereAmI = [this] {
+        const QString where = NearWindow::WhereAmI(*core_);
+        stb_mensagem_->Show(where); // the status bar says it, and its announcer speaks it
+    };
     mnuOpcoes_ = new OptionsMenu(*top_->Tools(), paths_.media, commands, menuBar());
     menuBar()->addMenu(mnuOpcoes_);
 
@@ -452,6 +458,29 @@ void MainWindow::openStoreWindow(QPointer<SearchWindow>& window, SearchWindow::S
         });
     }
     window->Open();
+}
+
+void MainWindow::openNear() {
+    if (!core_) return;
+    if (!near_) {
+        near_ = new NearWindow(*core_, this);
+        near_->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBeside(*near_, *this);
+        connect(near_, &NearWindow::speakTo, this, [this](const QString& person) {
+            RecipientBox* to = chat_->Recipients();
+            if (const int row = to->findText(person, Qt::MatchFixedString); row >= 0)
+                to->setCurrentIndex(row);
+            activateWindow();
+            chat_->MessageBox()->setFocus();
+        });
+        connect(near_, &NearWindow::elementMenu, this, [this](const std::string& object) {
+            if (const scene::TVirtualElement* o = core_->ObjectNamed(object)) {
+                FillElementMenu(*popBehaviour_, *o);
+                popBehaviour_->popup(near_->mapToGlobal(near_->rect().center()));
+            }
+        });
+    }
+    near_->Open();
 }
 
 bool MainWindow::openElementMenu(int x, int y) {

@@ -27,6 +27,7 @@ class DesktopNotifications;
 class HelpWindow;
 class HistoryWindow;
 class IdentityForm;
+class NearWindow;
 class OptionsMenu;
 class SplashWindow;
 class StatusLine;
@@ -123,6 +124,8 @@ private:
     //! "Procurar nas conversas": the search window; a result opens its conversation, or the history.
     void openSearch();
     void openMentions();
+    //! "Quem está perto", made when first asked for.
+    void openNear();
     //! The search or the mentions, made when first asked for.
     void openStoreWindow(QPointer<SearchWindow>& window, SearchWindow::Scope scope);
     void makeConversations();
@@ -165,6 +168,7 @@ private:
     QPointer<HistoryWindow> historyWindow_;
     QPointer<ConversationsWindow> conversations_;
     QPointer<SearchWindow> search_, mentions_;
+    QPointer<NearWindow> near_;
 };
 
 } // namespace tivaro::ui

@@ -83,6 +83,13 @@ OptionsMenu::OptionsMenu(QToolBar& tools, const std::filesystem::path& media, Co
     // The menu a double click opens, from the keyboard: of what is in the middle of the view.
     worldActions_.push_back(addAction(tr("&Menu do que está à frente"),
                                       QKeySequence(QStringLiteral("Ctrl+O")), this, c.elementMenu));
+    // The world without seeing it: who and what is around, and where the avatar is.
+    worldActions_.push_back(
+        addAction(tr("&Quem está perto"), QKeySequence(QStringLiteral("Ctrl+L")), this, c.near));
+    worldActions_.back()->setObjectName(QStringLiteral("actPerto"));
+    worldActions_.push_back(
+        addAction(tr("&Onde estou"), QKeySequence(QStringLiteral("Ctrl+W")), this, c.whereAmI));
+    worldActions_.back()->setObjectName(QStringLiteral("actOndeEstou"));
     addAction(tr("&Preferências..."), this, c.preferences);
 }
 

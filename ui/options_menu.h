@@ -23,7 +23,7 @@ class OptionsMenu : public QMenu {
     Q_OBJECT
 public:
     struct Commands {
-        std::function<void()> identity, elementMenu, preferences;
+        std::function<void()> identity, elementMenu, preferences, near, whereAmI;
         std::function<void(ActionCode)> act;
         std::function<void(world::ClientCore::View)> look;
     };

@@ -36,6 +36,8 @@ public:
     void UserEntered(const std::string& name) override { core_.recipients_.Arrived(fromWire(name)); }
     void UserLeft(int number) override { core_.recipients_.Left(number); }
     void Presence(const std::string& name, bool arrived) override {
+        core_.presenceCue(name, arrived);
+        emit core_.presence(fromWire(name), arrived);
         if (core_.IsContact(fromWire(name))) emit core_.contactPresence(fromWire(name), arrived);
     }
     void WorldCleared() override { core_.recipients_.Clear(); }
@@ -415,6 +417,31 @@ void ClientCore::TurnToward(const NearbyThing& thing) {
 
 void ClientCore::WalkTo(const NearbyThing& thing) {
     walker_->Start(thing);
+}
+
+const scene::TVirtualElement* ClientCore::ObjectNamed(const std::string& name) const {
+    return Environment().FindObject(name);
+}
+
+void ClientCore::presenceCue(const std::string& name, bool arrived) {
+    const scene::TEnvironment& env = Environment();
+    const scene::TUserLocal* me = env.LocalUser();
+    const int index = env.IndexOfUser(name);
+    const scene::TVirtualUser* them = index >= 0 ? env.Users().Get(index) : nullptr;
+    if (!me || !them) return;
+    // Heard from where they stand: the clock's hour as the mixer's angle (clockwise from ahead), and
+    // silence past CueFarthest metres.
+    const scene::Vec3 here = me->GetLocation(), there = them->GetLocation();
+    const int angle = Nearby::ClockPosition(me->GetDirection(), here, there) % 12 * 30;
+    const double metres = Nearby::Metres(here, there);
+    if (metres > CueFarthest) return;
+    const auto distance = static_cast<int>(metres / CueFarthest * 255);
+    kernel_->Sounds().PlayCue(arrived ? ArrivalCue : DepartureCue, angle, distance);
+}
+
+int ClientCore::Heading() const {
+    const scene::TUserLocal* me = Environment().LocalUser();
+    return me ? Nearby::Heading(me->GetDirection()) : 0;
 }
 
 bool ClientCore::WalkingTo() const {

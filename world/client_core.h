@@ -134,6 +134,8 @@ public:
     //! another walk or leaving the world ends it.
     void WalkTo(const NearbyThing& thing);
     bool WalkingTo() const;
+    //! Which of the eight directions the avatar faces (Nearby::Heading; 0, north, outside a world).
+    int Heading() const;
 
     // ---- input to the world (keys as the world's codes, positions in the world's picture) -----------------
     //! Whether the world used the key: the arrows walk and turn (ending a walk under way), PageUp,
@@ -147,6 +149,8 @@ public:
     void MouseUp(int held, int x, int y);
     //! The element under that point of the world's picture, if any.
     const scene::TVirtualElement* ElementAt(int x, int y) const;
+    //! The object of that name (as the world names it), if any.
+    const scene::TVirtualElement* ObjectNamed(const std::string& name) const;
     //! The world's picture is now that size.
     void Resize(int width, int height);
 
@@ -203,6 +207,10 @@ public:
     //! The sound a mention plays ("Sinais" in the sound folder), at most once in MentionCueGap.
     static constexpr const char* MentionCue = "mencao.wav";
     static constexpr std::chrono::milliseconds MentionCueGap{1500};
+    //! The sounds of a person arriving and leaving, heard from where they stand, up to CueFarthest metres.
+    static constexpr const char* ArrivalCue = "chegada.wav";
+    static constexpr const char* DepartureCue = "saida.wav";
+    static constexpr double CueFarthest = 40;
     //! The chat as it is kept (none for a client made without a chat page).
     world::ChatLog* ChatLog() const { return chatLog_.get(); }
 
@@ -235,6 +243,8 @@ signals:
     void messageBoxEnabled(bool enabled);
     //! The world is to have the keyboard (the user entered), or to give it up.
     void worldFocusWanted(bool focused);
+    //! Somebody arrived in the world, or left it (not those present when the user arrived).
+    void presence(const QString& name, bool arrived);
     //! A walk to somebody or something ended (WalkTo).
     void walkEnded(tivaro::world::Walker::End why, const QString& target);
 
@@ -247,6 +257,8 @@ private:
     void applyPreferences(const Preferences& preferences);
     //! What marks a line as a mention: the nickname and the words chosen, as they are now.
     void updateMentions();
+    //! The arrival's or the departure's sound, placed where that person stands.
+    void presenceCue(const std::string& name, bool arrived);
     void follow(Notice kind, bool expected);
     void chat(const ChatLine& line);
     //! Starts a connection for Enter or Rejoin; false when it cannot even start.

@@ -13,6 +13,7 @@ namespace tivaro::world {
 namespace {
 constexpr int WaveChannel = 0; // one channel: a new wave cuts the one playing
 constexpr int Channels = 4;    // the wave's, and the signals' (which may sound together)
+constexpr int CueGroup = 1;    // the signals' channels: all but the wave's
 constexpr const char* SoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 } // namespace
 
@@ -46,6 +47,7 @@ bool SoundPlayer::ensureOpen() {
     }
     Mix_AllocateChannels(Channels);
     Mix_ReserveChannels(1); // the world's wave channel is never taken for a signal
+    Mix_GroupChannels(WaveChannel + 1, Channels - 1, CueGroup);
     open_ = true;
     applyVolumes();
     return true;
@@ -95,12 +97,20 @@ void SoundPlayer::PlayMidi(const std::string& Name) {
     if (music_) Mix_PlayMusic(music_, 0); // once, to its end
 }
 
-void SoundPlayer::PlayCue(const std::string& name) {
+void SoundPlayer::PlayCue(const std::string& name, int angle, int distance) {
     lastCue_ = resolveCaseInsensitive(resolveCaseInsensitive(soundDir_, "Sinais"), name);
+    lastCuePlace_ = {((angle % 360) + 360) % 360, std::clamp(distance, 0, 255)};
     if (waveVolume_ == 0 || !ensureOpen()) return;
     auto cue = cues_.find(lastCue_);
     if (cue == cues_.end()) cue = cues_.emplace(lastCue_, Mix_LoadWAV(lastCue_.string().c_str())).first;
-    if (cue->second) Mix_PlayChannel(-1, cue->second, 0); // the first free signal channel, or none
+    if (!cue->second) return;
+    // A free signal channel (the world's wave channel is reserved), placed before it sounds; none free:
+    // the signal is not heard.
+    const int channel = Mix_GroupAvailable(CueGroup);
+    if (channel < 0) return;
+    Mix_SetPosition(channel, static_cast<Sint16>(lastCuePlace_.angle),
+                    static_cast<Uint8>(lastCuePlace_.distance));
+    Mix_PlayChannel(channel, cue->second, 0);
 }
 
 } // namespace tivaro::world

@@ -24,8 +24,15 @@ public:
     //! Plays a MIDI tune once, in the same way ("Mid", "Mid/Coringa").
     void PlayMidi(const std::string& Name);
     //! Plays one of the client's own signals (a file in "Sinais", with the waves' loudness) beside what
-    //! the world plays, never cutting it; a missing one is silence.
-    void PlayCue(const std::string& name);
+    //! the world plays, never cutting it; a missing one is silence. angle: where it is heard from, in
+    //! degrees clockwise from ahead (90: the right); distance: 0 (here) to 255 (far).
+    void PlayCue(const std::string& name, int angle = 0, int distance = 0);
+    struct Placed {
+        int angle = 0, distance = 0;
+        bool operator==(const Placed&) const = default;
+    };
+    //! Where the last signal was placed.
+    Placed lastCuePlace() const { return lastCuePlace_; }
 
     //! The loudness of the waves and of the tunes, 0 (silent: nothing is even loaded) to 100, as the user
     //! chose in the preferences; applied to the mixer at once.
@@ -44,6 +51,7 @@ private:
 
     std::filesystem::path soundDir_;
     std::filesystem::path lastWave_, lastMidi_, lastCue_;
+    Placed lastCuePlace_;
     bool triedOpen_ = false;
     bool open_ = false;
     int waveVolume_ = 100, musicVolume_ = 100; // percent

@@ -270,6 +270,9 @@ int main(int argc, char** argv) {
         writePop((sound / "Wav" / "Coringa").string());
         // The client's own signals: a mention is a brighter, quicker chime than the world's message bell.
         writeChime((sound / "Sinais" / "mencao.wav").string(), {988, 1319, 1760}, 0.45);
+        // Somebody came (rising) or went (falling): soft, short, heard from where they stand.
+        writeChime((sound / "Sinais" / "chegada.wav").string(), {523, 784}, 0.35);
+        writeChime((sound / "Sinais" / "saida.wav").string(), {784, 523}, 0.35);
         writeMidi((sound / "Mid" / "tema.mid").string(),
                   {{60, 2},
                    {64, 2},

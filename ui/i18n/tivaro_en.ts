@@ -87,24 +87,69 @@
 <context>
     <name>tivaro::ui::Announcer</name>
     <message>
-        <location filename="../announcer.cpp" line="37"/>
+        <location filename="../announcer.cpp" line="45"/>
+        <source>%1 pessoas chegaram</source>
+        <translation>%1 people arrived</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="45"/>
+        <source>%1 pessoas saíram</source>
+        <translation>%1 people left</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="48"/>
+        <source>%1 chegou</source>
+        <translation>%1 arrived</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="48"/>
+        <source>%1 saiu</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="61"/>
         <source>(mais uma linha) </source>
         <translation>(one more line) </translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="37"/>
+        <location filename="../announcer.cpp" line="61"/>
         <source>(mais %1 linhas) </source>
         <translation>(%1 more lines) </translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="52"/>
+        <location filename="../announcer.cpp" line="76"/>
         <source>%1, só para você: %2</source>
         <translation>%1, to you alone: %2</translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="53"/>
+        <location filename="../announcer.cpp" line="77"/>
+        <source>%1 falou de você: %2</source>
+        <translation>%1 mentioned you: %2</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="78"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="84"/>
+        <source>Você chegou perto de %1.</source>
+        <translation>You are beside %1.</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="86"/>
+        <source>Bloqueado: o caminho até %1 está fechado.</source>
+        <translation>Blocked: the way to %1 is closed.</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="88"/>
+        <source>%1 não está mais aqui: a caminhada parou.</source>
+        <translation>%1 is no longer here: the walk stopped.</translation>
+    </message>
+    <message>
+        <location filename="../announcer.cpp" line="90"/>
+        <source>A caminhada até %1 demorou demais e parou.</source>
+        <translation>The walk to %1 took too long and stopped.</translation>
     </message>
 </context>
 <context>
@@ -174,12 +219,12 @@
         <translation>Chat</translation>
     </message>
     <message>
-        <location filename="../chat_view.cpp" line="243"/>
+        <location filename="../chat_view.cpp" line="246"/>
         <source>(%1 linhas anteriores: veja Arquivo → Histórico de conversas)</source>
         <translation>(%1 earlier lines: see File → Chat history)</translation>
     </message>
     <message>
-        <location filename="../chat_view.cpp" line="244"/>
+        <location filename="../chat_view.cpp" line="247"/>
         <source>↓ Novas linhas</source>
         <translation>↓ New lines</translation>
     </message>
@@ -444,130 +489,293 @@
 <context>
     <name>tivaro::ui::MainWindow</name>
     <message>
-        <location filename="../main_window.cpp" line="249"/>
+        <location filename="../main_window.cpp" line="255"/>
         <source>Mundo</source>
         <translation>World</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="251"/>
+        <location filename="../main_window.cpp" line="257"/>
         <source>As setas andam e viram; Page Up, Page Down e End mudam a câmera; as outras teclas escrevem a mensagem.</source>
         <translation>The arrows walk and turn; Page Up, Page Down and End move the camera; other keys type the message.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="122"/>
+        <location filename="../main_window.cpp" line="123"/>
         <source>Escolha um mundo em &quot;Mundo&quot; e tecle Enter, ou clique em Entrar.</source>
         <translation>Choose a world in &quot;World&quot; and press Enter, or click Enter world.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="201"/>
+        <location filename="../main_window.cpp" line="202"/>
         <source>&amp;Arquivo</source>
         <translation>&amp;File</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="202"/>
+        <location filename="../main_window.cpp" line="203"/>
         <source>&amp;Reconectar</source>
         <translation>&amp;Reconnect</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="206"/>
+        <location filename="../main_window.cpp" line="207"/>
         <source>&amp;Desconectar Tivaro</source>
         <translation>&amp;Disconnect Tivaro</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="208"/>
+        <location filename="../main_window.cpp" line="209"/>
         <source>&amp;Histórico de conversas</source>
         <translation>Chat &amp;history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="209"/>
+        <location filename="../main_window.cpp" line="210"/>
         <source>&amp;Procurar nas conversas</source>
         <translation>&amp;Search the chats</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="212"/>
+        <location filename="../main_window.cpp" line="213"/>
         <source>&amp;Menções</source>
         <translation>&amp;Mentions</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="214"/>
+        <location filename="../main_window.cpp" line="215"/>
         <source>&amp;Conversas privadas</source>
         <translation>Private &amp;conversations</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="217"/>
+        <location filename="../main_window.cpp" line="218"/>
         <source>Con&amp;tatos</source>
         <translation>Con&amp;tacts</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="220"/>
+        <location filename="../main_window.cpp" line="221"/>
         <source>Salvar &amp;imagem do mundo</source>
         <translation>Save world &amp;picture</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="222"/>
+        <location filename="../main_window.cpp" line="223"/>
         <source>&amp;Sair</source>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="231"/>
+        <location filename="../main_window.cpp" line="232"/>
         <source>Não há nada no meio da vista: vire-se para uma pessoa ou um objeto.</source>
         <translation>Nothing is in the middle of the view: turn to a person or an object.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="237"/>
+        <location filename="../main_window.cpp" line="243"/>
         <source>Aj&amp;uda</source>
         <translation>&amp;Help</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="238"/>
+        <location filename="../main_window.cpp" line="244"/>
         <source>&amp;Conteúdo</source>
         <translation>&amp;Contents</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="239"/>
+        <location filename="../main_window.cpp" line="245"/>
         <source>&amp;Sobre...</source>
         <translation>&amp;About...</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="266"/>
-        <location filename="../main_window.cpp" line="275"/>
+        <location filename="../main_window.cpp" line="272"/>
+        <location filename="../main_window.cpp" line="281"/>
         <source>Não foi possível conectar a %1.</source>
         <translation>Could not connect to %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="310"/>
+        <location filename="../main_window.cpp" line="316"/>
         <source>Não foi possível salvar a imagem do mundo em %1.</source>
         <translation>Could not save the world picture in %1.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="314"/>
+        <location filename="../main_window.cpp" line="320"/>
         <source>Imagem do mundo salva em %1</source>
         <translation>World picture saved in %1</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="387"/>
+        <location filename="../main_window.cpp" line="393"/>
         <source>Apagar todo o histórico</source>
         <translation>Erase all the history</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="388"/>
+        <location filename="../main_window.cpp" line="394"/>
         <source>Apagar todas as conversas guardadas (a busca, o histórico e as conversas privadas)? Não há como desfazer.</source>
         <translation>Erase every chat kept (the search, the history and the private conversations)? It cannot be undone.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="393"/>
+        <location filename="../main_window.cpp" line="399"/>
         <source>O histórico de conversas foi apagado.</source>
         <translation>The chat history was erased.</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="289"/>
+        <location filename="../main_window.cpp" line="295"/>
         <source>Problema na Conexão!</source>
         <translation>Connection problem!</translation>
     </message>
     <message>
-        <location filename="../main_window.cpp" line="380"/>
+        <location filename="../main_window.cpp" line="386"/>
         <source>As preferências valem até o Tivaro fechar: não foi possível gravá-las em %1.</source>
         <translation>The preferences hold until Tivaro closes: they could not be saved in %1.</translation>
+    </message>
+</context>
+<context>
+    <name>tivaro::ui::NearWindow</name>
+    <message>
+        <location filename="../near_window.cpp" line="56"/>
+        <source>Quem está perto</source>
+        <translation>Who is near</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="57"/>
+        <source>Pessoas e objetos, os mais perto primeiro</source>
+        <translation>People and objects, nearest first</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="58"/>
+        <source>Enter: virar, ir até, falar, identidade</source>
+        <translation>Enter: turn, walk to, speak, identity</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="129"/>
+        <source>Ninguém nem nada por perto (fora de um mundo, nada é listado).</source>
+        <translation>Nobody and nothing near (outside a world, nothing is listed).</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="131"/>
+        <source>Os %1 mais perto de %2.</source>
+        <translation>The %1 nearest of %2.</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="143"/>
+        <source>&amp;Virar para %1</source>
+        <translation>&amp;Turn to %1</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="145"/>
+        <source>&amp;Ir até %1</source>
+        <translation>&amp;Walk to %1</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="148"/>
+        <source>&amp;Falar com %1</source>
+        <translation>&amp;Speak to %1</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="151"/>
+        <source>&amp;Pedir a identidade de %1</source>
+        <translation>Ask %1 for their &amp;identity</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="155"/>
+        <source>&amp;Menu do objeto</source>
+        <translation>The object&apos;s &amp;menu</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="163"/>
+        <source>a menos de 1 metro</source>
+        <translation>less than 1 metre</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="164"/>
+        <source>1 metro</source>
+        <translation>1 metre</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="165"/>
+        <source>%1 metros</source>
+        <translation>%1 metres</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="166"/>
+        <source>à 1 hora</source>
+        <translation>at 1 o&apos;clock</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="166"/>
+        <source>às %1 horas</source>
+        <translation>at %1 o&apos;clock</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="167"/>
+        <source>%1, %2, %3</source>
+        <translation>%1, %2, %3</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="172"/>
+        <source>Você não está em nenhum mundo.</source>
+        <translation>You are not in any world.</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="174"/>
+        <source>norte</source>
+        <translation>north</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="174"/>
+        <source>nordeste</source>
+        <translation>north-east</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="174"/>
+        <source>leste</source>
+        <translation>east</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="174"/>
+        <source>sudeste</source>
+        <translation>south-east</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="175"/>
+        <source>sul</source>
+        <translation>south</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="175"/>
+        <source>sudoeste</source>
+        <translation>south-west</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="175"/>
+        <source>oeste</source>
+        <translation>west</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="175"/>
+        <source>noroeste</source>
+        <translation>north-west</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="183"/>
+        <source>Nenhum objeto por perto</source>
+        <translation>No object near</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="183"/>
+        <source>Perto de %1</source>
+        <translation>Near %1</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="184"/>
+        <source>virado para o %1</source>
+        <translation>facing %1</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="185"/>
+        <source>ninguém a menos de 10 metros</source>
+        <translation>nobody within 10 metres</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="186"/>
+        <source>1 pessoa a menos de 10 metros</source>
+        <translation>1 person within 10 metres</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="187"/>
+        <source>%1 pessoas a menos de 10 metros</source>
+        <translation>%1 people within 10 metres</translation>
+    </message>
+    <message>
+        <location filename="../near_window.cpp" line="188"/>
+        <source>%1; %2; %3.</source>
+        <translation>%1; %2; %3.</translation>
     </message>
 </context>
 <context>
@@ -753,7 +961,17 @@
         <translation>&amp;Menu of what is ahead</translation>
     </message>
     <message>
-        <location filename="../options_menu.cpp" line="86"/>
+        <location filename="../options_menu.cpp" line="88"/>
+        <source>&amp;Quem está perto</source>
+        <translation>Who is &amp;near</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="91"/>
+        <source>&amp;Onde estou</source>
+        <translation>&amp;Where am I</translation>
+    </message>
+    <message>
+        <location filename="../options_menu.cpp" line="93"/>
         <source>&amp;Preferências...</source>
         <translation>&amp;Preferences...</translation>
     </message>
