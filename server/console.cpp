@@ -55,6 +55,7 @@ QString ServerConsole::help() {
         "  reconnect USER HOST:PORT      send a user to another server\n"
         "  kick USER                     close a user's connection\n"
         "  users | objects               list who and what is present\n"
+        "  where USER                    a user's place, as last reported (X Y Z)\n"
         "  wait MS                       (scripts) pause before the next command\n"
         "  quit                          stop the server\n"
         "USER and OBJECT are a number or a name.");
@@ -130,6 +131,11 @@ QString ServerConsole::execute(const QString& line) {
         if (!needUser(user)) return QStringLiteral("no such user");
         server_.kickUser(*user);
         return {};
+    }
+    if (cmd == "where" && args.size() == 2) {
+        if (!needUser(user)) return QStringLiteral("no such user");
+        const auto& at = server_.users()[*user].placement.location;
+        return QStringLiteral("%1 %2 %3").arg(at[0]).arg(at[1]).arg(at[2]);
     }
     if (cmd == "users") {
         QStringList out;

@@ -6,6 +6,7 @@
 #include "server/world_server.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryFile>
 #include <atomic>
@@ -290,6 +291,10 @@ TEST_F(Server, ConsoleCommandsReachTheClientsAsTheirMessages) {
     EXPECT_EQ(ana.all<ReconnectMsg>()[0], ReconnectMsg{"127.0.0.1:2001"});
 
     EXPECT_EQ(console.execute("users"), "0 Zod (zod) assistant\n1 Ana (bela)\n2 Bia (bela)");
+    EXPECT_EQ(console.execute("where nobody"), "no such user");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+ -?\\d+ -?\\d+$"))
+                    .match(console.execute("where Ana"))
+                    .hasMatch());
     EXPECT_TRUE(console.execute("status nada 1").startsWith("usage"));
     EXPECT_TRUE(console.execute("frobnicate").startsWith("unknown command"));
 

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The world without seeing it, as a blind user meets it, heard on the accessibility bus as Orca hears it:
+# a visitor's arrival is announced; "Quem está perto" opens by its key and reads each entry as a sentence
+# as the keyboard moves; "Ir até" on the visitor walks the avatar to her (the server's own record says
+# within 1.5 m) and the arrival is announced; "Onde estou" answers. Run inside an X server
+# (tools/with-xvfb.sh). Argument: BUILD_DIR. Exit 77 (skipped) where AT-SPI is missing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../shell_helpers.sh"
+. "$here/session.sh"
+fail() {
+  echo "FAIL: $*"
+  for f in "$work"/*.log "$work/heard"; do echo "== $f"; grep -v '^ \*\|^$\|GpuControl' "$f" | tail -n 15 || true; done
+  exit 1
+}
+# The administrator's console, to ask the server where everybody is.
+mkfifo "$work/admin"
+"$build/server/tivaro-server" --port 0 <"$work/admin" >"$work/server.log" 2>&1 &
+pids+=($!)
+exec 3>"$work/admin"
+port=$(first_match "$work/server.log" 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p')
+[ -n "$port" ] || fail "the server did not start"
+/usr/bin/python3 "$here/hear.py" tivaro "$work/heard" 200 >"$work/hear.log" 2>&1 &
+pids+=($!)
+[ -n "$(first_match "$work/heard" '/listening/p')" ] || fail "the listener did not start"
+mkdir -p "$work/program"
+cp "$build/tivaro" "$work/program/tivaro"
+printf 'http://127.0.0.1/\r\n127.0.0.1\r\nTeste\r\n127.0.0.1\r\n%s\r\n' "$port" >"$work/program/servers.dat"
+printf '[userinfo]\r\nApelido=Ana\r\n' >"$work/program/user.ini"
+(cd "$build" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$work/program/tivaro") >"$work/tivaro.log" 2>&1 &
+pids+=($!)
+tivaro=$!
+window=""
+for _ in $(seq 150); do
+  for w in $(xdotool search --all --onlyvisible --pid "$tivaro" --name '^Tivaro$' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Tivaro" ] && window=$w
+  done
+  [ -n "$window" ] && ! xdotool search --onlyvisible --name 'Tivaro - Carregando' >/dev/null 2>&1 && break
+  sleep 0.2
+done
+[ -n "$window" ] || fail "the window did not open"
+sleep 2
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool mousemove --window "$window" 120 71 click 1 # the world box
+xdotool type --delay 40 "Teste"
+xdotool key Return
+[ -n "$(identity_form)" ] || fail "no identity form with the keyboard"
+sleep 0.3
+xdotool key Return
+wait_heard() { # TEXT SECONDS: a notification that says TEXT (among lines said together)
+  for _ in $(seq $(( $2 * 5 ))); do grep '^notification|' "$work/heard" | grep -qF -- "$1" && return 0; sleep 0.2; done
+  return 1
+}
+wait_heard "Você está conectado ao mundo Teste!" 20 || fail "the connection was not announced"
+# Bia comes, walks a little way off, and says something to Ana alone.
+printf 'wait 300\npress up\nwait 1500\nrelease up\nwait 500\nsay Ana estou aqui\nwait 90000\nquit\n' >"$work/bia.txt"
+(cd "$build" && exec tools/bot/tivaro-bot --port "$port" --nick Bia --script "$work/bia.txt") >"$work/bia.log" 2>&1 &
+pids+=($!)
+wait_heard "Bia chegou" 20 || fail "the arrival was not announced"
+wait_heard "Bia, só para você: estou aqui" 20 || fail "the private line was not announced"
+
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key ctrl+l
+sentence='^focus\|list item\|Bia, ([0-9]+ metros|1 metro|a menos de 1 metro), (à 1 hora|às [0-9]+ horas)$'
+found=""
+for _ in $(seq 12); do
+  sleep 0.6
+  if grep -qE "$sentence" "$work/heard"; then found=1; break; fi
+  xdotool key Down
+done
+[ -n "$found" ] || fail "no entry read as 'Bia, N metros, às H horas'"
+grep -E "$sentence" "$work/heard" | head -n 1
+xdotool key Return
+sleep 0.5
+xdotool key i # Ir até Bia
+wait_heard "Você chegou perto de Bia." 40 || fail "the walk did not end beside her"
+sleep 0.5
+echo "where Ana" >&3
+echo "where Bia" >&3
+metres=""
+for _ in $(seq 25); do
+  metres=$(grep -E '^-?[0-9]+ -?[0-9]+ -?[0-9]+$' "$work/server.log" | tail -n 2 |
+    awk 'NR==1{x=$1;y=$2} NR==2{printf "%.2f", sqrt((x-$1)^2+(y-$2)^2)/100/(588/1.7)}')
+  [ -n "$metres" ] && break
+  sleep 0.2
+done
+[ -n "$metres" ] || fail "the server did not say where they are"
+echo "the server has Ana $metres m from Bia"
+awk -v m="$metres" 'BEGIN{exit !(m <= 1.5)}' || fail "Ana ended $metres m from Bia"
+
+xdotool key Escape # the list closes; the main window has the keyboard again
+sleep 0.5
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key ctrl+w
+wait_heard "virado para o" 10 || fail "'Onde estou' was not answered"
+grep '^notification|' "$work/heard" | grep -F "virado para o" | tail -n 1
+echo "near: 1 passed, 0 failed"
