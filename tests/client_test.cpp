@@ -230,6 +230,25 @@ TEST_F(EndToEnd, SomebodyLeavingIsHeardFromWhereTheyStoodThroughTheMixer) {
         << "farther, fainter";
 }
 
+TEST_F(EndToEnd, AWalkIntoAWallStopsWithABumpAndAWord) {
+    Client ana("Ana");
+    ASSERT_TRUE(ana.join(port));
+    ana.env().PlaceUser(ana.env().LocalIndex(), {-6150, 0, 0}, {1, 0, 0}); // the pedestal is 150 ahead
+    std::vector<NearbyThing> near = ana.core.Nearby();
+    const auto beaker = std::find_if(
+        near.begin(), near.end(), [](const NearbyThing& t) { return t.kind == NearbyThing::Kind::Object; });
+    ASSERT_NE(beaker, near.end()); // far beyond the pedestal
+    EXPECT_EQ(beaker->clock, 12);
+    std::vector<Walker::End> ends;
+    QObject::connect(&ana.core, &ClientCore::walkEnded,
+                     [&](Walker::End why, const QString&) { ends.push_back(why); });
+    ana.core.WalkTo(*beaker);
+    ASSERT_TRUE(spinUntil([&] { return !ends.empty(); }, 10000));
+    EXPECT_EQ(ends, std::vector<Walker::End>{Walker::End::Blocked});
+    EXPECT_EQ(CoreInternals::Kernel(ana.core).Sounds().lastCue().filename(), ClientCore::BumpCue);
+    EXPECT_EQ(ana.env().LocalUser()->GetStep(), 0) << "stopped, not pressing on";
+}
+
 TEST(Nearby, ClockPositionsHeadingsAndNamesSafeToSpeak) {
     const scene::Vec3 east{1, 0, 0}, here{0, 0, 0};
     const std::pair<scene::Vec3, int> clocks[] = {
@@ -812,6 +831,10 @@ TEST(UserSettings, PreferencesFallBackToTheirDefaultsAndAreReadBackAsSaved) {
     chosen.chatTextSize = 150;
     chosen.showTimes = true;
     chosen.highlightWords = QString::fromUtf8("reunião, festa");
+    chosen.spoken.publicLines = false;
+    chosen.spoken.presence = false;
+    chosen.cues.bump = false;
+    chosen.cues.steps = true;
     ASSERT_TRUE(settings.SavePreferences(chosen));
     EXPECT_EQ(settings.ReadPreferences(), chosen);
     Preferences pasted = chosen; // a pasted line break cannot start a line of its own in the file

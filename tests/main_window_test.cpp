@@ -8,6 +8,7 @@
 #include "scene/environment.h"
 #include "scene/user_local.h"
 #include "server/world_server.h"
+#include "ui/announcer.h"
 #include "ui/chat_view.h"
 #include "ui/conversations_window.h"
 #include "ui/desktop_notifications.h"
@@ -508,6 +509,30 @@ TEST_F(Window, WhoIsNearIsListedBySentenceKeepsItsPlaceAndLeadsToSpeakingToSomeb
     EXPECT_TRUE(stb_mensagem()->text().contains("virado para o")) << stb_mensagem()->text().toStdString();
     EXPECT_TRUE(stb_mensagem()->text().contains("a menos de 10 metros"))
         << stb_mensagem()->text().toStdString();
+}
+
+TEST_F(Window, WhatTheScreenReaderIsToldFollowsThePreferences) {
+    open("Teste\r\n127.0.0.1\r\n" + std::to_string(port) + "\r\n");
+    choose("Teste");
+    ASSERT_TRUE(inWorld());
+    auto* announcer = window->findChild<Announcer*>("anuncio");
+    ASSERT_NE(announcer, nullptr);
+    const auto hear = [&] {
+        spinFor(2 * Announcer::Gather);
+        return announcer->Said();
+    };
+    hear();
+    feed().Presence("Bia", true);
+    feed().Chat(world::ChatLine{"Bia", "TODOS", false, 0, "oi a todos", false});
+    EXPECT_EQ(hear(), QString::fromUtf8("Bia chegou \u2014 Bia: oi a todos"));
+    world::Preferences p = window->Core().Profile().Prefs();
+    p.spoken.presence = false;
+    p.spoken.publicLines = false;
+    ASSERT_TRUE(window->ApplyPreferences(p));
+    feed().Presence("Caio", true);
+    feed().Chat(world::ChatLine{"Caio", "TODOS", false, 0, "ola", false});
+    feed().Chat(world::ChatLine{"Caio", "Ana", true, 0, "segredo", false});
+    EXPECT_EQ(hear(), QString::fromUtf8("Caio, só para você: segredo")) << "only what is still wanted";
 }
 
 TEST_F(Window, AChosenWordMakesAMentionThatNotifiesAndIsListedAndOpenedAtItsPage) {
@@ -1041,6 +1066,8 @@ TEST_F(Window, PreferencesApplyAtOnceAndAreKept) {
     p.chatTextSize = 150;
     p.showTimes = true;
     p.highlightWords = QString::fromUtf8("reunião, festa");
+    p.spoken.publicLines = false;
+    p.cues.steps = true;
     PreferencesDialog dialog(p);
     EXPECT_EQ(dialog.Chosen(), p) << "the dialog shows what it was given";
     ASSERT_TRUE(window->ApplyPreferences(p));

@@ -70,28 +70,39 @@ void Announcer::speak() {
 }
 
 void Announcer::Follow(world::ClientCore& core) {
-    connect(&core, &world::ClientCore::told, this, &Announcer::Say);
-    connect(&core, &world::ClientCore::said, this, [this](const world::Said& line) {
-        if (!line.own)
+    // What is said is what the user's preferences want said, as they are at that moment.
+    const world::Profile& profile = core.Profile();
+    const auto wanted = [&profile] { return profile.Prefs().spoken; };
+    connect(&core, &world::ClientCore::told, this, [this, wanted](const QString& notice) {
+        if (wanted().notices) Say(notice);
+    });
+    connect(&core, &world::ClientCore::said, this, [this, wanted](const world::Said& line) {
+        if (line.own) return;
+        const auto spoken = wanted();
+        if (line.privately ? spoken.privateLines : line.mention ? spoken.mentions : spoken.publicLines)
             Say(line.privately ? tr("%1, só para você: %2").arg(line.sender, line.text)
                 : line.mention ? tr("%1 falou de você: %2").arg(line.sender, line.text)
                                : tr("%1: %2").arg(line.sender, line.text));
     });
-    connect(&core, &world::ClientCore::presence, this, &Announcer::Presence);
-    connect(&core, &world::ClientCore::walkEnded, this, [this](world::Walker::End why, const QString& whom) {
-        switch (why) {
-        case world::Walker::End::Arrived:
-            return Say(tr("Você chegou perto de %1.").arg(whom));
-        case world::Walker::End::Blocked:
-            return Say(tr("Bloqueado: o caminho até %1 está fechado.").arg(whom));
-        case world::Walker::End::Gone:
-            return Say(tr("%1 não está mais aqui: a caminhada parou.").arg(whom));
-        case world::Walker::End::TooLong:
-            return Say(tr("A caminhada até %1 demorou demais e parou.").arg(whom));
-        case world::Walker::End::TookOver:
-            return; // the user's own key: nothing to say
-        }
+    connect(&core, &world::ClientCore::presence, this, [this, wanted](const QString& name, bool arrived) {
+        if (wanted().presence) Presence(name, arrived);
     });
+    connect(&core, &world::ClientCore::walkEnded, this,
+            [this, wanted](world::Walker::End why, const QString& whom) {
+                if (!wanted().walks) return;
+                switch (why) {
+                case world::Walker::End::Arrived:
+                    return Say(tr("Você chegou perto de %1.").arg(whom));
+                case world::Walker::End::Blocked:
+                    return Say(tr("Bloqueado: o caminho até %1 está fechado.").arg(whom));
+                case world::Walker::End::Gone:
+                    return Say(tr("%1 não está mais aqui: a caminhada parou.").arg(whom));
+                case world::Walker::End::TooLong:
+                    return Say(tr("A caminhada até %1 demorou demais e parou.").arg(whom));
+                case world::Walker::End::TookOver:
+                    return; // the user's own key: nothing to say
+                }
+            });
 }
 
 } // namespace tivaro::ui

@@ -4,9 +4,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace tivaro::ui {
 
@@ -29,7 +32,13 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     : QDialog(parent) {
     setObjectName(QStringLiteral("frmPreferencias"));
     setWindowTitle(tr("Preferências"));
-    auto* form = new QFormLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabPreferencias"));
+    outer->addWidget(tabs);
+    auto* general = new QWidget(tabs);
+    tabs->addTab(general, tr("Geral"));
+    auto* form = new QFormLayout(general);
 
     sounds_ = new QCheckBox(tr("&Efeitos sonoros"), this);
     sounds_->setObjectName(QStringLiteral("chkSons"));
@@ -97,7 +106,47 @@ PreferencesDialog::PreferencesDialog(const Preferences& current, QWidget* parent
     buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancelar"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+
+    // Without looking at the screen: what the screen reader is told, and the sound signals.
+    auto* access = new QWidget(tabs);
+    tabs->addTab(access, tr("Sem olhar a tela"));
+    auto* column = new QVBoxLayout(access);
+    const auto group = [&](const QString& title, const char* name) {
+        auto* box = new QGroupBox(title, access);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setLayout(new QVBoxLayout);
+        column->addWidget(box);
+        return box;
+    };
+    const auto check = [](QGroupBox* box, const QString& caption, const char* name, bool on) {
+        auto* c = new QCheckBox(caption, box);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setChecked(on);
+        box->layout()->addWidget(c);
+        return c;
+    };
+    using S = Preferences::Spoken;
+    using C = Preferences::Cues;
+    QGroupBox* said = group(tr("O leitor de tela diz, sem você ir até lá"), "grpFalar");
+    const Preferences::Spoken& s = current.spoken;
+    spoken_ = {
+        {check(said, tr("as linhas dos outros para todos"), "chkFalarPublicas", s.publicLines),
+         &S::publicLines},
+        {check(said, tr("as linhas só para você"), "chkFalarPrivadas", s.privateLines), &S::privateLines},
+        {check(said, tr("as menções a você"), "chkFalarMencoes", s.mentions), &S::mentions},
+        {check(said, tr("os avisos da conexão"), "chkFalarAvisos", s.notices), &S::notices},
+        {check(said, tr("quem chega e quem sai"), "chkFalarChegadas", s.presence), &S::presence},
+        {check(said, tr("como terminou uma caminhada"), "chkFalarCaminhadas", s.walks), &S::walks}};
+    QGroupBox* signals_ = group(tr("Sinais sonoros (no volume dos efeitos)"), "grpSinais");
+    const Preferences::Cues& c = current.cues;
+    cues_ = {
+        {check(signals_, tr("quem chega e quem sai, do lado em que está"), "chkSinalChegadas", c.presence),
+         &C::presence},
+        {check(signals_, tr("um baque quando o caminho está bloqueado"), "chkSinalBloqueio", c.bump),
+         &C::bump},
+        {check(signals_, tr("passos ao andar"), "chkSinalPassos", c.steps), &C::steps}};
+    column->addStretch(1);
+    outer->addWidget(buttons);
 }
 
 PreferencesDialog::Preferences PreferencesDialog::Chosen() const {
@@ -112,6 +161,10 @@ PreferencesDialog::Preferences PreferencesDialog::Chosen() const {
     p.chatTextSize = textSize_->value();
     p.showTimes = showTimes_->isChecked();
     p.highlightWords = highlights_->text().simplified();
+    for (const auto& [box, field] : spoken_)
+        p.spoken.*field = box->isChecked();
+    for (const auto& [box, field] : cues_)
+        p.cues.*field = box->isChecked();
     p.keepDays = Preferences::KeepDays[std::clamp(keep_->currentIndex(), 0,
                                                   int(std::size(Preferences::KeepDays)) - 1)];
     return p;

@@ -5,6 +5,8 @@
 #include "world/preferences.h"
 
 #include <QDialog>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -37,6 +39,9 @@ private:
     QCheckBox* showTimes_ = nullptr;
     QComboBox* keep_ = nullptr;
     QLineEdit* highlights_ = nullptr;
+    //! The spoken events and the sound signals, each with its place in Preferences.
+    std::vector<std::pair<QCheckBox*, bool Preferences::Spoken::*>> spoken_;
+    std::vector<std::pair<QCheckBox*, bool Preferences::Cues::*>> cues_;
 };
 
 } // namespace tivaro::ui

@@ -14,6 +14,7 @@
 #include "world/reconnect_policy.h"
 #include "world/world_directory.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace tivaro::world {
@@ -88,6 +89,16 @@ ClientCore::ClientCore(const Options& options, world::Profile* profile, QObject*
     reconnection_->SetAutomatic(profile_->AutoReconnect());
     connect(reconnection_, &ReconnectPolicy::tryAgain, this, &ClientCore::Rejoin);
     connect(walker_, &Walker::ended, this, &ClientCore::walkEnded);
+    connect(walker_, &Walker::ended, this, [this](Walker::End why) {
+        if (why == Walker::End::Blocked && profile_->Prefs().cues.bump) kernel_->Sounds().PlayCue(BumpCue);
+    });
+    // Footsteps, when wanted, while the avatar walks (by the keys or by itself).
+    steps_ = new QTimer(this);
+    steps_->setInterval(StepEvery);
+    connect(steps_, &QTimer::timeout, this, [this] {
+        const scene::TUserLocal* me = Environment().LocalUser();
+        if (me && me->GetStep() != 0) kernel_->Sounds().PlayCue(StepCue);
+    });
     recipients_.SetContactTest([this](const QString& name) { return IsContact(name); });
     connect(profile_, &Profile::contactsChanged, &recipients_, &Recipients::ContactsChanged);
     connect(profile_, &Profile::preferencesChanged, this, &ClientCore::applyPreferences);
@@ -113,6 +124,8 @@ void ClientCore::applyPreferences(const Preferences& p) {
     if (!focused_) Environment().SetFrameRate(unfocusedRate_);
     if (chatLog_) chatLog_->SetKeeping(p.keepDays);
     updateMentions();
+    if (p.cues.steps != steps_->isActive())
+        p.cues.steps ? steps_->start() : steps_->stop(); // nothing ticks unwanted
 }
 
 void ClientCore::updateMentions() {
@@ -428,7 +441,7 @@ void ClientCore::presenceCue(const std::string& name, bool arrived) {
     const scene::TUserLocal* me = env.LocalUser();
     const int index = env.IndexOfUser(name);
     const scene::TVirtualUser* them = index >= 0 ? env.Users().Get(index) : nullptr;
-    if (!me || !them) return;
+    if (!me || !them || !profile_->Prefs().cues.presence) return;
     // Heard from where they stand: the clock's hour as the mixer's angle (clockwise from ahead), and
     // silence past CueFarthest metres.
     const scene::Vec3 here = me->GetLocation(), there = them->GetLocation();

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+class QTimer;
+
 namespace tivaro::scene {
 class TEnvironment;
 class TVirtualElement;
@@ -211,6 +213,10 @@ public:
     static constexpr const char* ArrivalCue = "chegada.wav";
     static constexpr const char* DepartureCue = "saida.wav";
     static constexpr double CueFarthest = 40;
+    //! A walk blocked; a step, every StepEvery while walking (when the user wants footsteps).
+    static constexpr const char* BumpCue = "bloqueio.wav";
+    static constexpr const char* StepCue = "passo.wav";
+    static constexpr std::chrono::milliseconds StepEvery{450};
     //! The chat as it is kept (none for a client made without a chat page).
     world::ChatLog* ChatLog() const { return chatLog_.get(); }
 
@@ -277,6 +283,7 @@ private:
     std::unique_ptr<world::ChatLog> chatLog_;
     ReconnectPolicy* reconnection_;
     Walker* walker_;
+    QTimer* steps_;
     world::Recipients recipients_;
     world::Conversations conversations_;
     MentionRule mentions_;

@@ -41,6 +41,19 @@ struct Preferences {
     int keepDays = KeepForEver;
     //! "destaques": words that mark a line as a mention, as the nickname does (separated by commas)
     QString highlightWords;
+    //! What the screen reader is told without the user moving there ("falar_..."): the others' public
+    //! lines, private lines, mentions, the connection's notices, arrivals and departures, how a walk ended.
+    struct Spoken {
+        bool publicLines = true, privateLines = true, mentions = true, notices = true, presence = true,
+             walks = true;
+        bool operator==(const Spoken&) const = default;
+    } spoken;
+    //! The client's own sound signals ("sinal_..."): where a person arrives or leaves, a bump when a walk
+    //! is blocked, footsteps while walking.
+    struct Cues {
+        bool presence = true, bump = true, steps = false;
+        bool operator==(const Cues&) const = default;
+    } cues;
     bool operator==(const Preferences&) const = default;
 };
 

@@ -5,6 +5,8 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace tivaro::world {
 
@@ -100,6 +102,21 @@ Preferences UserSettings::ReadPreferences() const {
     return preferencesIn(IniFile::load(file_));
 }
 
+namespace {
+//! The keys of the spoken events and the sound signals, each with its place in p.
+std::array<std::pair<const char*, bool*>, 9> SpokenKeys(Preferences& p) {
+    return {{{"falar_publicas", &p.spoken.publicLines},
+             {"falar_privadas", &p.spoken.privateLines},
+             {"falar_mencoes", &p.spoken.mentions},
+             {"falar_avisos", &p.spoken.notices},
+             {"falar_chegadas", &p.spoken.presence},
+             {"falar_caminhadas", &p.spoken.walks},
+             {"sinal_chegadas", &p.cues.presence},
+             {"sinal_bloqueio", &p.cues.bump},
+             {"sinal_passos", &p.cues.steps}}};
+}
+} // namespace
+
 Preferences UserSettings::preferencesIn(const IniFile& ini) {
     const auto flag = [&](const char* key, bool otherwise) {
         const std::string v = ini.value(OwnSection, key, "");
@@ -131,6 +148,8 @@ Preferences UserSettings::preferencesIn(const IniFile& ini) {
              *days > 0)
         p.keepDays = *days;
     p.highlightWords = fromWire(ini.value(OwnSection, "destaques", ""));
+    for (auto& [key, value] : SpokenKeys(p))
+        *value = flag(key, *value);
     return p;
 }
 
@@ -150,6 +169,9 @@ bool UserSettings::SavePreferences(const Preferences& p) const {
                              : p.keepDays == Preferences::KeepNothing ? std::string("nunca")
                                                                       : std::to_string(p.keepDays));
     set("destaques", toWire(p.highlightWords.simplified())); // one line, whatever was pasted
+    Preferences copy = p;
+    for (const auto& [key, value] : SpokenKeys(copy))
+        set(key, *value ? "1" : "0");
     return ini.save(file_);
 }
 

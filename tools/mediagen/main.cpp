@@ -273,6 +273,8 @@ int main(int argc, char** argv) {
         // Somebody came (rising) or went (falling): soft, short, heard from where they stand.
         writeChime((sound / "Sinais" / "chegada.wav").string(), {523, 784}, 0.35);
         writeChime((sound / "Sinais" / "saida.wav").string(), {784, 523}, 0.35);
+        writeThud((sound / "Sinais" / "bloqueio.wav").string(), 110, 0.25, 0.3);
+        writeThud((sound / "Sinais" / "passo.wav").string(), 180, 0.12, 1.2);
         writeMidi((sound / "Mid" / "tema.mid").string(),
                   {{60, 2},
                    {64, 2},

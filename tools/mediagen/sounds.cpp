@@ -50,6 +50,20 @@ void writePop(const std::string& path) {
     writeWave(path, s);
 }
 
+void writeThud(const std::string& path, double hz, double seconds, double noise) {
+    std::mt19937 rng(7);
+    std::normal_distribution<double> breath(0, 1);
+    std::vector<double> s(std::size_t(seconds * Rate));
+    double phase = 0, lp = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / Rate, env = std::exp(-t * 18) * std::min(1.0, t * 600);
+        phase += 2 * Pi * hz * (1 - 0.4 * t / seconds) / Rate;
+        lp = lp * 0.85 + breath(rng) * 0.15;
+        s[i] = env * (0.6 * std::sin(phase) + noise * lp);
+    }
+    writeWave(path, s);
+}
+
 void writeApplause(const std::string& path) {
     std::mt19937 rng(5);
     std::normal_distribution<double> noise(0, 1);

@@ -15,6 +15,8 @@ struct Note {
 void writeChime(const std::string& path, std::vector<double> frequencies, double seconds);
 //! A soft pop, the fallback wave.
 void writePop(const std::string& path);
+//! A low, soft knock: a falling tone under a breath of noise (a bump, a footstep).
+void writeThud(const std::string& path, double hz, double seconds, double noise);
 //! A short applause: filtered noise bursts.
 void writeApplause(const std::string& path);
 void writeMidi(const std::string& path, const std::vector<Note>& melody, int program, int tempoBpm);

@@ -117,37 +117,37 @@
         <translation>(%1 more lines) </translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="76"/>
+        <location filename="../announcer.cpp" line="83"/>
         <source>%1, só para você: %2</source>
         <translation>%1, to you alone: %2</translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="77"/>
+        <location filename="../announcer.cpp" line="84"/>
         <source>%1 falou de você: %2</source>
         <translation>%1 mentioned you: %2</translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="78"/>
+        <location filename="../announcer.cpp" line="85"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="84"/>
+        <location filename="../announcer.cpp" line="94"/>
         <source>Você chegou perto de %1.</source>
         <translation>You are beside %1.</translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="86"/>
+        <location filename="../announcer.cpp" line="96"/>
         <source>Bloqueado: o caminho até %1 está fechado.</source>
         <translation>Blocked: the way to %1 is closed.</translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="88"/>
+        <location filename="../announcer.cpp" line="98"/>
         <source>%1 não está mais aqui: a caminhada parou.</source>
         <translation>%1 is no longer here: the walk stopped.</translation>
     </message>
     <message>
-        <location filename="../announcer.cpp" line="90"/>
+        <location filename="../announcer.cpp" line="100"/>
         <source>A caminhada até %1 demorou demais e parou.</source>
         <translation>The walk to %1 took too long and stopped.</translation>
     </message>
@@ -979,124 +979,189 @@
 <context>
     <name>tivaro::ui::PreferencesDialog</name>
     <message>
-        <location filename="../preferences_dialog.cpp" line="31"/>
+        <location filename="../preferences_dialog.cpp" line="34"/>
         <source>Preferências</source>
         <translation>Preferences</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="34"/>
+        <location filename="../preferences_dialog.cpp" line="40"/>
+        <source>Geral</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="43"/>
         <source>&amp;Efeitos sonoros</source>
         <translation>Sound &amp;effects</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="40"/>
+        <location filename="../preferences_dialog.cpp" line="49"/>
         <source>&amp;Música</source>
         <translation>&amp;Music</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="46"/>
+        <location filename="../preferences_dialog.cpp" line="55"/>
         <source>&amp;Notificações da área de trabalho</source>
         <translation>Desktop &amp;notifications</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="52"/>
+        <location filename="../preferences_dialog.cpp" line="61"/>
         <source>sem limite</source>
         <translation>no limit</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="53"/>
+        <location filename="../preferences_dialog.cpp" line="62"/>
         <source>&amp;Quadros por segundo em segundo plano:</source>
         <translation>&amp;Frames a second in the background:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="56"/>
+        <location filename="../preferences_dialog.cpp" line="65"/>
         <source>Automático</source>
         <translation>Automatic</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="59"/>
+        <location filename="../preferences_dialog.cpp" line="68"/>
         <source>&amp;Idioma:</source>
         <translation>&amp;Language:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="63"/>
+        <location filename="../preferences_dialog.cpp" line="72"/>
         <source>&amp;Tamanho do texto da conversa:</source>
         <translation>Chat &amp;text size:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="64"/>
+        <location filename="../preferences_dialog.cpp" line="73"/>
         <source>Mostrar &amp;horário das linhas</source>
         <translation>Show each line&apos;s &amp;time</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="70"/>
+        <location filename="../preferences_dialog.cpp" line="79"/>
         <source>separadas por vírgulas</source>
         <translation>separated by commas</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="72"/>
+        <location filename="../preferences_dialog.cpp" line="81"/>
         <source>Uma linha com seu apelido ou com uma destas palavras fica marcada e toca um som. Separe as palavras por vírgulas; acentos e maiúsculas não contam.</source>
         <translation>A line with your nickname or one of these words is marked and plays a sound. Separate the words with commas; accents and capitals do not matter.</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="74"/>
+        <location filename="../preferences_dialog.cpp" line="83"/>
         <source>Palavras de &amp;destaque:</source>
         <translation>&amp;Highlight words:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="77"/>
+        <location filename="../preferences_dialog.cpp" line="86"/>
         <source>Para sempre</source>
         <translation>For ever</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="77"/>
+        <location filename="../preferences_dialog.cpp" line="86"/>
         <source>30 dias</source>
         <translation>30 days</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="77"/>
+        <location filename="../preferences_dialog.cpp" line="86"/>
         <source>90 dias</source>
         <translation>90 days</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="77"/>
+        <location filename="../preferences_dialog.cpp" line="86"/>
         <source>365 dias</source>
         <translation>365 days</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="77"/>
+        <location filename="../preferences_dialog.cpp" line="86"/>
         <source>Não guardar</source>
         <translation>Do not keep</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="80"/>
+        <location filename="../preferences_dialog.cpp" line="89"/>
         <source>&amp;Guardar conversas para a busca:</source>
         <translation>&amp;Keep the chat for search:</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="81"/>
+        <location filename="../preferences_dialog.cpp" line="90"/>
         <source>&amp;Apagar todo o histórico...</source>
         <translation>&amp;Erase all the history...</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="87"/>
+        <location filename="../preferences_dialog.cpp" line="96"/>
         <source>Volume dos efeitos sonoros</source>
         <translation>Sound effects volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="88"/>
+        <location filename="../preferences_dialog.cpp" line="97"/>
         <source>Volume da música</source>
         <translation>Music volume</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="96"/>
+        <location filename="../preferences_dialog.cpp" line="105"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../preferences_dialog.cpp" line="97"/>
+        <location filename="../preferences_dialog.cpp" line="106"/>
         <source>Cancelar</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="112"/>
+        <source>Sem olhar a tela</source>
+        <translation>Without seeing the screen</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="130"/>
+        <source>O leitor de tela diz, sem você ir até lá</source>
+        <translation>The screen reader says, without you going there</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="132"/>
+        <source>as linhas dos outros para todos</source>
+        <translation>the others&apos; lines to everybody</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="133"/>
+        <source>as linhas só para você</source>
+        <translation>the lines to you alone</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="134"/>
+        <source>as menções a você</source>
+        <translation>the mentions of you</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="135"/>
+        <source>os avisos da conexão</source>
+        <translation>the connection&apos;s notices</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="136"/>
+        <source>quem chega e quem sai</source>
+        <translation>who arrives and who leaves</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="137"/>
+        <source>como terminou uma caminhada</source>
+        <translation>how a walk ended</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="138"/>
+        <source>Sinais sonoros (no volume dos efeitos)</source>
+        <translation>Sound signals (at the sound effects&apos; volume)</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="140"/>
+        <source>quem chega e quem sai, do lado em que está</source>
+        <translation>who arrives and who leaves, from the side where they stand</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="142"/>
+        <source>um baque quando o caminho está bloqueado</source>
+        <translation>a bump when the way is blocked</translation>
+    </message>
+    <message>
+        <location filename="../preferences_dialog.cpp" line="143"/>
+        <source>passos ao andar</source>
+        <translation>footsteps while walking</translation>
     </message>
 </context>
 <context>
