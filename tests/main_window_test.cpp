@@ -505,8 +505,18 @@ TEST_F(Window, WhoIsNearIsListedBySentenceKeepsItsPlaceAndLeadsToSpeakingToSomeb
     EXPECT_EQ(lbxConnect()->currentText(), "Bia") << "chosen in Para, to be spoken to";
     delete offered;
 
+    spinFor(2 * Announcer::Gather);
     window->findChild<QAction*>("actOndeEstou")->trigger();
     EXPECT_TRUE(stb_mensagem()->text().contains("virado para o")) << stb_mensagem()->text().toStdString();
+    spinFor(2 * Announcer::Gather);
+    EXPECT_EQ(window->findChild<Announcer*>("anuncio")->Said(), stb_mensagem()->text()) << "said once";
+    // A menu's key handed to the message box (the world had the keyboard) acts once, not once more for
+    // each parent the key would go on to.
+    int asked = 0;
+    QObject::connect(window->findChild<QAction*>("actOndeEstou"), &QAction::triggered, [&] { ++asked; });
+    QKeyEvent ctrlW(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier, QStringLiteral("\x17"));
+    QApplication::sendEvent(part<QComboBox>("cmbMessages")->lineEdit(), &ctrlW);
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(stb_mensagem()->text().contains("a menos de 10 metros"))
         << stb_mensagem()->text().toStdString();
 }

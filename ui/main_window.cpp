@@ -561,8 +561,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Ctrl+V...): there they edit the text, as in any field.
     if (textBox && !IsEditingShortcut(key))
         if (QAction* a = mnuOpcoes_->Shortcut(key)) {
-            if (event->type() == QEvent::KeyPress) a->trigger();
-            event->ignore();
+            // A key press (one handed over from the world) acts once: accepted, it goes to no parent.
+            if (event->type() == QEvent::KeyPress) {
+                a->trigger();
+                event->accept();
+            } else {
+                event->ignore();
+            }
             return true;
         }
     if (inMessageBox && event->type() == QEvent::KeyPress) {

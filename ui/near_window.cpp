@@ -69,6 +69,12 @@ void NearWindow::showEvent(QShowEvent* event) {
     update_->start(); // only while somebody looks
 }
 
+void NearWindow::closeEvent(QCloseEvent* event) {
+    // The keyboard goes back to the window the list was opened from, never nowhere.
+    if (isActiveWindow() && parentWidget()) parentWidget()->activateWindow();
+    QWidget::closeEvent(event);
+}
+
 void NearWindow::hideEvent(QHideEvent* event) {
     update_->stop();
     QWidget::hideEvent(event);

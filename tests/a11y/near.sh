@@ -89,10 +89,18 @@ done
 echo "the server has Ana $metres m from Bia"
 awk -v m="$metres" 'BEGIN{exit !(m <= 1.5)}' || fail "Ana ended $metres m from Bia"
 
-xdotool key Escape # the list closes; the main window has the keyboard again
-sleep 0.5
-xdotool windowfocus "$window" 2>/dev/null || true
+before=$(grep -c '^focus|' "$work/heard" || true)
+xdotool key Escape # the list closes; the main window has the keyboard again, by itself
+back=""
+for _ in $(seq 15); do
+  sleep 0.2
+  back=$(grep '^focus|' "$work/heard" | tail -n +$((before + 1)) | grep -F '|Mundo' || true)
+  [ -n "$back" ] && break
+done
+[ -n "$back" ] || fail "the keyboard did not go back to the world when the list closed"
 xdotool key ctrl+w
 wait_heard "virado para o" 10 || fail "'Onde estou' was not answered"
-grep '^notification|' "$work/heard" | grep -F "virado para o" | tail -n 1
+answer=$(grep '^notification|' "$work/heard" | grep -F "virado para o" | tail -n 1)
+echo "$answer"
+[ "$(grep -o 'virado para o' <<<"$answer" | wc -l)" = 1 ] || fail "'Onde estou' was said more than once"
 echo "near: 1 passed, 0 failed"
