@@ -10,7 +10,8 @@
 //  - frames per second of the full window with 50 avatars against tivaro-viewer's at the world panel's size
 //    (target: at least 0.9x);
 //  - arrivals: 5,000 users announced at once, taken by the window against a client without one, the time
-//    the window stays busy after, and the memory with them and after they left.
+//    the window stays busy after, "Quem está perto" with them all (each update against working out where
+//    they are; target: under 16 ms), and the memory with them and after they left.
 //  - chatday: 100,000 chat lines at 100 a second, the browser processes' memory before and after (target:
 //    within 50 MB);
 //  - flood: a hostile world saying 10,000 lines a second for a minute, on a thread of its own, while the
@@ -32,6 +33,7 @@
 #include "ui/chat_view.h"
 #include "ui/identity_form.h"
 #include "ui/main_window.h"
+#include "ui/near_window.h"
 #include "ui/world_panel.h"
 #include "web_view_eval.h"
 #include "world/chat_log.h"
@@ -604,6 +606,45 @@ int run(int argc, char** argv) {
         spinFor(1000);
         const double with = pssMiB();
         const int present = env.Users().Count();
+        // "Quem está perto" with them all: each update of the list (the nearest 100 of 5,000, rewritten in
+        // place) against working out where they all are, which it starts with; and the event loop's longest
+        // wait while it shows.
+        const auto worstWaitFor = [](int ms) { // the event loop's longest wait, a timer due every 5 ms
+            QElapsedTimer beatClock;
+            qint64 worst = 0;
+            QTimer beat;
+            QObject::connect(&beat, &QTimer::timeout, [&] { worst = std::max(worst, beatClock.restart()); });
+            beatClock.start();
+            beat.start(5);
+            spinFor(ms);
+            return worst;
+        };
+        const qint64 closedWait = worstWaitFor(3000);
+        window.findChild<QAction*>("actPerto")->trigger();
+        auto* near = window.findChild<ui::NearWindow*>("frmPerto");
+        std::vector<double> updates, around;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            near->Update();
+            updates.push_back(t.nsecsElapsed() / 1e6);
+            t.start();
+            const auto things = window.Core().Nearby();
+            around.push_back(t.nsecsElapsed() / 1e6);
+            spinFor(20);
+        }
+        const qint64 openWait = worstWaitFor(3000);
+        near->close();
+        std::sort(updates.begin(), updates.end());
+        std::sort(around.begin(), around.end());
+        std::printf(
+            "who is near, %d present: an update of the list median %.1f ms, worst %.1f ms (target: under "
+            "16 ms); working out where they are alone median %.1f ms: %.1fx; the event loop answered "
+            "within %lld ms at worst while the list showed, %lld ms with it closed\n",
+            present, updates[updates.size() / 2], updates.back(), around[around.size() / 2],
+            around[around.size() / 2] > 0 ? updates[updates.size() / 2] / around[around.size() / 2] : 0.0,
+            static_cast<long long>(openWait), static_cast<long long>(closedWait));
+        std::fflush(stdout);
         leave(kernel);
         spinFor(2000);
         const double after = pssMiB();

@@ -48,7 +48,7 @@ NearWindow::NearWindow(world::ClientCore& core, QWidget* parent)
     });
     update_ = new QTimer(this);
     update_->setInterval(Every);
-    connect(update_, &QTimer::timeout, this, &NearWindow::refresh);
+    connect(update_, &QTimer::timeout, this, &NearWindow::Update);
     retranslate();
 }
 
@@ -65,7 +65,7 @@ void NearWindow::changeEvent(QEvent* event) {
 
 void NearWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    refresh();
+    Update();
     update_->start(); // only while somebody looks
 }
 
@@ -109,7 +109,7 @@ const world::NearbyThing* NearWindow::Current() const {
                                                               : nullptr;
 }
 
-void NearWindow::refresh() {
+void NearWindow::Update() {
     std::vector<world::NearbyThing> all = core_.Nearby();
     const std::size_t total = all.size();
     if (all.size() > MostListed) all.resize(MostListed);

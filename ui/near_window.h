@@ -39,6 +39,8 @@ public:
     const world::NearbyThing* Current() const;
     //! The things one can do with the entry under the cursor (Enter, or the menu key).
     QMenu* Offer();
+    //! Brings the list up to date now (a timer does so every Every milliseconds while it shows).
+    void Update();
 
     //! How an entry reads: "Bia, 4 metros, às 2 horas".
     static QString Sentence(const world::NearbyThing& thing);
@@ -60,7 +62,6 @@ protected:
 
 private:
     void retranslate();
-    void refresh();
 
     world::ClientCore& core_;
     QListWidget* lstPerto_;
