@@ -193,6 +193,20 @@ TEST_F(EndToEnd, TheNearestAreSaidByClockAndMetresAndAWalkToSomebodyEndsBesideTh
     })) << Nearby::Metres(placeOf("Ana"), placeOf("Bia"));
     EXPECT_EQ(ana.env().LocalUser()->GetStep(), 0) << "standing";
 
+    // Somebody who moves on while Ana walks to her is followed to where she is now.
+    const scene::Vec3 here = ana.env().LocalUser()->GetLocation();
+    const scene::Vec3 first{here.x + 5 * metre, here.y, 0}, then{here.x + 5 * metre, here.y - 4 * metre, 0};
+    bia.env().PlaceUser(bia.env().LocalIndex(), first, {1, 0, 0});
+    ASSERT_TRUE(spinUntil([&] { return Nearby::Metres(ana.env().GetUser(2)->GetLocation(), first) < 0.01; }));
+    ana.core.WalkTo(*bia_);
+    spinFor(500);
+    ASSERT_TRUE(ana.core.WalkingTo());
+    bia.env().PlaceUser(bia.env().LocalIndex(), then, {1, 0, 0});
+    const std::size_t walks = ends.size();
+    ASSERT_TRUE(spinUntil([&] { return ends.size() > walks; }, 20000));
+    EXPECT_EQ(ends.back(), Walker::End::Arrived);
+    EXPECT_LE(Nearby::Metres(ana.env().LocalUser()->GetLocation(), then), Walker::StopWithin + 0.1);
+
     // An arrow key takes the control back at once; a walk to somebody who leaves ends with a word.
     ana.core.WalkTo(near.back());
     ASSERT_TRUE(ana.core.WalkingTo());
