@@ -454,7 +454,7 @@ void MainWindow::openStoreWindow(QPointer<SearchWindow>& window, SearchWindow::S
                 OpenConversation(person);
                 if (conversations_->Reveal(person, when, line.text)) return;
             }
-            if (HistoryWindow* window = history()) window->OpenAt(when, line.text);
+            if (HistoryWindow* pages = history()) pages->OpenAt(when, line.text);
         });
     }
     window->Open();

@@ -152,10 +152,10 @@ QMenu* NearWindow::Offer() {
         ->setObjectName(QStringLiteral("actIrAte"));
     if (chosen.kind == world::NearbyThing::Kind::Person) {
         menu->addAction(tr("&Falar com %1").arg(chosen.name), this,
-                        [this, chosen] { emit speakTo(chosen.name); })
+                        [this, chosen] { emit speakTo(chosen.fullName); })
             ->setObjectName(QStringLiteral("actFalar"));
         menu->addAction(tr("&Pedir a identidade de %1").arg(chosen.name), this,
-                        [this, chosen] { core_.RequestIdentity(chosen.name); })
+                        [this, chosen] { core_.RequestIdentity(chosen.fullName); })
             ->setObjectName(QStringLiteral("actIdentidade"));
     } else {
         menu->addAction(tr("&Menu do objeto"), this, [this, chosen] { emit elementMenu(chosen.key); })

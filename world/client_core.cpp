@@ -251,14 +251,9 @@ void ClientCore::SetPictureHost(const std::string& host) {
 
 void ClientCore::chat(const ChatLine& heard) {
     ChatLine line = heard;
-    const Said shown{fromWire(line.sender),
-                     fromWire(line.addressee),
-                     fromWire(line.text),
-                     line.privately,
-                     line.own,
-                     line.emotion,
-                     !line.own && !IsMe(fromWire(line.sender)) && mentions_.Matches(fromWire(line.text))};
-    line.mention = shown.mention;
+    Said shown{fromWire(line.sender), fromWire(line.addressee), fromWire(line.text), line.privately, line.own,
+               line.emotion};
+    shown.mention = line.mention = !line.own && !IsMe(shown.sender) && mentions_.Matches(shown.text);
     if (chatLog_) {
         chatLog_->Write(line.emotion, line.Formatted(), line.mention);
         chatLog_->Keep({shown.sender, shown.addressee, shown.text,

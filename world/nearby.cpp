@@ -51,10 +51,10 @@ std::vector<NearbyThing> Nearby::Around(const scene::TEnvironment& env) {
     if (!me) return things;
     const scene::Vec3 here = me->GetLocation(), facing = me->GetDirection();
     const auto add = [&](NearbyThing::Kind kind, const std::string& name, scene::Vec3 where) {
-        const QString spoken = Speakable(fromWire(name));
+        const QString full = fromWire(name), spoken = Speakable(full);
         if (spoken.isEmpty()) return;
         things.push_back(
-            {kind, spoken, name, Metres(here, where), ClockPosition(facing, here, where), where});
+            {kind, spoken, full, name, Metres(here, where), ClockPosition(facing, here, where), where});
     };
     for (int i = 0; i < env.Users().Count(); ++i)
         if (const scene::TVirtualUser* u = env.Users().Get(i); u && i != env.LocalIndex())

@@ -18,6 +18,7 @@ struct NearbyThing {
     enum class Kind { Person, Object };
     Kind kind = Kind::Person;
     QString name;      //!< as the world names it, made safe to be spoken
+    QString fullName;  //!< as the world names it, whole (to choose the person in a list, to ask them)
     std::string key;   //!< as the world names it (the wire's bytes): what the thing is found again by
     double metres = 0; //!< from the avatar
     int clock = 12;    //!< 1 to 12, from where the avatar faces
