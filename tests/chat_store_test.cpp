@@ -302,6 +302,23 @@ TEST_F(Store, MentionsGoWithTheirLinesAndAStoreFromBeforeThemIsStillSearched) {
     EXPECT_EQ(integrity(), "ok");
 }
 
+TEST_F(Store, AConversationIsEveryPrivateLineWithThatPersonEitherWay) {
+    ChatStore store(file);
+    Line mine = line("Ana", "bia", "oi Bia", Kind::Private); // names come trimmed
+    mine.own = true;
+    store.Add(line("Bia", "Ana", "oi Ana", Kind::Private));
+    store.Add(line("Bia", "TODOS", "oi a todos"));
+    store.Add(line("Caio", "Ana", "e eu?", Kind::Private));
+    store.Add(mine);
+    ASSERT_TRUE(store.Flush());
+    std::vector<QString> texts;
+    for (const Line& l : store.Conversation(QStringLiteral(" BIA")))
+        texts.push_back(l.text);
+    EXPECT_EQ(texts, (std::vector<QString>{"oi Ana", "oi Bia"}))
+        << "hers and mine, oldest first; no public line";
+    EXPECT_TRUE(store.Conversation(QStringLiteral("Dora")).empty());
+}
+
 TEST_F(Store, LinesAreExportedAsTextOrAPageWholeAndEscaped) {
     const qint64 at = QDateTime(QDate(2026, 12, 13), QTime(21, 5, 11)).toMSecsSinceEpoch();
     const std::vector<Line> lines = {

@@ -61,6 +61,14 @@ struct Client {
         env().MakeNameTags(); // those the next frames would make: counts of handles start after them
         return joined;
     }
+    //! Puts the avatar at (x, y), facing east, as the world will know it.
+    void standAt(double x, double y) { env().PlaceUser(env().LocalIndex(), {x, y, 0}, {1, 0, 0}); }
+    //! Whether the user numbered index is seen at (x, y) here, soon.
+    bool seesAt(int index, double x, double y) const {
+        return spinUntil([&] {
+            return Nearby::Metres(env().GetUser(index)->GetLocation(), {x, y, 0}) < 0.01;
+        });
+    }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (int i = 0; i < connections.Count(); ++i)
@@ -158,9 +166,8 @@ TEST_F(EndToEnd, TheNearestAreSaidByClockAndMetresAndAWalkToSomebodyEndsBesideTh
     ASSERT_TRUE(bia.join(port));
     const scene::Vec3 start = ana.env().LocalUser()->GetLocation(); // facing east (+x)
     const double metre = Nearby::UnitsPerMetre;
-    bia.env().PlaceUser(bia.env().LocalIndex(), {start.x - 3 * metre, start.y + 1.5 * metre, 0}, {1, 0, 0});
-    ASSERT_TRUE(spinUntil(
-        [&] { return std::abs(ana.env().GetUser(2)->GetLocation().y - (start.y + 1.5 * metre)) < 1; }));
+    bia.standAt(start.x - 3 * metre, start.y + 1.5 * metre);
+    ASSERT_TRUE(ana.seesAt(2, start.x - 3 * metre, start.y + 1.5 * metre));
     std::vector<NearbyThing> near = ana.core.Nearby();
     ASSERT_GE(near.size(), 3u); // Zod, Bia and the beaker; never Ana herself
     const auto bia_ =
@@ -169,6 +176,14 @@ TEST_F(EndToEnd, TheNearestAreSaidByClockAndMetresAndAWalkToSomebodyEndsBesideTh
     EXPECT_EQ(bia_->kind, NearbyThing::Kind::Person);
     EXPECT_NEAR(bia_->metres, std::hypot(3, 1.5), 0.05);
     EXPECT_EQ(bia_->clock, 7) << "behind, to the left";
+    ana.core.TurnToward(*bia_);
+    const std::vector<NearbyThing> turned = ana.core.Nearby();
+    EXPECT_EQ(std::find_if(turned.begin(), turned.end(), [](const NearbyThing& t) { return t.name == "Bia"; })
+                  ->clock,
+              12)
+        << "straight ahead now";
+    ana.core.TurnToward(*bia_); // the walk below starts facing her
+
     EXPECT_TRUE(std::is_sorted(near.begin(), near.end(), [](const NearbyThing& a, const NearbyThing& b) {
         return a.metres < b.metres;
     }));
@@ -195,13 +210,13 @@ TEST_F(EndToEnd, TheNearestAreSaidByClockAndMetresAndAWalkToSomebodyEndsBesideTh
 
     // Somebody who moves on while Ana walks to her is followed to where she is now.
     const scene::Vec3 here = ana.env().LocalUser()->GetLocation();
-    const scene::Vec3 first{here.x + 5 * metre, here.y, 0}, then{here.x + 5 * metre, here.y - 4 * metre, 0};
-    bia.env().PlaceUser(bia.env().LocalIndex(), first, {1, 0, 0});
-    ASSERT_TRUE(spinUntil([&] { return Nearby::Metres(ana.env().GetUser(2)->GetLocation(), first) < 0.01; }));
+    const scene::Vec3 then{here.x + 5 * metre, here.y - 4 * metre, 0};
+    bia.standAt(here.x + 5 * metre, here.y);
+    ASSERT_TRUE(ana.seesAt(2, here.x + 5 * metre, here.y));
     ana.core.WalkTo(*bia_);
     spinFor(500);
     ASSERT_TRUE(ana.core.WalkingTo());
-    bia.env().PlaceUser(bia.env().LocalIndex(), then, {1, 0, 0});
+    bia.standAt(then.x, then.y);
     const std::size_t walks = ends.size();
     ASSERT_TRUE(spinUntil([&] { return ends.size() > walks; }, 20000));
     EXPECT_EQ(ends.back(), Walker::End::Arrived);
@@ -226,20 +241,19 @@ TEST_F(EndToEnd, SomebodyLeavingIsHeardFromWhereTheyStoodThroughTheMixer) {
         ASSERT_TRUE(c->join(port));
     const scene::Vec3 start = ana.env().LocalUser()->GetLocation(); // facing east (+x)
     const double metre = Nearby::UnitsPerMetre;
-    bia.env().PlaceUser(bia.env().LocalIndex(), {start.x, start.y + 5 * metre, 0}, {1, 0, 0});    // left
-    caio.env().PlaceUser(caio.env().LocalIndex(), {start.x, start.y - 10 * metre, 0}, {1, 0, 0}); // right
-    ASSERT_TRUE(spinUntil([&] {
-        return std::abs(ana.env().GetUser(2)->GetLocation().y - (start.y + 5 * metre)) < 1 &&
-               std::abs(ana.env().GetUser(3)->GetLocation().y - (start.y - 10 * metre)) < 1;
-    }));
+    bia.standAt(start.x, start.y + 5 * metre);   // left
+    caio.standAt(start.x, start.y - 10 * metre); // right
+    ASSERT_TRUE(ana.seesAt(2, start.x, start.y + 5 * metre));
+    ASSERT_TRUE(ana.seesAt(3, start.x, start.y - 10 * metre));
     SoundPlayer& sounds = CoreInternals::Kernel(ana.core).Sounds();
     bia.module->UserLeaves();
     ASSERT_TRUE(spinUntil([&] { return sounds.lastCue().filename() == ClientCore::DepartureCue; }));
-    EXPECT_EQ(sounds.lastCuePlace(),
-              (SoundPlayer::Placed{270, static_cast<int>(5 / ClientCore::CueFarthest * 255)}));
+    const SoundPlayer::Placed left = sounds.lastCuePlace();
+    EXPECT_NEAR(left.angle, 270, 3) << "on the left";
+    EXPECT_EQ(left.distance, static_cast<int>(5 / ClientCore::CueFarthest * 255));
     if (sounds.audible()) EXPECT_GT(Mix_Playing(-1), 0) << "heard beside the world's sounds";
     caio.module->UserLeaves();
-    ASSERT_TRUE(spinUntil([&] { return sounds.lastCuePlace().angle == 90; }));
+    ASSERT_TRUE(spinUntil([&] { return std::abs(sounds.lastCuePlace().angle - 90) <= 3; })) << "on the right";
     EXPECT_EQ(sounds.lastCuePlace().distance, static_cast<int>(10 / ClientCore::CueFarthest * 255))
         << "farther, fainter";
 }
@@ -247,7 +261,7 @@ TEST_F(EndToEnd, SomebodyLeavingIsHeardFromWhereTheyStoodThroughTheMixer) {
 TEST_F(EndToEnd, AWalkIntoAWallStopsWithABumpAndAWord) {
     Client ana("Ana");
     ASSERT_TRUE(ana.join(port));
-    ana.env().PlaceUser(ana.env().LocalIndex(), {-6150, 0, 0}, {1, 0, 0}); // the pedestal is 150 ahead
+    ana.standAt(-6150, 0); // the pedestal is 150 ahead
     std::vector<NearbyThing> near = ana.core.Nearby();
     const auto beaker = std::find_if(
         near.begin(), near.end(), [](const NearbyThing& t) { return t.kind == NearbyThing::Kind::Object; });
@@ -271,6 +285,8 @@ TEST(Nearby, ClockPositionsHeadingsAndNamesSafeToSpeak) {
     };
     for (const auto& [there, hour] : clocks)
         EXPECT_EQ(Nearby::ClockPosition(east, here, there), hour) << there.x << "," << there.y;
+    EXPECT_NEAR(Nearby::DegreesLeft(east, here, {0, 10, 0}), 90, 1e-9);
+    EXPECT_NEAR(Nearby::DegreesLeft(east, here, {10, -10, 0}), -45, 1e-9);
     EXPECT_EQ(Nearby::Heading({0, 1, 0}), 0);   // north
     EXPECT_EQ(Nearby::Heading({1, 0, 0}), 2);   // east
     EXPECT_EQ(Nearby::Heading({-1, -1, 0}), 5); // south-west

@@ -2,6 +2,7 @@
 
 #include "ui/accessible_roles.h"
 #include "world/chat_export.h"
+#include "world/mention_rule.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -78,14 +79,6 @@ public:
         return {option.rect.width(), static_cast<int>(page.size().height()) + 4};
     }
 };
-
-//! A word as the index compares it: letters without their accents, in lower case.
-QString folded(const QString& word) {
-    QString plain;
-    for (const QChar c : word.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing) plain += c.toLower();
-    return plain;
-}
 
 } // namespace
 
@@ -257,14 +250,14 @@ QString SearchWindow::Marked(const QString& text, const QString& typed) {
              word.split(QRegularExpression(QStringLiteral("[^\\w]+"),
                                            QRegularExpression::UseUnicodePropertiesOption),
                         Qt::SkipEmptyParts))
-            terms << folded(part);
+            terms << world::MentionRule::Folded(part);
     }
     QString html;
     qsizetype at = 0;
     const QRegularExpression words(QStringLiteral("\\w+"), QRegularExpression::UseUnicodePropertiesOption);
     for (auto it = words.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QString word = folded(m.captured());
+        const QString word = world::MentionRule::Folded(m.captured()); // as the index compares it
         bool hit = false;
         for (qsizetype t = 0; t < terms.size() && !hit; ++t)
             hit = word == terms[t] || (lastIsPrefix && t == terms.size() - 1 && word.startsWith(terms[t]));

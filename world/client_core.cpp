@@ -16,6 +16,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace tivaro::world {
 
@@ -437,10 +438,10 @@ void ClientCore::presenceCue(const std::string& name, bool arrived) {
     const int index = env.IndexOfUser(name);
     const scene::TVirtualUser* them = index >= 0 ? env.Users().Get(index) : nullptr;
     if (!me || !them || !profile_->Prefs().cues.presence) return;
-    // Heard from where they stand: the clock's hour as the mixer's angle (clockwise from ahead), and
-    // silence past CueFarthest metres.
+    // Heard from where they stand (the mixer's angle turns clockwise from ahead), and silence past
+    // CueFarthest metres.
     const scene::Vec3 here = me->GetLocation(), there = them->GetLocation();
-    const int angle = Nearby::ClockPosition(me->GetDirection(), here, there) % 12 * 30;
+    const int angle = static_cast<int>(std::lround(-Nearby::DegreesLeft(me->GetDirection(), here, there)));
     const double metres = Nearby::Metres(here, there);
     if (metres > CueFarthest) return;
     const auto distance = static_cast<int>(metres / CueFarthest * 255);

@@ -12,12 +12,15 @@
 
 namespace tivaro::world {
 
-int Nearby::ClockPosition(scene::Vec3 facing, scene::Vec3 from, scene::Vec3 to) {
+double Nearby::DegreesLeft(scene::Vec3 facing, scene::Vec3 from, scene::Vec3 to) {
     const double dx = to.x - from.x, dy = to.y - from.y;
-    if (std::hypot(dx, dy) < 1e-9 || std::hypot(facing.x, facing.y) < 1e-9) return 12;
-    // Counter-clockwise seen from above is to the left; the clock turns the other way.
-    const double left = std::atan2(facing.x * dy - facing.y * dx, facing.x * dx + facing.y * dy);
-    const int hour = static_cast<int>(std::lround(-left / (std::numbers::pi / 6))) % 12;
+    if (std::hypot(dx, dy) < 1e-9 || std::hypot(facing.x, facing.y) < 1e-9) return 0;
+    // Counter-clockwise seen from above is to the left.
+    return std::atan2(facing.x * dy - facing.y * dx, facing.x * dx + facing.y * dy) * 180 / std::numbers::pi;
+}
+
+int Nearby::ClockPosition(scene::Vec3 facing, scene::Vec3 from, scene::Vec3 to) {
+    const int hour = static_cast<int>(std::lround(-DegreesLeft(facing, from, to) / 30)) % 12; // clockwise
     return hour <= 0 ? hour + 12 : hour;
 }
 
@@ -34,10 +37,8 @@ int Nearby::Heading(scene::Vec3 facing) {
 QString Nearby::Speakable(const QString& name) {
     QString clean;
     for (const QChar c : name) {
-        const ushort u = c.unicode();
-        const bool invisible = (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) ||
-                               (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF || u == 0x061C;
-        if (invisible) continue;
+        // Format characters (bidirectional marks and overrides, zero-width ones) show and say nothing.
+        if (c.category() == QChar::Other_Format) continue;
         clean += c.category() == QChar::Other_Control || c.isSpace() ? QChar(u' ') : c;
     }
     clean = clean.simplified();

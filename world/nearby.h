@@ -37,6 +37,9 @@ public:
 
     //! The people (the user aside) and the named objects in env, nearest first; none without an avatar.
     static std::vector<NearbyThing> Around(const scene::TEnvironment& env);
+    //! How far to the left of facing, in degrees (-180 to 180; negative: to the right), to is seen from
+    //! from, on the floor's plane; 0 for a point on top of from.
+    static double DegreesLeft(scene::Vec3 facing, scene::Vec3 from, scene::Vec3 to);
     //! Where to is from a point at from facing facing, as a clock position (12 ahead, 3 to the right); a
     //! point on top of the avatar is at 12.
     static int ClockPosition(scene::Vec3 facing, scene::Vec3 from, scene::Vec3 to);

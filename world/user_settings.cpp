@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 namespace tivaro::world {
@@ -104,16 +105,17 @@ Preferences UserSettings::ReadPreferences() const {
 
 namespace {
 //! The keys of the spoken events and the sound signals, each with its place in p.
-std::array<std::pair<const char*, bool*>, 9> SpokenKeys(Preferences& p) {
-    return {{{"falar_publicas", &p.spoken.publicLines},
-             {"falar_privadas", &p.spoken.privateLines},
-             {"falar_mencoes", &p.spoken.mentions},
-             {"falar_avisos", &p.spoken.notices},
-             {"falar_chegadas", &p.spoken.presence},
-             {"falar_caminhadas", &p.spoken.walks},
-             {"sinal_chegadas", &p.cues.presence},
-             {"sinal_bloqueio", &p.cues.bump},
-             {"sinal_passos", &p.cues.steps}}};
+template <class P> auto SpokenKeys(P& p) {
+    using Flag = std::conditional_t<std::is_const_v<P>, const bool*, bool*>;
+    return std::array<std::pair<const char*, Flag>, 9>{{{"falar_publicas", &p.spoken.publicLines},
+                                                        {"falar_privadas", &p.spoken.privateLines},
+                                                        {"falar_mencoes", &p.spoken.mentions},
+                                                        {"falar_avisos", &p.spoken.notices},
+                                                        {"falar_chegadas", &p.spoken.presence},
+                                                        {"falar_caminhadas", &p.spoken.walks},
+                                                        {"sinal_chegadas", &p.cues.presence},
+                                                        {"sinal_bloqueio", &p.cues.bump},
+                                                        {"sinal_passos", &p.cues.steps}}};
 }
 } // namespace
 
@@ -169,8 +171,7 @@ bool UserSettings::SavePreferences(const Preferences& p) const {
                              : p.keepDays == Preferences::KeepNothing ? std::string("nunca")
                                                                       : std::to_string(p.keepDays));
     set("destaques", toWire(p.highlightWords.simplified())); // one line, whatever was pasted
-    Preferences copy = p;
-    for (const auto& [key, value] : SpokenKeys(copy))
+    for (const auto& [key, value] : SpokenKeys(p))
         set(key, *value ? "1" : "0");
     return ini.save(file_);
 }

@@ -8,7 +8,6 @@
 
 #include <QTimer>
 #include <cmath>
-#include <numbers>
 
 namespace tivaro::world {
 
@@ -70,9 +69,7 @@ void Walker::look() {
     } else if (walking_ != 0 && lastProgress_.elapsed() > BlockedAfter) {
         return finish(End::Blocked);
     }
-    const double dx = there.x - here.x, dy = there.y - here.y;
-    const double left =
-        std::atan2(facing.x * dy - facing.y * dx, facing.x * dx + facing.y * dy) * 180 / std::numbers::pi;
+    const double left = Nearby::DegreesLeft(facing, here, there);
     const double turn = std::abs(left) < Aligned ? 0.0 : left > 0 ? 1.0 : -1.0;
     const int step = std::abs(left) < TurnFirst ? -1 : 0;
     if (turn != turning_) kernel_.Turn(turning_ = turn);

@@ -9,11 +9,7 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../shell_helpers.sh"
 . "$here/session.sh"
-fail() {
-  echo "FAIL: $*"
-  for f in "$work"/*.log "$work/heard"; do echo "== $f"; grep -v '^ \*\|^$\|GpuControl' "$f" | tail -n 15 || true; done
-  exit 1
-}
+. "$here/in_world.sh"
 # The administrator's console, to ask the server where everybody is.
 mkfifo "$work/admin"
 "$build/server/tivaro-server" --port 0 <"$work/admin" >"$work/server.log" 2>&1 &
@@ -21,37 +17,8 @@ pids+=($!)
 exec 3>"$work/admin"
 port=$(first_match "$work/server.log" 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p')
 [ -n "$port" ] || fail "the server did not start"
-/usr/bin/python3 "$here/hear.py" tivaro "$work/heard" 200 >"$work/hear.log" 2>&1 &
-pids+=($!)
-[ -n "$(first_match "$work/heard" '/listening/p')" ] || fail "the listener did not start"
-mkdir -p "$work/program"
-cp "$build/tivaro" "$work/program/tivaro"
-printf 'http://127.0.0.1/\r\n127.0.0.1\r\nTeste\r\n127.0.0.1\r\n%s\r\n' "$port" >"$work/program/servers.dat"
-printf '[userinfo]\r\nApelido=Ana\r\n' >"$work/program/user.ini"
-(cd "$build" && QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$work/program/tivaro") >"$work/tivaro.log" 2>&1 &
-pids+=($!)
-tivaro=$!
-window=""
-for _ in $(seq 150); do
-  for w in $(xdotool search --all --onlyvisible --pid "$tivaro" --name '^Tivaro$' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Tivaro" ] && window=$w
-  done
-  [ -n "$window" ] && ! xdotool search --onlyvisible --name 'Tivaro - Carregando' >/dev/null 2>&1 && break
-  sleep 0.2
-done
-[ -n "$window" ] || fail "the window did not open"
-sleep 2
-xdotool windowfocus "$window" 2>/dev/null || true
-xdotool mousemove --window "$window" 120 71 click 1 # the world box
-xdotool type --delay 40 "Teste"
-xdotool key Return
-[ -n "$(identity_form)" ] || fail "no identity form with the keyboard"
-sleep 0.3
-xdotool key Return
-wait_heard() { # TEXT SECONDS: a notification that says TEXT (among lines said together)
-  for _ in $(seq $(( $2 * 5 ))); do grep '^notification|' "$work/heard" | grep -qF -- "$1" && return 0; sleep 0.2; done
-  return 1
-}
+listen 200
+enter_world
 wait_heard "Você está conectado ao mundo Teste!" 20 || fail "the connection was not announced"
 # Bia comes, walks a little way off, and says something to Ana alone.
 printf 'wait 300\npress up\nwait 1500\nrelease up\nwait 500\nsay Ana estou aqui\nwait 90000\nquit\n' >"$work/bia.txt"
