@@ -510,6 +510,13 @@ TEST_F(Window, WhoIsNearIsListedBySentenceKeepsItsPlaceAndLeadsToSpeakingToSomeb
     EXPECT_TRUE(stb_mensagem()->text().contains("virado para o")) << stb_mensagem()->text().toStdString();
     spinFor(2 * Announcer::Gather);
     EXPECT_EQ(window->findChild<Announcer*>("anuncio")->Said(), stb_mensagem()->text()) << "said once";
+    // Longer than the bar: drawn cut, whole in the tooltip.
+    window->show();
+    stb_mensagem()->resize(120, stb_mensagem()->height());
+    EXPECT_TRUE(stb_mensagem()->toolTip().contains("a menos de 10 metros"))
+        << stb_mensagem()->toolTip().toStdString();
+    stb_mensagem()->resize(4000, stb_mensagem()->height());
+    EXPECT_TRUE(stb_mensagem()->toolTip().isEmpty()) << "whole on the bar: no tooltip";
     // A menu's key handed to the message box (the world had the keyboard) acts once, not once more for
     // each parent the key would go on to.
     int asked = 0;

@@ -1,8 +1,12 @@
 #include "ui/status_line.h"
 
 #include "ui/announcer.h"
+#include "ui/message_boxes.h"
 #include "world/chat_log.h"
 #include "world/client_core.h"
+
+#include <QPainter>
+#include <QStyle>
 
 namespace tivaro::ui {
 
@@ -47,11 +51,30 @@ void StatusLine::Follow(world::ClientCore& core) {
 void StatusLine::Show(const QString& text) {
     shown_ = text;
     setText(text);
+    updateToolTip();
     announcer_.Say(text); // a status bar is not read out by itself
 }
 
 void StatusLine::ShowLink(const QString& address) {
     setText(address.isEmpty() ? shown_ : address);
+    updateToolTip();
+}
+
+void StatusLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    style()->drawItemText(&painter, room, int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideRight, room.width()), foregroundRole());
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void StatusLine::updateToolTip() {
+    setToolTip(fontMetrics().horizontalAdvance(text()) > contentsRect().width() ? PlainToolTip(text())
+                                                                                : QString());
 }
 
 QString StatusLine::Describe(const world::ConnectionNotice& n, const world::ClientCore& core) {

@@ -1,7 +1,8 @@
 #pragma once
 // stb_mensagem, the status bar's message: the connection's state, the contacts' comings and goings and
 // what the commands say, each also said by the screen reader. While the pointer is over a link in the
-// chat it shows the link's address instead.
+// chat it shows the link's address instead. A text longer than the bar is drawn cut with "…", whole in its
+// tooltip (and to a screen reader).
 
 #include <QLabel>
 
@@ -32,7 +33,14 @@ public:
     //! What is said when a contact arrives or leaves.
     static QString PresenceText(const QString& name, bool arrived);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    //! The whole text as the tooltip, when the bar cuts it.
+    void updateToolTip();
+
     Announcer& announcer_;
     QString shown_; // what the bar says when no link is under the pointer
 };
