@@ -76,19 +76,21 @@ int search(int argc, char** argv) {
         std::fprintf(stderr, "tivaro: %s\n", store.Trouble().toLocal8Bit().constData());
         return 2;
     }
-    const std::vector<tivaro::world::ChatStore::Line> found =
-        store.Search(typed, std::numeric_limits<int>::max(), true);
-    for (const auto& l : found) {
-        const QString time =
-            QDateTime::fromMSecsSinceEpoch(l.time).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        const QByteArray out =
-            QStringList{time, tivaro::world::FlatText(l.world), tivaro::world::FlatText(l.sender),
-                        tivaro::world::FlatText(l.recipient), tivaro::world::FlatText(l.text)}
-                .join(QLatin1Char('\t'))
-                .toUtf8();
-        std::printf("%s\n", out.constData());
-    }
-    return found.empty() ? 1 : 0;
+    bool found = false;
+    // Printed as they are read: a word in a million lines holds none of them in memory.
+    store.Search(
+        typed, std::numeric_limits<int>::max(), true, [&found](const tivaro::world::ChatStore::Line& l) {
+            found = true;
+            const QString time =
+                QDateTime::fromMSecsSinceEpoch(l.time).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            const QByteArray out =
+                QStringList{time, tivaro::world::FlatText(l.world), tivaro::world::FlatText(l.sender),
+                            tivaro::world::FlatText(l.recipient), tivaro::world::FlatText(l.text)}
+                    .join(QLatin1Char('\t'))
+                    .toUtf8();
+            std::printf("%s\n", out.constData());
+        });
+    return found ? 0 : 1;
 }
 
 void answer(int argc, char** argv) {

@@ -325,20 +325,25 @@ QString ChatStore::FtsQuery(const QString& typed) {
 
 std::vector<ChatStore::Line> ChatStore::Search(const QString& typed, int limit, bool oldestFirst) const {
     std::vector<Line> found;
+    Search(typed, limit, oldestFirst, [&found](const Line& line) { found.push_back(line); });
+    return found;
+}
+
+void ChatStore::Search(const QString& typed, int limit, bool oldestFirst,
+                       const std::function<void(const Line&)>& each) const {
     const QString query = FtsQuery(typed);
-    if (!db_ || query.isEmpty() || limit <= 0) return found;
+    if (!db_ || query.isEmpty() || limit <= 0) return;
     const QByteArray sql =
         QStringLiteral("SELECT %1 FROM lines l JOIN (SELECT rowid FROM lines_fts WHERE lines_fts"
                        " MATCH ?1 ORDER BY rowid DESC LIMIT ?2) m ON l.id = m.rowid ORDER BY l.id %2")
             .arg(QLatin1String(Columns), QLatin1String(oldestFirst ? "ASC" : "DESC"))
             .toUtf8();
     Statement select(db_, sql.constData());
-    if (!select) return found;
+    if (!select) return;
     select.bind(1, query);
     select.bind(2, qint64(limit));
     while (sqlite3_step(select.get()) == SQLITE_ROW)
-        found.push_back(lineAt(select));
-    return found;
+        each(lineAt(select));
 }
 
 std::vector<ChatStore::Line> ChatStore::Mentions(const QString& typed, int limit) const {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     //! accent- and case-blind, the last one a prefix, "a phrase", de:NAME for one sender), newest first
     //! unless oldestFirst, at most limit.
     std::vector<Line> Search(const QString& typed, int limit, bool oldestFirst = false) const;
+    //! The same, each line handed to each as it is read: however many match, none is held.
+    void Search(const QString& typed, int limit, bool oldestFirst,
+                const std::function<void(const Line&)>& each) const;
     //! What a person typed as a safe FTS5 query: every word and phrase a quoted string, so that no
     //! operator, quote or bracket they type is read as syntax. Empty when nothing searchable was typed.
     static QString FtsQuery(const QString& typed);
